@@ -1,0 +1,109 @@
+#include "core/common/BitReader.h"
+
+#include <cstring>
+
+namespace wavelory {
+namespace {
+
+    // Positions saturate here, far beyond any buffer, so that skips by hostile
+    // lengths cannot wrap the bit arithmetic around to an earlier position.
+    constexpr std::uint64_t kMaxBitPosition = UINT64_MAX >> 4;
+
+} // namespace
+
+void BitReader::Reset(const std::uint8_t* data, std::uint64_t size)
+{
+    data_ = data;
+    size_ = data == nullptr ? 0 : size;
+    end_ = size_;
+    bitPosition_ = 0;
+}
+
+void BitReader::Advance(std::uint64_t bits)
+{
+    bitPosition_ = bits > kMaxBitPosition - bitPosition_ ? kMaxBitPosition : bitPosition_ + bits;
+}
+
+std::uint32_t BitReader::ReadBits(unsigned count)
+{
+    if (count == 0)
+        return 0;
+    if (count > 32)
+        count = 32;
+
+    const std::uint64_t byteIndex = bitPosition_ / 8;
+    const unsigned bitOffset = static_cast<unsigned>(bitPosition_ % 8);
+    std::uint64_t window = 0;
+    // At most 39 bits are needed (32 plus an offset of 7), so eight bytes
+    // loaded big-endian always hold them.
+    if (end_ >= 8 && byteIndex <= end_ - 8) {
+        std::memcpy(&window, data_ + byteIndex, sizeof window);
+        window = __builtin_bswap64(window);
+    } else {
+        for (unsigned i = 0; i < 8; ++i)
+            window = (window << 8) | ByteAt(byteIndex + i);
+    }
+    Advance(count);
+    return static_cast<std::uint32_t>((window << bitOffset) >> (64 - count));
+}
+
+std::int32_t BitReader::ReadSignedBits(unsigned count)
+{
+    const std::uint32_t value = ReadBits(count);
+    if (count == 0 || count >= 32)
+        return static_cast<std::int32_t>(value);
+    const unsigned unused = 32 - count;
+    return static_cast<std::int32_t>(value << unused) >> unused;
+}
+
+std::uint64_t BitReader::BitsRemaining() const
+{
+    const std::uint64_t endBits = end_ * 8;
+    return endBits > bitPosition_ ? endBits - bitPosition_ : 0;
+}
+
+std::uint8_t BitReader::ReadU8()
+{
+    AlignToByte();
+    const std::uint64_t at = Position();
+    Advance(8);
+    return ByteAt(at);
+}
+
+std::uint16_t BitReader::ReadU16()
+{
+    AlignToByte();
+    const std::uint64_t at = Position();
+    Advance(16);
+    return static_cast<std::uint16_t>(ByteAt(at) | ByteAt(at + 1) << 8);
+}
+
+std::uint32_t BitReader::ReadU32()
+{
+    AlignToByte();
+    const std::uint64_t at = Position();
+    Advance(32);
+    return static_cast<std::uint32_t>(ByteAt(at)) |
+        static_cast<std::uint32_t>(ByteAt(at + 1)) << 8 |
+        static_cast<std::uint32_t>(ByteAt(at + 2)) << 16 |
+        static_cast<std::uint32_t>(ByteAt(at + 3)) << 24;
+}
+
+void BitReader::SkipBytes(std::uint64_t count)
+{
+    AlignToByte();
+    Advance(count > kMaxBitPosition / 8 ? kMaxBitPosition : count * 8);
+}
+
+void BitReader::SetPosition(std::uint64_t position)
+{
+    bitPosition_ = position > kMaxBitPosition / 8 ? kMaxBitPosition : position * 8;
+}
+
+std::uint64_t BitReader::BytesRemaining() const
+{
+    const std::uint64_t position = Position();
+    return end_ > position ? end_ - position : 0;
+}
+
+} // namespace wavelory

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/common/BitSource.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace wavelory {
+
+// A bounds-checked reader over bytes it does not own: bits most significant
+// first, and little-endian whole bytes. Reading stops at `end` (at most the
+// size of the bytes): past it every bit is zero and the position still
+// advances, so a caller can tell how far it overran but never reads memory it
+// was not given.
+//
+// The position follows the byte-loading model of Flash bit fields: a partly
+// read byte counts as loaded, so Position() is the next byte that would be
+// loaded, and a byte read after bit reads starts at that byte.
+class BitReader final : public BitSource {
+public:
+    BitReader() = default;
+    BitReader(const std::uint8_t* data, std::uint64_t size) { Reset(data, size); }
+
+    // Reads `data` from its start with the end at `size`.
+    void Reset(const std::uint8_t* data, std::uint64_t size);
+
+    std::uint32_t ReadBits(unsigned count) override;
+    // `count` bits as a two's-complement number.
+    std::int32_t ReadSignedBits(unsigned count);
+    bool AtEndOfData() const override { return Position() >= end_; }
+    std::uint64_t BitsRemaining() const override;
+
+    // Byte reads first drop the unread bits of a partly read byte.
+    std::uint8_t ReadU8();
+    std::uint16_t ReadU16();
+    std::uint32_t ReadU32();
+    void SkipBytes(std::uint64_t count);
+    void AlignToByte() { bitPosition_ = Position() * 8; }
+
+    std::uint64_t Position() const { return (bitPosition_ + 7) / 8; }
+    // Moves to a byte position with no partly read byte.
+    void SetPosition(std::uint64_t position);
+    std::uint64_t BytesRemaining() const;
+
+    std::uint64_t End() const { return end_; }
+    // Moves the end of readable data, never beyond the bytes given.
+    void SetEnd(std::uint64_t end) { end_ = end < size_ ? end : size_; }
+    std::uint64_t Size() const { return size_; }
+    const std::uint8_t* Data() const { return data_; }
+
+private:
+    std::uint8_t ByteAt(std::uint64_t index) const { return index < end_ ? data_[index] : 0; }
+    void Advance(std::uint64_t bits);
+
+    const std::uint8_t* data_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::uint64_t end_ = 0;
+    std::uint64_t bitPosition_ = 0;
+};
+
+} // namespace wavelory

@@ -1,0 +1,188 @@
+#include "core/common/File.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace wavelory {
+namespace {
+
+    // One read or write moves at most this much, well under what the kernel
+    // accepts in one call.
+    constexpr std::size_t kMaxChunk = std::size_t {1} << 30;
+
+    std::optional<File> OpenWith(const std::string& path, int flags)
+    {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return std::nullopt;
+        struct stat info { };
+        // Opening a folder for reading succeeds on Linux; it is no file.
+        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        return std::optional<File>(std::in_place, File::FromDescriptor(fd));
+    }
+
+} // namespace
+
+File File::FromDescriptor(int fd)
+{
+    return File(fd);
+}
+
+File::~File()
+{
+    Close();
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1))
+{
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+std::optional<File> File::CreateOrReplace(const std::string& path)
+{
+    return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+std::optional<File> File::OpenForReading(const std::string& path)
+{
+    return OpenWith(path, O_RDONLY);
+}
+
+std::optional<std::size_t> File::Read(void* data, std::size_t size)
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    auto* out = static_cast<std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
+        const ssize_t got = ::read(fd_, out + done, chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::optional<std::size_t> File::ReadAt(std::uint64_t offset, void* data, std::size_t size)
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    auto* out = static_cast<std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
+        const ssize_t got = ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+bool File::Write(const void* data, std::size_t size)
+{
+    if (fd_ < 0)
+        return false;
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
+        const ssize_t put = ::write(fd_, in + done, chunk);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (put == 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    if (fd_ < 0)
+        return false;
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
+        const ssize_t put = ::pwrite(fd_, in + done, chunk, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (put == 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool File::Seek(std::uint64_t offset)
+{
+    if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX))
+        return false;
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+std::optional<std::uint64_t> File::Size() const
+{
+    struct stat info { };
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool File::Truncate(std::uint64_t size)
+{
+    if (fd_ < 0 || size > static_cast<std::uint64_t>(INT64_MAX))
+        return false;
+    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
+bool File::Flush()
+{
+    return fd_ >= 0;
+}
+
+void File::Close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+} // namespace wavelory

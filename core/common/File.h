@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wavelory {
+
+// An open file, closed when the object goes away. Unbuffered: every call is
+// one system call, so callers write in large blocks. Offsets and sizes are
+// 64-bit throughout.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Creates the file, or empties an existing one, for reading and writing.
+    static std::optional<File> CreateOrReplace(const std::string& path);
+    // Opens an existing file for reading only.
+    static std::optional<File> OpenForReading(const std::string& path);
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Reads up to `size` bytes at the current offset; fewer only at the end
+    // of the file. Nothing on a read error.
+    std::optional<std::size_t> Read(void* data, std::size_t size);
+    // Reads up to `size` bytes at `offset` without moving the current offset.
+    std::optional<std::size_t> ReadAt(std::uint64_t offset, void* data, std::size_t size);
+    // Writes all `size` bytes at the current offset, or fails.
+    bool Write(const void* data, std::size_t size);
+    // Writes all `size` bytes at `offset` without moving the current offset.
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+    // Moves the current offset, counted from the start of the file.
+    bool Seek(std::uint64_t offset);
+    std::optional<std::uint64_t> Size() const;
+    bool Truncate(std::uint64_t size);
+    // Writes are unbuffered, so this only reports whether the file is open;
+    // it deliberately does not force the data to the disk, which would cost
+    // a disk round trip per output file in batches of thousands.
+    bool Flush();
+    void Close();
+
+    // Takes ownership of an open descriptor.
+    static File FromDescriptor(int fd);
+
+private:
+    explicit File(int fd)
+        : fd_(fd)
+    {
+    }
+
+    int fd_ = -1;
+};
+
+} // namespace wavelory

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/common/BitReader.h"
+#include "core/common/BitSource.h"
+#include "core/common/ByteBuffer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wavelory {
+
+// The header fields shown for a movie in the source list.
+struct SwfMovieInfo {
+    std::int32_t width = 0; // pixels
+    std::int32_t height = 0; // pixels
+    std::uint32_t frameRate = 0;
+    std::uint32_t frameCount = 0;
+    std::uint16_t version = 0;
+
+    bool operator==(const SwfMovieInfo&) const = default;
+};
+
+struct SwfTagHeader {
+    std::uint16_t code = 0;
+    std::uint32_t length = 0; // body bytes after the header
+};
+
+// One SWF movie held in memory, and the reader that walks it.
+//
+// Every read stays inside the movie: reads past the end of the readable data
+// yield zero bits, so a tag that claims more than the file holds cannot make
+// the program read foreign memory. The end of the readable data can be moved
+// in to the end of one tag (SetReadEnd) so that a sound decoder reading too
+// far gets zeros rather than the next tag's bytes.
+class SwfMovie final : public BitSource {
+public:
+    enum class LoadMode {
+        Full, // the whole movie, a compressed body inflated
+        Probe, // the header fields only; the buffer is released afterwards
+    };
+
+    // Replaces whatever the object held. False when the file cannot be read
+    // or is no SWF movie; the object then holds no movie.
+    bool Load(const std::string& path, LoadMode mode);
+    // The header fields of a movie, read with as little of the file as
+    // possible.
+    static std::optional<SwfMovieInfo> Probe(const std::string& path);
+
+    // Reading primitives; see BitReader for the bit and byte model.
+    std::uint32_t ReadBits(unsigned count) override { return reader_.ReadBits(count); }
+    std::int32_t ReadSignedBits(unsigned count) { return reader_.ReadSignedBits(count); }
+    std::uint8_t ReadU8() { return reader_.ReadU8(); }
+    std::uint16_t ReadU16() { return reader_.ReadU16(); }
+    std::uint32_t ReadU32() { return reader_.ReadU32(); }
+    void SkipBytes(std::uint64_t count) { reader_.SkipBytes(count); }
+    // Reads a tag header at the position and sets tagEnd() past its body.
+    SwfTagHeader ReadTagHeader();
+
+    bool AtEndOfData() const override { return reader_.AtEndOfData(); }
+    std::uint64_t BitsRemaining() const override { return reader_.BitsRemaining(); }
+
+    std::uint64_t position() const { return reader_.Position(); }
+    void SetPosition(std::uint64_t position) { reader_.SetPosition(position); }
+    std::uint64_t ReadEnd() const { return reader_.End(); }
+    // Moves the end of readable data, never past the movie's buffer.
+    void SetReadEnd(std::uint64_t end) { reader_.SetEnd(end); }
+    // Makes the whole movie readable again.
+    void ResetReadEnd() { reader_.SetEnd(buffer_.size()); }
+
+    std::uint16_t version() const { return version_; }
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    std::uint32_t frameRate() const { return frameRate_; }
+    std::uint16_t frameCount() const { return frameCount_; }
+    // The declared file length after the header check; after a full load the
+    // movie bytes really present (header included), which can be fewer.
+    std::uint32_t movieLength() const { return movieLength_; }
+    std::uint64_t tagsStart() const { return tagsStart_; }
+    // Just past the body of the tag whose header was read last. 64-bit, so a
+    // hostile length cannot wrap it around to an earlier position.
+    std::uint64_t tagEnd() const { return tagEnd_; }
+
+    // The movie bytes, followed by two zero bytes after a full load.
+    const std::uint8_t* buffer() const { return buffer_.data(); }
+    std::size_t bufferSize() const { return buffer_.size(); }
+
+private:
+    bool LoadFile(const std::string& path, LoadMode mode);
+    void ParseMovieHeader();
+    void Clear();
+
+    ByteBuffer buffer_;
+    BitReader reader_;
+    std::uint16_t version_ = 0;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::uint32_t frameRate_ = 0;
+    std::uint16_t frameCount_ = 0;
+    std::uint32_t movieLength_ = 0;
+    std::uint64_t tagsStart_ = 0;
+    std::uint64_t tagEnd_ = 0;
+};
+
+} // namespace wavelory

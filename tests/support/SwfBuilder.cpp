@@ -1,0 +1,163 @@
+#include "tests/support/SwfBuilder.h"
+
+#include "tests/support/BitWriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace wavelory::test {
+namespace {
+
+    void AppendU16(Bytes& out, std::uint16_t value)
+    {
+        out.push_back(static_cast<std::uint8_t>(value));
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+
+    void AppendU32(Bytes& out, std::uint32_t value)
+    {
+        AppendU16(out, static_cast<std::uint16_t>(value));
+        AppendU16(out, static_cast<std::uint16_t>(value >> 16));
+    }
+
+    unsigned SignedBitsNeeded(std::int32_t value)
+    {
+        unsigned bits = 1;
+        while (bits < 32 &&
+            (value < -(std::int64_t {1} << (bits - 1)) ||
+                value >= (std::int64_t {1} << (bits - 1))))
+            ++bits;
+        return bits;
+    }
+
+} // namespace
+
+std::uint8_t SoundFormat::Byte() const
+{
+    return static_cast<std::uint8_t>(
+        (format & 0x0F) << 4 | (rateIndex & 3) << 2 | (sixteenBit ? 2 : 0) | (stereo ? 1 : 0));
+}
+
+Bytes SwfTag(std::uint16_t code, const Bytes& body, bool longHeader)
+{
+    Bytes out;
+    const bool useLong = longHeader || body.size() >= 0x3F;
+    AppendU16(out, static_cast<std::uint16_t>(code << 6 | (useLong ? 0x3F : body.size())));
+    if (useLong)
+        AppendU32(out, static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+SwfTimeline& SwfTimeline::Tag(std::uint16_t code, const Bytes& body, bool longHeader)
+{
+    return Raw(SwfTag(code, body, longHeader));
+}
+
+SwfTimeline& SwfTimeline::Raw(const Bytes& bytes)
+{
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+SwfTimeline& SwfTimeline::ShowFrame()
+{
+    return Tag(kTagShowFrame, {});
+}
+
+SwfTimeline& SwfTimeline::End()
+{
+    return Tag(kTagEnd, {});
+}
+
+SwfTimeline& SwfTimeline::DefineSound(
+    std::uint16_t id, SoundFormat format, std::uint32_t sampleCount, const Bytes& data)
+{
+    Bytes body;
+    AppendU16(body, id);
+    body.push_back(format.Byte());
+    AppendU32(body, sampleCount);
+    body.insert(body.end(), data.begin(), data.end());
+    return Tag(kTagDefineSound, body);
+}
+
+SwfTimeline& SwfTimeline::SoundStreamHead(
+    SoundFormat format, std::uint16_t samplesPerBlock, bool head2, std::int16_t latencySeek)
+{
+    Bytes body;
+    body.push_back(
+        static_cast<std::uint8_t>(format.Byte() & 0x0F)); // playback format: same rate, size, type
+    body.push_back(format.Byte());
+    AppendU16(body, samplesPerBlock);
+    if (format.format == 2)
+        AppendU16(body, static_cast<std::uint16_t>(latencySeek));
+    return Tag(head2 ? kTagSoundStreamHead2 : kTagSoundStreamHead, body);
+}
+
+SwfTimeline& SwfTimeline::SoundStreamBlock(const Bytes& body)
+{
+    return Tag(kTagSoundStreamBlock, body);
+}
+
+SwfTimeline& SwfTimeline::Mp3StreamBlock(
+    std::uint16_t samples, std::int16_t seek, const Bytes& frames)
+{
+    Bytes body;
+    AppendU16(body, samples);
+    AppendU16(body, static_cast<std::uint16_t>(seek));
+    body.insert(body.end(), frames.begin(), frames.end());
+    return SoundStreamBlock(body);
+}
+
+SwfTimeline& SwfTimeline::Sprite(
+    std::uint16_t id, const SwfTimeline& inner, std::uint16_t frameCount)
+{
+    Bytes body;
+    AppendU16(body, id);
+    AppendU16(body, frameCount);
+    body.insert(body.end(), inner.bytes().begin(), inner.bytes().end());
+    return Tag(kTagDefineSprite, body);
+}
+
+Bytes SwfMovieHeader(const SwfFileOptions& options)
+{
+    unsigned bits = options.rectBits;
+    if (bits == 0) {
+        for (std::int32_t value : {options.xMin, options.xMax, options.yMin, options.yMax})
+            bits = std::max(bits, SignedBitsNeeded(value));
+    }
+    BitWriter writer;
+    writer.WriteBits(bits, 5);
+    for (std::int32_t value : {options.xMin, options.xMax, options.yMin, options.yMax})
+        writer.WriteSignedBits(value, bits);
+    writer.WriteU16(options.frameRate);
+    writer.WriteU16(options.frameCount);
+    return writer.Bytes();
+}
+
+Bytes BuildSwf(const SwfTimeline& tags, const SwfFileOptions& options)
+{
+    Bytes body = SwfMovieHeader(options);
+    body.insert(body.end(), tags.bytes().begin(), tags.bytes().end());
+
+    Bytes file = {
+        static_cast<std::uint8_t>(options.compressed ? 'C' : 'F'), 'W', 'S', options.version};
+    AppendU32(file, options.declaredLength.value_or(static_cast<std::uint32_t>(8 + body.size())));
+    const Bytes stored = options.compressed ? Deflate(body) : body;
+    file.insert(file.end(), stored.begin(), stored.end());
+    return file;
+}
+
+Bytes Deflate(const Bytes& bytes, int level)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), level) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    out.resize(size);
+    return out;
+}
+
+} // namespace wavelory::test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace wavelory::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Tag codes the tests build.
+enum SwfTagCode : std::uint16_t {
+    kTagEnd = 0,
+    kTagShowFrame = 1,
+    kTagDefineSound = 14,
+    kTagSoundStreamHead = 18,
+    kTagSoundStreamBlock = 19,
+    kTagDefineSprite = 39,
+    kTagSoundStreamHead2 = 45,
+};
+
+// The sound-format byte shared by DefineSound and the stream heads.
+struct SoundFormat {
+    std::uint8_t format = 0; // 4-bit codec code
+    std::uint8_t rateIndex = 0; // 0..3: 5512, 11025, 22050, 44100 Hz
+    bool sixteenBit = true;
+    bool stereo = false;
+
+    std::uint8_t Byte() const;
+};
+
+// A tag header and body; the long header form when asked or when needed.
+Bytes SwfTag(std::uint16_t code, const Bytes& body, bool longHeader = false);
+
+// The tags of one timeline, in order. Nothing is added implicitly: call
+// End() where the timeline should have its End tag.
+class SwfTimeline {
+public:
+    SwfTimeline& Tag(std::uint16_t code, const Bytes& body, bool longHeader = false);
+    SwfTimeline& Raw(const Bytes& bytes);
+    SwfTimeline& ShowFrame();
+    SwfTimeline& End();
+    // `data` is everything after the sample count (for MP3 the 2-byte seek
+    // field and the frames).
+    SwfTimeline& DefineSound(
+        std::uint16_t id, SoundFormat format, std::uint32_t sampleCount, const Bytes& data);
+    SwfTimeline& SoundStreamHead(SoundFormat format, std::uint16_t samplesPerBlock,
+        bool head2 = false, std::int16_t latencySeek = 0);
+    SwfTimeline& SoundStreamBlock(const Bytes& body);
+    // An MP3 stream block: its sample count, seek samples and the frames.
+    SwfTimeline& Mp3StreamBlock(std::uint16_t samples, std::int16_t seek, const Bytes& frames);
+    // A DefineSprite holding `inner` (which should end with its own End).
+    SwfTimeline& Sprite(std::uint16_t id, const SwfTimeline& inner, std::uint16_t frameCount = 1);
+
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    Bytes bytes_;
+};
+
+struct SwfFileOptions {
+    bool compressed = false;
+    std::uint8_t version = 10;
+    // Frame rectangle in twips and the width of its fields; 0 picks the
+    // smallest width that holds all four values.
+    std::int32_t xMin = 0;
+    std::int32_t xMax = 11000;
+    std::int32_t yMin = 0;
+    std::int32_t yMax = 8000;
+    unsigned rectBits = 15;
+    std::uint16_t frameRate = 0x1800; // 8.8 fixed point: 24.0
+    std::uint16_t frameCount = 1;
+    // Replaces the true file length in the header.
+    std::optional<std::uint32_t> declaredLength = std::nullopt;
+};
+
+// The movie header that opens the body: frame rectangle, rate and count.
+Bytes SwfMovieHeader(const SwfFileOptions& options);
+// A whole SWF file: the 8-byte file header, then the movie header and the
+// tags, zlib-compressed for a CWS file.
+Bytes BuildSwf(const SwfTimeline& tags, const SwfFileOptions& options = {});
+// The zlib stream of `bytes` (best compression unless told otherwise).
+Bytes Deflate(const Bytes& bytes, int level = 9);
+
+} // namespace wavelory::test
