@@ -16,18 +16,21 @@ namespace {
     std::optional<File> OpenWith(const std::string& path, int flags)
     {
         int fd;
+        // Non-blocking only for the open itself: a FIFO or device named like a
+        // movie must fail at once rather than wait for a writer.
         do {
-            fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return std::nullopt;
+        File file = File::FromDescriptor(fd);
         struct stat info { };
-        // Opening a folder for reading succeeds on Linux; it is no file.
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-            ::close(fd);
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
             return std::nullopt;
-        }
-        return std::optional<File>(std::in_place, File::FromDescriptor(fd));
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+            return std::nullopt;
+        return file;
     }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace wavelory {
 namespace {
@@ -47,6 +48,10 @@ namespace {
         EXPECT_FALSE(File::OpenForReading(folder / "missing.swf"));
         EXPECT_FALSE(File::OpenForReading(folder.path())); // a folder is no file
         EXPECT_FALSE(File::CreateOrReplace(folder / "missing/out.wav"));
+        // Only regular files: a FIFO must not block the open.
+        ASSERT_EQ(mkfifo((folder / "pipe.swf").c_str(), 0600), 0);
+        EXPECT_FALSE(File::OpenForReading(folder / "pipe.swf"));
+        EXPECT_FALSE(File::CreateOrReplace(folder / "pipe.swf"));
 
         const std::string path = folder.WriteFile("x.bin", {1, 2, 3});
         std::optional<File> input = File::OpenForReading(path);
