@@ -5,9 +5,9 @@
 namespace wavelory {
 namespace {
 
-    // Positions saturate here, far beyond any buffer, so that skips by hostile
-    // lengths cannot wrap the bit arithmetic around to an earlier position.
-    constexpr std::uint64_t kMaxBitPosition = UINT64_MAX >> 4;
+// Positions saturate here, far beyond any buffer, so that skips by hostile
+// lengths cannot wrap the bit arithmetic around to an earlier position.
+constexpr std::uint64_t kMaxBitPosition = UINT64_MAX >> 4;
 
 } // namespace
 

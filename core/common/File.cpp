@@ -9,29 +9,29 @@
 namespace wavelory {
 namespace {
 
-    // One read or write moves at most this much, well under what the kernel
-    // accepts in one call.
-    constexpr std::size_t kMaxChunk = std::size_t {1} << 30;
+// One read or write moves at most this much, well under what the kernel
+// accepts in one call.
+constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
-    std::optional<File> OpenWith(const std::string& path, int flags)
-    {
-        int fd;
-        // Non-blocking only for the open itself: a FIFO or device named like a
-        // movie must fail at once rather than wait for a writer.
-        do {
-            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return std::nullopt;
-        File file = File::FromDescriptor(fd);
-        struct stat info { };
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-            return std::nullopt;
-        const int status = ::fcntl(fd, F_GETFL);
-        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-            return std::nullopt;
-        return file;
-    }
+std::optional<File> OpenWith(const std::string& path, int flags)
+{
+    int fd;
+    // Non-blocking only for the open itself: a FIFO or device named like a
+    // movie must fail at once rather than wait for a writer.
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::nullopt;
+    File file = File::FromDescriptor(fd);
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        return std::nullopt;
+    return file;
+}
 
 } // namespace
 

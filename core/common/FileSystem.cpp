@@ -17,54 +17,52 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-    char LowerAscii(char c)
-    {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+char LowerAscii(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
-    std::string HomeFolder()
-    {
-        if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-            return home;
-        if (const passwd* entry = ::getpwuid(::getuid());
-            entry != nullptr && entry->pw_dir != nullptr)
-            return entry->pw_dir;
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return {};
+}
+
+// The documents folder as the desktop's user-dirs.dirs names it, e.g.
+// XDG_DOCUMENTS_DIR="$HOME/Dokumente"; empty when it names none.
+std::string DocumentsFolderFromUserDirs(const std::string& home)
+{
+    std::string configHome;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/')
+        configHome = config;
+    else if (!home.empty())
+        configHome = home + "/.config";
+    else
         return {};
-    }
 
-    // The documents folder as the desktop's user-dirs.dirs names it, e.g.
-    // XDG_DOCUMENTS_DIR="$HOME/Dokumente"; empty when it names none.
-    std::string DocumentsFolderFromUserDirs(const std::string& home)
-    {
-        std::string configHome;
-        if (const char* config = std::getenv("XDG_CONFIG_HOME");
-            config != nullptr && *config == '/')
-            configHome = config;
-        else if (!home.empty())
-            configHome = home + "/.config";
-        else
+    std::ifstream in(configHome + "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0)
+            value = home + value.substr(5);
+        if (value.empty() || value.front() != '/')
             return {};
-
-        std::ifstream in(configHome + "/user-dirs.dirs");
-        std::string line;
-        const std::string key = "XDG_DOCUMENTS_DIR=";
-        while (std::getline(in, line)) {
-            if (line.compare(0, key.size(), key) != 0)
-                continue;
-            std::string value = line.substr(key.size());
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            if (value.compare(0, 5, "$HOME") == 0)
-                value = home + value.substr(5);
-            if (value.empty() || value.front() != '/')
-                return {};
-            // A documents folder set to the home folder itself means "none".
-            if (stdfs::path(value).lexically_normal() == stdfs::path(home).lexically_normal())
-                return {};
-            return value;
-        }
-        return {};
+        // A documents folder set to the home folder itself means "none".
+        if (stdfs::path(value).lexically_normal() == stdfs::path(home).lexically_normal())
+            return {};
+        return value;
     }
+    return {};
+}
 
 } // namespace
 

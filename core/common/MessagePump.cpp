@@ -2,7 +2,7 @@
 
 namespace wavelory {
 namespace {
-    MessagePumpHook g_hook = nullptr;
+MessagePumpHook g_hook = nullptr;
 }
 
 void pumpMessages()

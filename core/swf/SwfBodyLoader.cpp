@@ -7,26 +7,26 @@
 namespace wavelory {
 namespace {
 
-    // Input is read in chunks of this size; small enough to stay in cache while
-    // inflate works on it, large enough to keep system calls rare.
-    constexpr std::size_t kInflateInputChunk = 256 * 1024;
-    // A probe needs only the first bytes of the body, so it reads little.
-    constexpr std::size_t kProbeInputChunk = 4 * 1024;
-    // Output room given before the first inflate call: the body is usually larger
-    // than the compressed file, but a hostile header must not decide the size.
-    constexpr std::uint64_t kMinInitialOutput = 1024 * 1024;
-    constexpr std::uint64_t kInitialOutputPerInputByte = 4;
+// Input is read in chunks of this size; small enough to stay in cache while
+// inflate works on it, large enough to keep system calls rare.
+constexpr std::size_t kInflateInputChunk = 256 * 1024;
+// A probe needs only the first bytes of the body, so it reads little.
+constexpr std::size_t kProbeInputChunk = 4 * 1024;
+// Output room given before the first inflate call: the body is usually larger
+// than the compressed file, but a hostile header must not decide the size.
+constexpr std::uint64_t kMinInitialOutput = 1024 * 1024;
+constexpr std::uint64_t kInitialOutputPerInputByte = 4;
 
-    struct InflateStream {
-        z_stream stream {};
-        bool ready = false;
+struct InflateStream {
+    z_stream stream{};
+    bool ready = false;
 
-        ~InflateStream()
-        {
-            if (ready)
-                inflateEnd(&stream);
-        }
-    };
+    ~InflateStream()
+    {
+        if (ready)
+            inflateEnd(&stream);
+    }
+};
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace wavelory {
 
 // The 8 bytes that open every SWF file.
 struct SwfFileHeader {
-    std::array<std::uint8_t, 8> bytes {}; // as read, signature not rewritten
+    std::array<std::uint8_t, 8> bytes{}; // as read, signature not rewritten
     bool compressed = false; // "CWS": the body is one zlib stream
     std::uint8_t version = 0;
     // Length of the whole movie with a plain body, these 8 bytes included.

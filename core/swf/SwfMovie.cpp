@@ -8,18 +8,18 @@
 namespace wavelory {
 namespace {
 
-    // The length of a movie with no tags and the usual 15-bit frame rectangle
-    // (8 + 9 + 2 + 2 bytes); anything shorter is refused.
-    constexpr std::uint32_t kMinDeclaredLength = 21;
-    // A probe reads this much of the body: the frame rectangle (up to 17 bytes
-    // with 31-bit fields), the frame rate and the frame count. Only the first
-    // 20 are required; the 21st completes the frame count of the widest
-    // rectangle when the file has it.
-    constexpr std::uint64_t kProbeBodyBytes = 21;
-    constexpr std::uint64_t kProbeRequiredBodyBytes = 20;
-    // Zero bytes after a fully loaded movie, for readers that look one field
-    // past a tag at the very end.
-    constexpr std::size_t kTrailingZeros = 2;
+// The length of a movie with no tags and the usual 15-bit frame rectangle
+// (8 + 9 + 2 + 2 bytes); anything shorter is refused.
+constexpr std::uint32_t kMinDeclaredLength = 21;
+// A probe reads this much of the body: the frame rectangle (up to 17 bytes
+// with 31-bit fields), the frame rate and the frame count. Only the first
+// 20 are required; the 21st completes the frame count of the widest
+// rectangle when the file has it.
+constexpr std::uint64_t kProbeBodyBytes = 21;
+constexpr std::uint64_t kProbeRequiredBodyBytes = 20;
+// Zero bytes after a fully loaded movie, for readers that look one field
+// past a tag at the very end.
+constexpr std::size_t kTrailingZeros = 2;
 
 } // namespace
 
@@ -53,7 +53,7 @@ bool SwfMovie::LoadFile(const std::string& path, LoadMode mode)
     if (!file)
         return false;
 
-    std::array<std::uint8_t, kSwfFileHeaderSize> headerBytes {};
+    std::array<std::uint8_t, kSwfFileHeaderSize> headerBytes{};
     const std::optional<std::size_t> got = file->Read(headerBytes.data(), headerBytes.size());
     if (!got || *got < headerBytes.size())
         return false;
@@ -116,7 +116,7 @@ std::optional<SwfMovieInfo> SwfMovie::Probe(const std::string& path)
     SwfMovie movie;
     if (!movie.Load(path, LoadMode::Probe))
         return std::nullopt;
-    return SwfMovieInfo {
+    return SwfMovieInfo{
         movie.width_, movie.height_, movie.frameRate_, movie.frameCount_, movie.version_};
 }
 

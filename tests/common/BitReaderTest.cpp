@@ -7,103 +7,103 @@
 namespace wavelory {
 namespace {
 
-    // Bit n of the data, most significant bit of byte 0 first; zero past `end`.
-    std::uint32_t ReferenceBits(
-        const std::vector<std::uint8_t>& data, std::uint64_t end, std::uint64_t bit, unsigned count)
-    {
-        std::uint32_t value = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            const std::uint64_t at = bit + i;
-            const unsigned b = at / 8 < end ? (data[at / 8] >> (7 - at % 8)) & 1 : 0;
-            value = value << 1 | b;
-        }
-        return value;
+// Bit n of the data, most significant bit of byte 0 first; zero past `end`.
+std::uint32_t ReferenceBits(
+    const std::vector<std::uint8_t>& data, std::uint64_t end, std::uint64_t bit, unsigned count)
+{
+    std::uint32_t value = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const std::uint64_t at = bit + i;
+        const unsigned b = at / 8 < end ? (data[at / 8] >> (7 - at % 8)) & 1 : 0;
+        value = value << 1 | b;
     }
+    return value;
+}
 
-    TEST(BitReaderTest, FlashFieldExampleAndAlignment)
-    {
-        const std::uint8_t data[] = {0x78, 0x34, 0x12, 0xFF};
+TEST(BitReaderTest, FlashFieldExampleAndAlignment)
+{
+    const std::uint8_t data[] = {0x78, 0x34, 0x12, 0xFF};
+    BitReader reader(data, sizeof data);
+    EXPECT_EQ(reader.ReadBits(0), 0u);
+    EXPECT_EQ(reader.Position(), 0u);
+    EXPECT_EQ(reader.ReadBits(5), 15u);
+    EXPECT_EQ(reader.Position(), 1u); // the partly read byte counts as loaded
+    EXPECT_EQ(reader.BitsRemaining(), 27u);
+    EXPECT_EQ(reader.ReadU16(), 0x1234); // the 3 unread bits are dropped
+    EXPECT_EQ(reader.ReadU8(), 0xFF);
+    EXPECT_TRUE(reader.AtEndOfData());
+}
+
+TEST(BitReaderTest, MatchesReferenceAtEveryOffsetUpToTheEnd)
+{
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> data(40);
+    for (auto& byte : data)
+        byte = static_cast<std::uint8_t>(random());
+    // An end short of the data: the bytes after it must read as zero.
+    const std::uint64_t end = 33;
+    for (unsigned count = 0; count <= 32; ++count) {
+        for (std::uint64_t start = 0; start < end * 8 + 16; ++start) {
+            BitReader reader(data.data(), data.size());
+            reader.SetEnd(end);
+            reader.SetPosition(start / 8);
+            reader.ReadBits(static_cast<unsigned>(start % 8));
+            ASSERT_EQ(reader.ReadBits(count), ReferenceBits(data, end, start, count))
+                << "count " << count << " start " << start;
+        }
+    }
+}
+
+TEST(BitReaderTest, SignedFields)
+{
+    struct Case {
+        std::uint32_t bits;
+        unsigned count;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {0x7FFF, 15, -1},
+        {0x3FFF, 15, 16383},
+        {0x4000, 15, -16384},
+        {0x7FE2, 15, -30},
+        {1, 1, -1},
+        {0, 1, 0},
+        {0xFFFFFFFF, 32, -1},
+        {0x80000000, 32, INT32_MIN},
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::uint8_t data[4] = {static_cast<std::uint8_t>(c.bits >> 24),
+            static_cast<std::uint8_t>(c.bits >> 16), static_cast<std::uint8_t>(c.bits >> 8),
+            static_cast<std::uint8_t>(c.bits)};
         BitReader reader(data, sizeof data);
-        EXPECT_EQ(reader.ReadBits(0), 0u);
-        EXPECT_EQ(reader.Position(), 0u);
-        EXPECT_EQ(reader.ReadBits(5), 15u);
-        EXPECT_EQ(reader.Position(), 1u); // the partly read byte counts as loaded
-        EXPECT_EQ(reader.BitsRemaining(), 27u);
-        EXPECT_EQ(reader.ReadU16(), 0x1234); // the 3 unread bits are dropped
-        EXPECT_EQ(reader.ReadU8(), 0xFF);
-        EXPECT_TRUE(reader.AtEndOfData());
+        reader.ReadBits(32 - c.count);
+        EXPECT_EQ(reader.ReadSignedBits(c.count), c.expected) << c.bits << "/" << c.count;
     }
+}
 
-    TEST(BitReaderTest, MatchesReferenceAtEveryOffsetUpToTheEnd)
-    {
-        std::mt19937 random(7);
-        std::vector<std::uint8_t> data(40);
-        for (auto& byte : data)
-            byte = static_cast<std::uint8_t>(random());
-        // An end short of the data: the bytes after it must read as zero.
-        const std::uint64_t end = 33;
-        for (unsigned count = 0; count <= 32; ++count) {
-            for (std::uint64_t start = 0; start < end * 8 + 16; ++start) {
-                BitReader reader(data.data(), data.size());
-                reader.SetEnd(end);
-                reader.SetPosition(start / 8);
-                reader.ReadBits(static_cast<unsigned>(start % 8));
-                ASSERT_EQ(reader.ReadBits(count), ReferenceBits(data, end, start, count))
-                    << "count " << count << " start " << start;
-            }
-        }
-    }
+TEST(BitReaderTest, PastTheEndEverythingIsZeroAndNothingWraps)
+{
+    const std::uint8_t data[] = {0xAB, 0xCD, 0xEF, 0x01, 0x23};
+    BitReader reader(data, sizeof data);
+    reader.SetEnd(2);
+    EXPECT_EQ(reader.ReadU32(), 0xCDABu); // bytes 2 and 3 lie past the end
+    EXPECT_EQ(reader.Position(), 4u);
+    EXPECT_TRUE(reader.AtEndOfData());
+    EXPECT_EQ(reader.BitsRemaining(), 0u);
+    EXPECT_EQ(reader.BytesRemaining(), 0u);
 
-    TEST(BitReaderTest, SignedFields)
-    {
-        struct Case {
-            std::uint32_t bits;
-            unsigned count;
-            std::int32_t expected;
-        };
-        const Case cases[] = {
-            {0x7FFF, 15, -1},
-            {0x3FFF, 15, 16383},
-            {0x4000, 15, -16384},
-            {0x7FE2, 15, -30},
-            {1, 1, -1},
-            {0, 1, 0},
-            {0xFFFFFFFF, 32, -1},
-            {0x80000000, 32, INT32_MIN},
-            {0, 0, 0},
-        };
-        for (const Case& c : cases) {
-            const std::uint8_t data[4] = {static_cast<std::uint8_t>(c.bits >> 24),
-                static_cast<std::uint8_t>(c.bits >> 16), static_cast<std::uint8_t>(c.bits >> 8),
-                static_cast<std::uint8_t>(c.bits)};
-            BitReader reader(data, sizeof data);
-            reader.ReadBits(32 - c.count);
-            EXPECT_EQ(reader.ReadSignedBits(c.count), c.expected) << c.bits << "/" << c.count;
-        }
-    }
+    reader.SetEnd(100); // never beyond the bytes given
+    EXPECT_EQ(reader.End(), sizeof data);
 
-    TEST(BitReaderTest, PastTheEndEverythingIsZeroAndNothingWraps)
-    {
-        const std::uint8_t data[] = {0xAB, 0xCD, 0xEF, 0x01, 0x23};
-        BitReader reader(data, sizeof data);
-        reader.SetEnd(2);
-        EXPECT_EQ(reader.ReadU32(), 0xCDABu); // bytes 2 and 3 lie past the end
-        EXPECT_EQ(reader.Position(), 4u);
-        EXPECT_TRUE(reader.AtEndOfData());
-        EXPECT_EQ(reader.BitsRemaining(), 0u);
-        EXPECT_EQ(reader.BytesRemaining(), 0u);
-
-        reader.SetEnd(100); // never beyond the bytes given
-        EXPECT_EQ(reader.End(), sizeof data);
-
-        reader.SkipBytes(UINT64_MAX);
-        const std::uint64_t far = reader.Position();
-        reader.SkipBytes(UINT64_MAX);
-        EXPECT_GE(reader.Position(), far);
-        EXPECT_EQ(reader.ReadU32(), 0u);
-        EXPECT_EQ(reader.ReadBits(32), 0u);
-        EXPECT_TRUE(reader.AtEndOfData());
-    }
+    reader.SkipBytes(UINT64_MAX);
+    const std::uint64_t far = reader.Position();
+    reader.SkipBytes(UINT64_MAX);
+    EXPECT_GE(reader.Position(), far);
+    EXPECT_EQ(reader.ReadU32(), 0u);
+    EXPECT_EQ(reader.ReadBits(32), 0u);
+    EXPECT_TRUE(reader.AtEndOfData());
+}
 
 } // namespace
 } // namespace wavelory

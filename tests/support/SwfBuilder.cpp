@@ -10,27 +10,26 @@
 namespace wavelory::test {
 namespace {
 
-    void AppendU16(Bytes& out, std::uint16_t value)
-    {
-        out.push_back(static_cast<std::uint8_t>(value));
-        out.push_back(static_cast<std::uint8_t>(value >> 8));
-    }
+void AppendU16(Bytes& out, std::uint16_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
 
-    void AppendU32(Bytes& out, std::uint32_t value)
-    {
-        AppendU16(out, static_cast<std::uint16_t>(value));
-        AppendU16(out, static_cast<std::uint16_t>(value >> 16));
-    }
+void AppendU32(Bytes& out, std::uint32_t value)
+{
+    AppendU16(out, static_cast<std::uint16_t>(value));
+    AppendU16(out, static_cast<std::uint16_t>(value >> 16));
+}
 
-    unsigned SignedBitsNeeded(std::int32_t value)
-    {
-        unsigned bits = 1;
-        while (bits < 32 &&
-            (value < -(std::int64_t {1} << (bits - 1)) ||
-                value >= (std::int64_t {1} << (bits - 1))))
-            ++bits;
-        return bits;
-    }
+unsigned SignedBitsNeeded(std::int32_t value)
+{
+    unsigned bits = 1;
+    while (bits < 32 &&
+        (value < -(std::int64_t{1} << (bits - 1)) || value >= (std::int64_t{1} << (bits - 1))))
+        ++bits;
+    return bits;
+}
 
 } // namespace
 

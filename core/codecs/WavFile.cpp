@@ -1,0 +1,129 @@
+#include "core/codecs/WavFile.h"
+
+#include "core/common/FileSystem.h"
+
+#include <array>
+#include <cstddef>
+
+namespace wavelory {
+
+namespace {
+
+using HeaderBytes = std::array<std::uint8_t, kWavHeaderSize>;
+
+constexpr std::uint64_t kRiffSizeOffset = 4;
+constexpr std::uint64_t kBlockAlignOffset = 32;
+constexpr std::uint64_t kDataSizeOffset = 40;
+
+void PutU16(std::uint8_t* out, std::uint16_t value)
+{
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutU32(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void PutId(std::uint8_t* out, const char* id, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = static_cast<std::uint8_t>(id[i]);
+}
+
+HeaderBytes EncodeHeader(const WavFormat& format)
+{
+    HeaderBytes bytes{};
+    std::uint8_t* p = bytes.data();
+    PutId(p, "RIFF", 4);
+    PutU32(p + kRiffSizeOffset, kWavSizePlaceholder);
+    PutId(p + 8, "WAVEfmt ", 8);
+    PutU32(p + 16, 16);
+    PutU16(p + 20, format.formatTag);
+    PutU16(p + 22, format.channels);
+    PutU32(p + 24, format.sampleRate);
+    PutU32(p + 28, format.avgBytesPerSecond);
+    PutU16(p + kBlockAlignOffset, format.blockAlign);
+    PutU16(p + 34, format.bitsPerSample);
+    PutId(p + 36, "data", 4);
+    PutU32(p + kDataSizeOffset, kWavSizePlaceholder);
+    return bytes;
+}
+
+bool WriteU32At(File& file, std::uint64_t offset, std::uint32_t value)
+{
+    std::uint8_t bytes[4];
+    PutU32(bytes, value);
+    return file.WriteAt(offset, bytes, sizeof bytes);
+}
+
+} // namespace
+
+WavFormat MakeWavFormat(bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate)
+{
+    WavFormat format;
+    format.formatTag = kWavFormatPcm;
+    format.channels = stereo ? 2 : 1;
+    format.sampleRate = sampleRate;
+    // Deliberately a 32-bit product: the value players have always been given.
+    const std::uint32_t bitsPerSecond = std::uint32_t{format.channels} * bitsPerSample * sampleRate;
+    format.avgBytesPerSecond = bitsPerSecond / 8;
+    format.blockAlign = static_cast<std::uint16_t>(format.channels * bitsPerSample / 8);
+    format.bitsPerSample = bitsPerSample;
+    return format;
+}
+
+std::uint64_t WavDataLimit(std::uint16_t blockAlign)
+{
+    const std::uint64_t block = blockAlign == 0 ? 1 : blockAlign;
+    return kWavMaxDataSize / block * block;
+}
+
+std::optional<File> CreateWavFile(
+    const std::string& path, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate)
+{
+    std::optional<File> file = File::CreateOrReplace(path);
+    if (!file)
+        return std::nullopt;
+    const HeaderBytes header = EncodeHeader(MakeWavFormat(stereo, bitsPerSample, sampleRate));
+    if (!file->Write(header.data(), header.size())) {
+        file->Close();
+        files::Remove(path);
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool FinishWavFile(File& file)
+{
+    bool ok = file.Flush();
+    std::optional<std::uint64_t> size;
+    if (ok)
+        size = file.Size();
+    ok = size && *size >= kWavHeaderSize;
+
+    std::uint8_t alignBytes[2] = {};
+    if (ok) {
+        const std::optional<std::size_t> got =
+            file.ReadAt(kBlockAlignOffset, alignBytes, sizeof alignBytes);
+        ok = got && *got == sizeof alignBytes;
+    }
+    if (ok) {
+        const auto blockAlign = static_cast<std::uint16_t>(alignBytes[0] | alignBytes[1] << 8);
+        const std::uint64_t limit = kWavHeaderSize + WavDataLimit(blockAlign);
+        if (*size > limit) {
+            ok = file.Truncate(limit);
+            size = limit;
+        }
+    }
+    // Both values fit in 32 bits once the data is within the limit.
+    ok = ok && WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(*size - 8));
+    ok =
+        ok && WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(*size - kWavHeaderSize));
+    file.Close();
+    return ok;
+}
+
+} // namespace wavelory

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/common/File.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Every WAV file the program writes has the same 44-byte header: "RIFF", the
+// RIFF size, "WAVEfmt ", a 16-byte PCM "fmt " chunk, "data" and the data size,
+// all little-endian, then the interleaved samples with no pad byte after an
+// odd-sized data chunk.
+//
+// Both size fields are 32-bit. A file is created with 4 in both (so a file
+// left unfinished by a crash is recognisable), and FinishWavFile later writes
+// the real sizes, always taken from the real file length. A data chunk that
+// would make the RIFF size pass 0xFFFFFFFF cannot be described, so
+// FinishWavFile cuts the data to WavDataLimit(): the largest whole number of
+// blocks whose RIFF size still fits. Writers stop appending at that limit so
+// nothing is ever cut in practice.
+namespace wavelory {
+
+inline constexpr std::uint16_t kWavFormatPcm = 1;
+inline constexpr std::uint64_t kWavHeaderSize = 44;
+// Written in both size fields when the file is created.
+inline constexpr std::uint32_t kWavSizePlaceholder = 4;
+// Largest data size before rounding to whole blocks: RIFF size (data + 36)
+// must fit in 32 bits.
+inline constexpr std::uint64_t kWavMaxDataSize = 0xFFFFFFFFull - (kWavHeaderSize - 8);
+
+// The fields of the "fmt " chunk.
+struct WavFormat {
+    std::uint16_t formatTag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t avgBytesPerSecond = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+
+    bool operator==(const WavFormat&) const = default;
+};
+
+// PCM with 1 or 2 channels. Average bytes per second and block align drop
+// any remainder, and the average is computed in 32 bits, as players have
+// always seen it from this program.
+WavFormat MakeWavFormat(bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
+
+// Largest data size that is a whole number of `blockAlign` blocks and keeps
+// the RIFF size within 32 bits. A block align of 0 counts as 1.
+std::uint64_t WavDataLimit(std::uint16_t blockAlign);
+
+// Creates the file, replacing any existing one, and writes the header with
+// both size placeholders; the caller appends the samples with File writes
+// and then calls FinishWavFile. Nothing when the file cannot be created or
+// the header cannot be written (the partial file is then removed).
+std::optional<File> CreateWavFile(
+    const std::string& path, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
+
+// Writes the real sizes into a file made by CreateWavFile, first cutting the
+// data to WavDataLimit() of the block align in its header, and closes the
+// file. The file is closed even when this fails (false): a file too short to
+// hold the header, or a failed read, write or truncation.
+bool FinishWavFile(File& file);
+
+} // namespace wavelory
