@@ -1,5 +1,6 @@
 #include "core/common/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +32,28 @@ std::optional<File> OpenWith(const std::string& path, int flags)
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         return std::nullopt;
     return file;
+}
+
+// Runs `step(done, chunk)`, one read or write of at most kMaxChunk bytes,
+// until `size` bytes have moved or the file ends; retries after signals.
+// Nothing on an error or a closed file.
+template <typename Step> std::optional<std::size_t> Transfer(int fd, std::size_t size, Step step)
+{
+    if (fd < 0)
+        return std::nullopt;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t moved = step(done, std::min(size - done, kMaxChunk));
+        if (moved < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (moved == 0)
+            break;
+        done += static_cast<std::size_t>(moved);
+    }
+    return done;
 }
 
 } // namespace
@@ -71,86 +94,35 @@ std::optional<File> File::OpenForReading(const std::string& path)
 
 std::optional<std::size_t> File::Read(void* data, std::size_t size)
 {
-    if (fd_ < 0)
-        return std::nullopt;
     auto* out = static_cast<std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
-        const ssize_t got = ::read(fd_, out + done, chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return Transfer(fd_, size,
+        [&](std::size_t done, std::size_t chunk) { return ::read(fd_, out + done, chunk); });
 }
 
 std::optional<std::size_t> File::ReadAt(std::uint64_t offset, void* data, std::size_t size)
 {
-    if (fd_ < 0)
-        return std::nullopt;
     auto* out = static_cast<std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
-        const ssize_t got = ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return Transfer(fd_, size, [&](std::size_t done, std::size_t chunk) {
+        return ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
+    });
 }
 
 bool File::Write(const void* data, std::size_t size)
 {
-    if (fd_ < 0)
-        return false;
     const auto* in = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
-        const ssize_t put = ::write(fd_, in + done, chunk);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (put == 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    const std::optional<std::size_t> done = Transfer(
+        fd_, size, [&](std::size_t at, std::size_t chunk) { return ::write(fd_, in + at, chunk); });
+    return done == size;
 }
 
 bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
 {
-    if (fd_ < 0)
-        return false;
     const auto* in = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const std::size_t chunk = size - done < kMaxChunk ? size - done : kMaxChunk;
-        const ssize_t put = ::pwrite(fd_, in + done, chunk, static_cast<off_t>(offset + done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (put == 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    const std::optional<std::size_t> done =
+        Transfer(fd_, size, [&](std::size_t at, std::size_t chunk) {
+            return ::pwrite(fd_, in + at, chunk, static_cast<off_t>(offset + at));
+        });
+    return done == size;
 }
 
 bool File::Seek(std::uint64_t offset)

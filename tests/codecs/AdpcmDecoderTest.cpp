@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace wavelory {
@@ -74,51 +75,30 @@ std::vector<std::uint8_t> DecodeToEnd(
 std::vector<std::uint8_t> ReferenceDecode(
     BitReader& reader, bool stereo, bool sixteenBit, bool untilEnd, std::uint64_t frameCount)
 {
-    static constexpr int kSteps[89] = {7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31,
-        34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97, 107, 118, 130, 143, 157, 173, 190, 209, 230,
-        253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282,
-        1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871, 5358,
-        5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350,
-        22385, 24623, 27086, 29794, 32767};
-    static const std::vector<int> kAdjust[4] = {{-1, 2}, {-1, -1, 2, 4},
-        {-1, -1, -1, -1, 2, 4, 6, 8}, {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16}};
     const unsigned channels = stereo ? 2 : 1;
     const unsigned headerBits = channels * (sixteenBit ? 22 : 14);
     std::vector<std::uint8_t> out;
     if (!untilEnd && reader.BitsRemaining() < 2 + headerBits)
         return out;
     const unsigned codeBits = reader.ReadBits(2) + 2;
-    const unsigned signBit = 1u << (codeBits - 1);
-    int predictor[2] = {};
-    int index[2] = {};
+    test::AdpcmChannelModel state[2];
     for (std::uint64_t frame = 0;; ++frame) {
         const bool header = frame % kPacket == 0;
         if (untilEnd ? reader.AtEndOfData()
                      : frame == frameCount ||
                     reader.BitsRemaining() < (header ? headerBits : channels * codeBits))
             break;
-        for (unsigned ch = 0; ch < channels; ++ch) {
+        for (test::AdpcmChannelModel& channel : std::span(state, channels)) {
             if (header) {
-                predictor[ch] = sixteenBit ? reader.ReadSignedBits(16) : int(reader.ReadBits(8));
-                index[ch] = int(reader.ReadBits(6));
+                channel.predictor =
+                    sixteenBit ? reader.ReadSignedBits(16) : int(reader.ReadBits(8));
+                channel.index = int(reader.ReadBits(6));
             } else {
-                const unsigned code = reader.ReadBits(codeBits);
-                int step = kSteps[index[ch]];
-                int delta = 0;
-                for (unsigned mask = signBit >> 1; mask != 0; mask >>= 1) {
-                    if (code & mask)
-                        delta += step;
-                    step >>= 1;
-                }
-                delta += step;
-                predictor[ch] += code & signBit ? -delta : delta;
-                predictor[ch] = sixteenBit ? std::clamp(predictor[ch], -32768, 32767)
-                                           : std::clamp(predictor[ch], 0, 255);
-                index[ch] = std::clamp(index[ch] + kAdjust[codeBits - 2][code & ~signBit], 0, 88);
+                channel.Apply(reader.ReadBits(codeBits), codeBits, sixteenBit);
             }
-            out.push_back(static_cast<std::uint8_t>(predictor[ch]));
+            out.push_back(static_cast<std::uint8_t>(channel.predictor));
             if (sixteenBit)
-                out.push_back(static_cast<std::uint8_t>(predictor[ch] >> 8));
+                out.push_back(static_cast<std::uint8_t>(channel.predictor >> 8));
         }
     }
     return out;

@@ -38,50 +38,45 @@ int IndexAdjust(unsigned codeBits, unsigned magnitude)
     }
 }
 
-// One channel as the decoder will see it; each code is chosen against this
-// state and then applied to it, so encoder and decoder never drift apart.
-struct ChannelState {
-    int predictor = 0;
-    int index = 0;
-
-    unsigned ChooseCode(int sample, unsigned codeBits) const
-    {
-        const unsigned signBit = 1u << (codeBits - 1);
-        int difference = sample - predictor;
-        unsigned code = 0;
-        if (difference < 0) {
-            code = signBit;
-            difference = -difference;
-        }
-        int step = kStepSizes[static_cast<std::size_t>(index)];
-        for (unsigned mask = signBit >> 1; mask != 0; mask >>= 1) {
-            if (difference >= step) {
-                code |= mask;
-                difference -= step;
-            }
-            step >>= 1;
-        }
-        return code;
+// Each code is chosen against the model's state and then applied to it, so
+// encoder and decoder never drift apart.
+unsigned ChooseCode(const AdpcmChannelModel& channel, int sample, unsigned codeBits)
+{
+    const unsigned signBit = 1u << (codeBits - 1);
+    int difference = sample - channel.predictor;
+    unsigned code = 0;
+    if (difference < 0) {
+        code = signBit;
+        difference = -difference;
     }
-
-    void Apply(unsigned code, unsigned codeBits)
-    {
-        const unsigned signBit = 1u << (codeBits - 1);
-        int step = kStepSizes[static_cast<std::size_t>(index)];
-        int delta = 0;
-        for (unsigned mask = signBit >> 1; mask != 0; mask >>= 1) {
-            if (code & mask)
-                delta += step;
-            step >>= 1;
+    int step = kStepSizes[static_cast<std::size_t>(channel.index)];
+    for (unsigned mask = signBit >> 1; mask != 0; mask >>= 1) {
+        if (difference >= step) {
+            code |= mask;
+            difference -= step;
         }
-        delta += step;
-        predictor =
-            std::clamp(code & signBit ? predictor - delta : predictor + delta, -32768, 32767);
-        index = std::clamp(index + IndexAdjust(codeBits, code & ~signBit), 0, kMaxIndex);
+        step >>= 1;
     }
-};
+    return code;
+}
 
 } // namespace
+
+void AdpcmChannelModel::Apply(unsigned code, unsigned codeBits, bool sixteenBit)
+{
+    const unsigned signBit = 1u << (codeBits - 1);
+    int step = kStepSizes[static_cast<std::size_t>(index)];
+    int delta = 0;
+    for (unsigned mask = signBit >> 1; mask != 0; mask >>= 1) {
+        if (code & mask)
+            delta += step;
+        step >>= 1;
+    }
+    delta += step;
+    const int next = code & signBit ? predictor - delta : predictor + delta;
+    predictor = sixteenBit ? std::clamp(next, -32768, 32767) : std::clamp(next, 0, 255);
+    index = std::clamp(index + IndexAdjust(codeBits, code & ~signBit), 0, kMaxIndex);
+}
 
 std::vector<std::uint8_t> EncodeAdpcm(
     std::span<const std::int16_t> samples, bool stereo, unsigned codeBits)
@@ -91,11 +86,11 @@ std::vector<std::uint8_t> EncodeAdpcm(
     const std::size_t frames = samples.size() / channels;
     BitWriter writer;
     writer.WriteBits(codeBits - 2, 2);
-    ChannelState state[2];
+    AdpcmChannelModel state[2];
     for (std::size_t frame = 0; frame < frames; ++frame) {
         for (std::size_t ch = 0; ch < channels; ++ch) {
             const int sample = samples[frame * channels + ch];
-            ChannelState& channel = state[ch];
+            AdpcmChannelModel& channel = state[ch];
             if (frame % kFramesPerPacket == 0) {
                 // Keep the adapted step across packets, as far as 6 bits allow.
                 channel.predictor = sample;
@@ -103,7 +98,7 @@ std::vector<std::uint8_t> EncodeAdpcm(
                 writer.WriteSignedBits(sample, 16);
                 writer.WriteBits(static_cast<std::uint32_t>(channel.index), 6);
             } else {
-                const unsigned code = channel.ChooseCode(sample, codeBits);
+                const unsigned code = ChooseCode(channel, sample, codeBits);
                 channel.Apply(code, codeBits);
                 writer.WriteBits(code, codeBits);
             }
