@@ -1,5 +1,6 @@
 #include "core/swf/SwfMovie.h"
 
+#include "core/codecs/AdpcmDecoder.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
@@ -250,6 +251,35 @@ TEST(SwfMovieTest, TagHeadersAndReadsPastTheEnd)
     movie.SetPosition(movie.movieLength() - 1);
     EXPECT_EQ(movie.ReadU32(), 0xFFu);
     EXPECT_EQ(movie.ReadU32(), 0u);
+}
+
+TEST(SwfMovieTest, ASoundDecodesFromItsOwnTagOnly)
+{
+    // An ADPCM DefineSound claiming four billion samples over 10 data bytes,
+    // followed by a tag of all ones.
+    const Bytes data = {0x80, 0x12, 0x34, 0x00, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}; // 4-bit codes
+    const SwfTimeline tags =
+        SwfTimeline()
+            .DefineSound(1, {.format = 1, .rateIndex = 1}, 4'000'000'000u, data)
+            .Tag(1000, Bytes(40, 0xFF))
+            .End();
+    TempFolder folder;
+    SwfMovie movie;
+    ASSERT_TRUE(movie.Load(folder.WriteFile("adpcm.swf", BuildSwf(tags)), Mode::Full));
+    movie.SetPosition(movie.tagsStart());
+    ASSERT_EQ(movie.ReadTagHeader().code, test::kTagDefineSound);
+    movie.SkipBytes(7); // sound id, format byte, sample count
+    movie.SetReadEnd(movie.tagEnd());
+
+    AdpcmDecoder decoder(movie, false, true);
+    std::int16_t samples[64];
+    std::size_t frames = 0;
+    while (!decoder.Finished() && frames < 1000)
+        frames +=
+            decoder.DecodeFrames(8, reinterpret_cast<std::uint8_t*>(samples + frames % 56)) / 2;
+    // 80 bits: the code size and header take 24, leaving 14 codes of 4 bits.
+    EXPECT_EQ(frames, 15u);
+    EXPECT_EQ(movie.position(), movie.tagEnd());
 }
 
 TEST(SwfMovieTest, AFailedLoadLeavesNoMovie)
