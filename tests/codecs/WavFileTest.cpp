@@ -2,6 +2,7 @@
 
 #include "core/codecs/WavWriter.h"
 #include "core/common/File.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdint>
@@ -13,18 +14,10 @@
 namespace wavelory {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 using test::ReadWholeFile;
-
-std::uint16_t U16At(const Bytes& bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(bytes.at(offset) | bytes.at(offset + 1) << 8);
-}
-
-std::uint32_t U32At(const Bytes& bytes, std::size_t offset)
-{
-    return std::uint32_t{U16At(bytes, offset)} | std::uint32_t{U16At(bytes, offset + 2)} << 16;
-}
+using test::U16At;
+using test::U32At;
 
 Bytes Tail(const Bytes& bytes, std::size_t from)
 {

@@ -2,10 +2,10 @@
 
 #include "core/codecs/WavFile.h"
 #include "core/codecs/WavWriter.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdint>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -14,41 +14,27 @@
 namespace wavelory {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void PutU16(Bytes& out, std::uint16_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PutU32(Bytes& out, std::uint32_t value)
-{
-    PutU16(out, static_cast<std::uint16_t>(value));
-    PutU16(out, static_cast<std::uint16_t>(value >> 16));
-}
-
-void PutId(Bytes& out, const char* id)
-{
-    out.insert(out.end(), id, id + std::strlen(id));
-}
+using test::AppendId;
+using test::AppendU16;
+using test::AppendU32;
+using test::Bytes;
 
 // A RIFF file built chunk by chunk, with any ids and sizes.
 class Riff {
 public:
     explicit Riff(const char* riff = "RIFF", const char* wave = "WAVE")
     {
-        PutId(bytes_, riff);
-        PutU32(bytes_, 4);
-        PutId(bytes_, wave);
+        AppendId(bytes_, riff);
+        AppendU32(bytes_, 4);
+        AppendId(bytes_, wave);
     }
 
     // A chunk whose size field says `declared` (the body length when not
     // given); an odd body gets its pad byte.
     Riff& Chunk(const char* id, const Bytes& body, std::optional<std::uint32_t> declared = {})
     {
-        PutId(bytes_, id);
-        PutU32(bytes_, declared.value_or(static_cast<std::uint32_t>(body.size())));
+        AppendId(bytes_, id);
+        AppendU32(bytes_, declared.value_or(static_cast<std::uint32_t>(body.size())));
         bytes_.insert(bytes_.end(), body.begin(), body.end());
         if (body.size() % 2 != 0)
             bytes_.push_back(0);
@@ -72,21 +58,21 @@ Bytes Fmt(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::ui
     std::uint16_t bits)
 {
     Bytes body;
-    PutU16(body, tag);
-    PutU16(body, channels);
-    PutU32(body, rate);
-    PutU32(body, rate * align);
-    PutU16(body, align);
-    PutU16(body, bits);
+    AppendU16(body, tag);
+    AppendU16(body, channels);
+    AppendU32(body, rate);
+    AppendU32(body, rate * align);
+    AppendU16(body, align);
+    AppendU16(body, bits);
     return body;
 }
 
 Bytes ExtensibleFmt(std::uint8_t subFormat)
 {
     Bytes body = Fmt(WavReader::kFormatExtensible, 2, 44100, 4, 16);
-    PutU16(body, 22); // extra bytes
-    PutU16(body, 16); // valid bits
-    PutU32(body, 3); // front left and right
+    AppendU16(body, 22); // extra bytes
+    AppendU16(body, 16); // valid bits
+    AppendU32(body, 3); // front left and right
     const Bytes guid = {subFormat, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA,
         0x00, 0x38, 0x9B, 0x71};
     body.insert(body.end(), guid.begin(), guid.end());
@@ -200,7 +186,7 @@ TEST_F(WavReaderTest, DataSizeIsCutToTheFile)
 TEST_F(WavReaderTest, SkipsOtherChunksAndTheirPadBytes)
 {
     Bytes fmt = kStereo16;
-    PutU16(fmt, 0); // an 18-byte "fmt " with an empty extension
+    AppendU16(fmt, 0); // an 18-byte "fmt " with an empty extension
     const Bytes samples = {1, 2, 3, 4, 5, 6, 7, 8};
     const Bytes file = Riff()
                            .Chunk("LIST", {'I', 'N', 'F', 'O', 'x'})

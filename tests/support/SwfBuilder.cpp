@@ -10,18 +10,6 @@
 namespace wavelory::test {
 namespace {
 
-void AppendU16(Bytes& out, std::uint16_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void AppendU32(Bytes& out, std::uint32_t value)
-{
-    AppendU16(out, static_cast<std::uint16_t>(value));
-    AppendU16(out, static_cast<std::uint16_t>(value >> 16));
-}
-
 unsigned SignedBitsNeeded(std::int32_t value)
 {
     unsigned bits = 1;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "tests/support/LittleEndian.h"
+
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace wavelory::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Tag codes the tests build.
 enum SwfTagCode : std::uint16_t {
