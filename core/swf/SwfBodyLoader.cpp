@@ -10,8 +10,9 @@ namespace {
 // Input is read in chunks of this size; small enough to stay in cache while
 // inflate works on it, large enough to keep system calls rare.
 constexpr std::size_t kInflateInputChunk = 256 * 1024;
-// A probe needs only the first bytes of the body, so it reads little.
-constexpr std::size_t kProbeInputChunk = 4 * 1024;
+// When only the first bytes of the body are wanted (a probe), the start of
+// the stream is enough, so the file is read in small chunks.
+constexpr std::size_t kSmallInputChunk = 4 * 1024;
 // Output room given before the first inflate call: the body is usually larger
 // than the compressed file, but a hostile header must not decide the size.
 constexpr std::uint64_t kMinInitialOutput = 1024 * 1024;
@@ -73,7 +74,8 @@ std::optional<std::uint64_t> InflateBody(File& file, std::uint64_t maxBytes, Byt
         return std::nullopt;
     const std::uint64_t inputSize =
         *fileSize > kSwfFileHeaderSize ? *fileSize - kSwfFileHeaderSize : 0;
-    const std::size_t chunkSize = maxBytes <= 64 ? kProbeInputChunk : kInflateInputChunk;
+    const std::size_t chunkSize =
+        maxBytes < kSmallInputChunk ? kSmallInputChunk : kInflateInputChunk;
     const std::unique_ptr<Bytef[]> input(new (std::nothrow) Bytef[chunkSize]);
     if (!input)
         return std::nullopt;

@@ -116,14 +116,12 @@ class ScopedEnvironment {
 public:
     void Set(const char* name, const std::string& value)
     {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        Save(name);
         setenv(name, value.c_str(), 1);
     }
     void Unset(const char* name)
     {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        Save(name);
         unsetenv(name);
     }
     ~ScopedEnvironment()
@@ -137,6 +135,12 @@ public:
     }
 
 private:
+    void Save(const char* name)
+    {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+    }
+
     struct Saved {
         const char* name;
         bool present;
