@@ -1,0 +1,148 @@
+#include "core/transcode/Mp3Encoder.h"
+
+#include <algorithm>
+#include <lame/lame.h>
+#include <utility>
+
+namespace wavelory {
+namespace {
+
+// LAME's worst case is 1.25 samples + 7200 bytes of output per call; keep
+// each call well inside the output buffer whatever the caller passes.
+constexpr std::size_t kMaxSamplesPerCall = 65536;
+static_assert(kMaxSamplesPerCall * 5 / 4 + 7200 <= Mp3Encoder::kOutputBufferSize);
+
+} // namespace
+
+Mp3Encoder::Mp3Encoder()
+    : output_(new std::uint8_t[kOutputBufferSize])
+{
+}
+
+Mp3Encoder::~Mp3Encoder()
+{
+    Close();
+}
+
+bool Mp3Encoder::Open(const std::string& path)
+{
+    Close();
+    std::optional<File> file = File::CreateOrReplace(path);
+    if (!file)
+        return false;
+    file_ = std::move(*file);
+    path_ = path;
+    context_ = lame_init();
+    if (!context_) {
+        file_.Close();
+        return false;
+    }
+    // No tag is ever set, but make sure LAME writes none of its own accord.
+    lame_set_write_id3tag_automatic(context_, 0);
+    return true;
+}
+
+int Mp3Encoder::SetChannels(int channels)
+{
+    return context_ ? lame_set_num_channels(context_, std::clamp(channels, 1, 2)) : -1;
+}
+
+int Mp3Encoder::SetInputRate(int rate)
+{
+    return context_ ? lame_set_in_samplerate(context_, rate) : -1;
+}
+
+int Mp3Encoder::SetBitrate(int kbps)
+{
+    if (!context_)
+        return -1;
+    lame_set_brate(context_, std::clamp(kbps, 8, 320));
+    return lame_set_VBR_min_bitrate_kbps(context_, lame_get_brate(context_));
+}
+
+int Mp3Encoder::SetOutputRate(int rate)
+{
+    return context_ ? lame_set_out_samplerate(context_, rate) : -1;
+}
+
+int Mp3Encoder::SetMode(int mode)
+{
+    if (!context_)
+        return -1;
+    if (mode != STEREO && mode != JOINT_STEREO && mode != MONO)
+        mode = STEREO;
+    return lame_set_mode(context_, static_cast<MPEG_mode>(mode));
+}
+
+int Mp3Encoder::SetWriteInfoFrame(bool write)
+{
+    return context_ ? lame_set_bWriteVbrTag(context_, write ? 1 : 0) : -1;
+}
+
+bool Mp3Encoder::InitParams()
+{
+    return context_ && lame_init_params(context_) != -1;
+}
+
+bool Mp3Encoder::Encode(const std::int16_t* left, const std::int16_t* right, std::size_t count)
+{
+    if (!context_ || !IsOpen())
+        return false;
+    const bool mono = lame_get_num_channels(context_) == 1;
+    while (count > 0) {
+        const std::size_t samples = std::min(count, kMaxSamplesPerCall);
+        const int bytes = lame_encode_buffer(context_, left, mono ? nullptr : right,
+            static_cast<int>(samples), output_.get(), static_cast<int>(kOutputBufferSize));
+        if (bytes < 0)
+            return false;
+        if (bytes > 0 && !file_.Write(output_.get(), static_cast<std::size_t>(bytes)))
+            return false;
+        left += samples;
+        if (!mono)
+            right += samples;
+        count -= samples;
+    }
+    return true;
+}
+
+void Mp3Encoder::Close()
+{
+    if (!IsOpen())
+        return;
+    if (context_) {
+        const int bytes =
+            lame_encode_flush(context_, output_.get(), static_cast<int>(kOutputBufferSize));
+        if (bytes > 0)
+            file_.Write(output_.get(), static_cast<std::size_t>(bytes));
+        lame_close(context_);
+        context_ = nullptr;
+    }
+    file_.Close();
+}
+
+int Mp3Encoder::GetChannels() const
+{
+    return context_ ? lame_get_num_channels(context_) : 0;
+}
+
+int Mp3Encoder::GetBitrate() const
+{
+    return context_ ? lame_get_brate(context_) : 0;
+}
+
+int Mp3Encoder::GetMinimumVbrBitrate() const
+{
+    return context_ ? lame_get_VBR_min_bitrate_kbps(context_) : 0;
+}
+
+int Mp3Encoder::GetMode() const
+{
+    return context_ ? static_cast<int>(lame_get_mode(context_)) : 0;
+}
+
+int Mp3Encoder::GetOutputRate() const
+{
+    return context_ ? lame_get_out_samplerate(context_) : 0;
+}
+
+} // namespace wavelory

@@ -1,0 +1,87 @@
+#include "tests/support/AudioFixtures.h"
+
+#include "core/codecs/WavFile.h"
+#include "core/codecs/WavWriter.h"
+#include "core/transcode/Mp3Encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace wavelory::test {
+
+std::vector<std::int16_t> Sines(std::size_t frames, int channels, int sampleRate,
+    const std::vector<double>& frequencies, double amplitude)
+{
+    std::vector<std::int16_t> samples;
+    samples.reserve(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        for (int c = 0; c < channels; ++c) {
+            const double frequency = frequencies[std::min<std::size_t>(
+                static_cast<std::size_t>(c), frequencies.size() - 1)];
+            samples.push_back(static_cast<std::int16_t>(
+                std::lround(amplitude * std::sin(2 * std::numbers::pi * frequency * t))));
+        }
+    }
+    return samples;
+}
+
+bool WriteWav16(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
+    int sampleRate)
+{
+    std::optional<File> file =
+        CreateWavFile(path, channels == 2, 16, static_cast<std::uint32_t>(sampleRate));
+    return file && file->Write(interleaved.data(), interleaved.size() * 2) && FinishWavFile(*file);
+}
+
+bool WriteWav8(const std::string& path, const std::vector<std::uint8_t>& interleaved, int channels,
+    int sampleRate)
+{
+    std::optional<File> file =
+        CreateWavFile(path, channels == 2, 8, static_cast<std::uint32_t>(sampleRate));
+    return file && file->Write(interleaved.data(), interleaved.size()) && FinishWavFile(*file);
+}
+
+bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
+    int sampleRate, int kbps)
+{
+    Mp3Encoder encoder;
+    if (!encoder.Open(path))
+        return false;
+    encoder.SetChannels(channels);
+    encoder.SetInputRate(sampleRate);
+    encoder.SetOutputRate(sampleRate);
+    encoder.SetWriteInfoFrame(false);
+    encoder.SetBitrate(kbps);
+    encoder.SetMode(channels == 2 ? 1 : 3);
+    if (!encoder.InitParams())
+        return false;
+    const auto frames = interleaved.size() / static_cast<std::size_t>(channels);
+    std::vector<std::int16_t> left(frames), right(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        left[i] = interleaved[i * static_cast<std::size_t>(channels)];
+        if (channels == 2)
+            right[i] = interleaved[i * 2 + 1];
+    }
+    const bool encoded = encoder.Encode(left.data(), right.data(), frames);
+    encoder.Close();
+    return encoded;
+}
+
+double Correlation(const std::int16_t* actual, const std::int16_t* expected, std::size_t count)
+{
+    double product = 0, actualEnergy = 0, expectedEnergy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double a = actual[i];
+        const double e = expected[i];
+        product += a * e;
+        actualEnergy += a * a;
+        expectedEnergy += e * e;
+    }
+    if (actualEnergy == 0 || expectedEnergy == 0)
+        return 0;
+    return product / std::sqrt(actualEnergy * expectedEnergy);
+}
+
+} // namespace wavelory::test

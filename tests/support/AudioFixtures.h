@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wavelory::test {
+
+// Interleaved 16-bit sines, one frequency per channel (the last one repeats
+// for further channels), so that tests can tell the channels apart.
+std::vector<std::int16_t> Sines(std::size_t frames, int channels, int sampleRate,
+    const std::vector<double>& frequencies, double amplitude = 12000);
+
+// WAV files of the given interleaved samples.
+bool WriteWav16(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
+    int sampleRate);
+bool WriteWav8(const std::string& path, const std::vector<std::uint8_t>& interleaved, int channels,
+    int sampleRate);
+
+// An MP3 made by LAME from interleaved samples, at the input rate, constant
+// bitrate, no Info frame.
+bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
+    int sampleRate, int kbps);
+
+// Normalised correlation of `actual` with `expected` over `count` samples,
+// 1 for the same waveform at any scale.
+double Correlation(const std::int16_t* actual, const std::int16_t* expected, std::size_t count);
+
+} // namespace wavelory::test

@@ -1,0 +1,234 @@
+#include "core/transcode/Transcode.h"
+
+#include "core/common/FileSystem.h"
+#include "core/transcode/DecodedAudioSource.h"
+#include "tests/support/AdtsBuilder.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/LittleEndian.h"
+#include "tests/support/Mp3Frames.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace wavelory {
+namespace {
+
+using test::RecordingProgress;
+using test::TempFolder;
+
+std::vector<std::int16_t> WavSamples(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = test::ReadWholeFile(path);
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8));
+    return samples;
+}
+
+// The rate, bitrate and channel mode come from the source's rate and
+// channels; six channels count as stereo.
+TEST(TranscodeTest, Mp3SettingsFollowTheSource)
+{
+    TempFolder folder;
+    const std::string sixChannels =
+        folder.WriteFile("six.aac", test::AdtsStream({2, 3 /* 48000 */, 6, false}, 30));
+    const struct {
+        int rate;
+        int channels;
+        int outputRate;
+        int kbps;
+    } cases[] = {
+        {44100, 2, 44100, 128},
+        {22050, 1, 22050, 48},
+        {8000, 1, 11025, 24},
+        {11025, 2, 11025, 48},
+        {16000, 2, 22050, 64},
+        {48000, 1, 44100, 96},
+        {48000, 6, 44100, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        std::string input = sixChannels;
+        if (c.channels <= 2) {
+            input = folder / "input.wav";
+            ASSERT_TRUE(test::WriteWav16(input,
+                test::Sines(static_cast<std::size_t>(c.rate) / 2, c.channels, c.rate, {440, 700}),
+                c.channels, c.rate));
+        }
+        const std::string output = folder / "output.mp3";
+        RecordingProgress progress;
+        std::int32_t outputRate = 0;
+        ASSERT_TRUE(TranscodeToMp3(input, output, &outputRate, progress));
+        EXPECT_EQ(outputRate, c.outputRate);
+
+        const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(output));
+        ASSERT_EQ(walk.error, "");
+        for (const test::Mp3FrameHeader& frame : walk.frames) {
+            ASSERT_EQ(frame.sampleRate, c.outputRate);
+            ASSERT_EQ(frame.bitrate, c.kbps);
+            ASSERT_EQ(frame.channelMode, c.channels >= 2 ? 1 : 3); // joint stereo or mono
+        }
+        ASSERT_TRUE(files::Remove(output));
+    }
+}
+
+// Progress is counted in decoded bytes: the stage starts with the source's
+// length and the last position reported is that length, never going back.
+TEST(TranscodeTest, ProgressEndsAtTheStageTotal)
+{
+    TempFolder folder;
+    const std::string input = folder / "input.wav";
+    constexpr std::size_t kFrames = 10000;
+    ASSERT_TRUE(test::WriteWav16(input, test::Sines(kFrames, 2, 22050, {440}), 2, 22050));
+    for (const bool toMp3 : {true, false}) {
+        SCOPED_TRACE(toMp3);
+        RecordingProgress progress;
+        const std::string output = folder / (toMp3 ? "out.mp3" : "out.wav");
+        ASSERT_TRUE(toMp3 ? TranscodeToMp3(input, output, nullptr, progress)
+                          : TranscodeToWav(input, output, progress));
+        ASSERT_EQ(progress.stages.size(), 1u);
+        const RecordingProgress::Stage& stage = progress.stages[0];
+        EXPECT_EQ(stage.caption, toMp3 ? "Converting to MP3..." : "Converting to WAV...");
+        EXPECT_EQ(stage.total, kFrames * 4);
+        ASSERT_FALSE(stage.positions.empty());
+        EXPECT_EQ(stage.positions.front(), 0u);
+        EXPECT_EQ(stage.positions.back(), stage.total);
+        EXPECT_TRUE(std::is_sorted(stage.positions.begin(), stage.positions.end()));
+        // One report before the blocks, one per block, one at the end.
+        EXPECT_EQ(stage.positions.size(), 2 + (kFrames + 1151) / 1152);
+    }
+}
+
+// Cancel before the first block and in the middle: false, no output left,
+// the input untouched.
+TEST(TranscodeTest, CancelLeavesNoOutput)
+{
+    TempFolder folder;
+    const std::string input = folder / "input.wav";
+    ASSERT_TRUE(test::WriteWav16(input, test::Sines(20000, 1, 11025, {440}), 1, 11025));
+    const std::vector<std::uint8_t> before = test::ReadWholeFile(input);
+    for (const std::size_t reports : {0, 1, 5}) {
+        for (const bool toMp3 : {true, false}) {
+            SCOPED_TRACE(testing::Message() << reports << (toMp3 ? " mp3" : " wav"));
+            RecordingProgress progress;
+            progress.CancelAfter(reports);
+            const std::string output = folder / "out";
+            EXPECT_FALSE(toMp3 ? TranscodeToMp3(input, output, nullptr, progress)
+                               : TranscodeToWav(input, output, progress));
+            EXPECT_FALSE(files::Exists(output));
+            // Reports stop once the flag is seen: the first report comes
+            // before the loop, then one per block read.
+            EXPECT_EQ(progress.stages.at(0).positions.size(), std::max<std::size_t>(reports, 1));
+        }
+    }
+    EXPECT_EQ(test::ReadWholeFile(input), before);
+    EXPECT_EQ(folder.List(), std::vector<std::string>{"input.wav"});
+}
+
+TEST(TranscodeTest, FailuresLeaveNoOutput)
+{
+    TempFolder folder;
+    const std::string garbage =
+        folder.WriteFile("garbage.mp3", std::vector<std::uint8_t>(5000, 0x11));
+    const std::string good = folder / "good.wav";
+    ASSERT_TRUE(test::WriteWav16(good, test::Sines(1000, 1, 8000, {440}), 1, 8000));
+    const struct {
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {garbage, folder / "out"},
+        {folder / "missing.wav", folder / "out"},
+        {good, folder / "no-folder/out"},
+    };
+    for (const auto& c : cases) {
+        RecordingProgress progress;
+        EXPECT_FALSE(TranscodeToMp3(c.input, c.output, nullptr, progress)) << c.input;
+        EXPECT_FALSE(TranscodeToWav(c.input, c.output, progress)) << c.input;
+        EXPECT_FALSE(files::Exists(c.output));
+    }
+}
+
+// 8-bit audio is widened as (value - 128) * 256; a stereo WAV of n frames is
+// 44 + 4n bytes with sizes 36 + 4n and 4n.
+TEST(TranscodeTest, WavOutputIsSixteenBit)
+{
+    TempFolder folder;
+    std::vector<std::uint8_t> eightBit;
+    for (int value = 0; value < 256; ++value)
+        eightBit.push_back(static_cast<std::uint8_t>(value));
+    const std::string mono8 = folder / "mono8.wav";
+    ASSERT_TRUE(test::WriteWav8(mono8, eightBit, 1, 8000));
+    RecordingProgress progress;
+    ASSERT_TRUE(TranscodeToWav(mono8, folder / "mono16.wav", progress));
+    const std::vector<std::int16_t> widened = WavSamples(folder / "mono16.wav");
+    ASSERT_EQ(widened.size(), 256u);
+    for (int value = 0; value < 256; ++value)
+        ASSERT_EQ(widened[static_cast<std::size_t>(value)], (value - 128) * 256);
+
+    constexpr std::uint32_t kFrames = 3001;
+    const std::string stereo = folder / "stereo.mp3";
+    ASSERT_TRUE(test::WriteWav16(stereo, test::Sines(kFrames, 2, 32000, {440, 660}), 2, 32000));
+    ASSERT_TRUE(TranscodeToWav(stereo, folder / "stereo.wav", progress));
+    const std::vector<std::uint8_t> bytes = test::ReadWholeFile(folder / "stereo.wav");
+    ASSERT_EQ(bytes.size(), 44 + 4 * kFrames);
+    EXPECT_EQ(test::U32At(bytes, 4), 36 + 4 * kFrames);
+    EXPECT_EQ(test::U32At(bytes, 40), 4 * kFrames);
+    EXPECT_EQ(test::U16At(bytes, 22), 2); // channels
+    EXPECT_EQ(test::U32At(bytes, 24), 32000u);
+}
+
+// MP3 to WAV keeps the stream's own rate and every decoded sample.
+TEST(TranscodeTest, Mp3ToWavKeepsEverySample)
+{
+    TempFolder folder;
+    for (const int rate : {11025, 22050, 44100}) {
+        SCOPED_TRACE(rate);
+        const std::string mp3 = folder / "in.mp3";
+        ASSERT_TRUE(test::WriteMp3(
+            mp3, test::Sines(static_cast<std::size_t>(rate), 1, rate, {440}), 1, rate, 32));
+        DecodedAudioSource source;
+        ASSERT_TRUE(source.Open(mp3));
+        const std::uint64_t length = source.GetLength();
+        source.Close();
+
+        RecordingProgress progress;
+        ASSERT_TRUE(TranscodeToWav(mp3, folder / "out.wav", progress));
+        const std::vector<std::uint8_t> bytes = test::ReadWholeFile(folder / "out.wav");
+        EXPECT_EQ(bytes.size(), 44 + length);
+        EXPECT_EQ(test::U32At(bytes, 24), static_cast<std::uint32_t>(rate));
+    }
+}
+
+// A tone through WAV -> MP3 -> WAV comes back as the same tone once the
+// encoder's delay is allowed for.
+TEST(TranscodeTest, RoundTripKeepsTheSignal)
+{
+    TempFolder folder;
+    constexpr int kRate = 44100;
+    const std::vector<std::int16_t> input = test::Sines(kRate, 2, kRate, {440, 1250}, 10000);
+    ASSERT_TRUE(test::WriteWav16(folder / "in.wav", input, 2, kRate));
+    RecordingProgress progress;
+    ASSERT_TRUE(TranscodeToMp3(folder / "in.wav", folder / "mid.mp3", nullptr, progress));
+    ASSERT_TRUE(TranscodeToWav(folder / "mid.mp3", folder / "out.wav", progress));
+    const std::vector<std::int16_t> output = WavSamples(folder / "out.wav");
+    ASSERT_GE(output.size(), input.size());
+
+    // Find the delay (in frames) that lines the two up best.
+    constexpr std::size_t kCompare = 20000;
+    double best = 0;
+    std::size_t bestDelay = 0;
+    for (std::size_t delay = 0; delay < 3000; ++delay) {
+        const double correlation =
+            test::Correlation(output.data() + 2 * delay, input.data(), 2 * kCompare);
+        if (correlation > best) {
+            best = correlation;
+            bestDelay = delay;
+        }
+    }
+    EXPECT_GT(best, 0.98) << "delay " << bestDelay;
+}
+
+} // namespace
+} // namespace wavelory
