@@ -201,33 +201,53 @@ TEST(TranscodeTest, Mp3ToWavKeepsEverySample)
     }
 }
 
+// The delay, in frames, that lines `output` up best with `input`, and the
+// correlation there.
+std::pair<std::size_t, double> BestAlignment(
+    const std::vector<std::int16_t>& output, const std::vector<std::int16_t>& input, int channels)
+{
+    const std::size_t compare = input.size() / 2;
+    std::pair<std::size_t, double> best{0, 0};
+    const auto perFrame = static_cast<std::size_t>(channels);
+    for (std::size_t delay = 0; delay < 3000 && delay * perFrame + compare <= output.size();
+         ++delay) {
+        const double correlation =
+            test::Correlation(output.data() + delay * perFrame, input.data(), compare);
+        if (correlation > best.second)
+            best = {delay, correlation};
+    }
+    return best;
+}
+
 // A tone through WAV -> MP3 -> WAV comes back as the same tone once the
-// encoder's delay is allowed for.
+// encoder's delay is allowed for, from 16-bit stereo and from 8-bit mono.
 TEST(TranscodeTest, RoundTripKeepsTheSignal)
 {
     TempFolder folder;
     constexpr int kRate = 44100;
-    const std::vector<std::int16_t> input = test::Sines(kRate, 2, kRate, {440, 1250}, 10000);
-    ASSERT_TRUE(test::WriteWav16(folder / "in.wav", input, 2, kRate));
-    RecordingProgress progress;
-    ASSERT_TRUE(TranscodeToMp3(folder / "in.wav", folder / "mid.mp3", nullptr, progress));
-    ASSERT_TRUE(TranscodeToWav(folder / "mid.mp3", folder / "out.wav", progress));
-    const std::vector<std::int16_t> output = WavSamples(folder / "out.wav");
-    ASSERT_GE(output.size(), input.size());
+    const std::vector<std::int16_t> stereo = test::Sines(kRate, 2, kRate, {440, 1250}, 10000);
+    ASSERT_TRUE(test::WriteWav16(folder / "stereo.wav", stereo, 2, kRate));
+    const std::vector<std::int16_t> mono = test::Sines(kRate / 2, 1, kRate / 2, {300}, 100 * 256);
+    std::vector<std::uint8_t> mono8;
+    for (std::int16_t sample : mono)
+        mono8.push_back(static_cast<std::uint8_t>(sample / 256 + 128));
+    ASSERT_TRUE(test::WriteWav8(folder / "mono8.wav", mono8, 1, kRate / 2));
 
-    // Find the delay (in frames) that lines the two up best.
-    constexpr std::size_t kCompare = 20000;
-    double best = 0;
-    std::size_t bestDelay = 0;
-    for (std::size_t delay = 0; delay < 3000; ++delay) {
-        const double correlation =
-            test::Correlation(output.data() + 2 * delay, input.data(), 2 * kCompare);
-        if (correlation > best) {
-            best = correlation;
-            bestDelay = delay;
-        }
+    const struct {
+        std::string input;
+        const std::vector<std::int16_t>& samples;
+        int channels;
+    } cases[] = {{folder / "stereo.wav", stereo, 2}, {folder / "mono8.wav", mono, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        RecordingProgress progress;
+        ASSERT_TRUE(TranscodeToMp3(c.input, folder / "mid.mp3", nullptr, progress));
+        ASSERT_TRUE(TranscodeToWav(folder / "mid.mp3", folder / "out.wav", progress));
+        const std::vector<std::int16_t> output = WavSamples(folder / "out.wav");
+        ASSERT_GE(output.size(), c.samples.size());
+        const auto [delay, correlation] = BestAlignment(output, c.samples, c.channels);
+        EXPECT_GT(correlation, 0.98) << "delay " << delay;
     }
-    EXPECT_GT(best, 0.98) << "delay " << bestDelay;
 }
 
 } // namespace
