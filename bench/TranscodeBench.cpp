@@ -2,6 +2,7 @@
 #include "core/transcode/DecodedAudioSource.h"
 #include "core/transcode/Mp3Encoder.h"
 #include "core/transcode/Transcode.h"
+#include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -26,11 +27,16 @@ struct Inputs {
     test::TempFolder folder;
     std::string wav = folder / "minute.wav";
     std::string mp3 = folder / "minute.mp3";
+    std::string aac = folder / "minute.aac";
     Inputs()
     {
         StartAudioLibraries();
         test::WriteWav16(wav, Pcm(), 2, kRate);
         test::WriteMp3(mp3, Pcm(), 2, kRate, 128);
+        test::AdtsToneOptions tone;
+        tone.sampleRate = kRate;
+        tone.samples = kFrames;
+        folder.WriteFile("minute.aac", test::EncodeAdtsTone(tone).stream);
     }
 };
 
@@ -99,6 +105,18 @@ void BM_Mp3ToWav(benchmark::State& state)
     SetAudioSeconds(state);
 }
 BENCHMARK(BM_Mp3ToWav)->Unit(benchmark::kMillisecond);
+
+void BM_AacToWav(benchmark::State& state)
+{
+    const Inputs& inputs = GetInputs();
+    NullProgressSink progress;
+    for (auto _ : state) {
+        if (!TranscodeToWav(inputs.aac, inputs.folder / "out.wav", progress))
+            state.SkipWithError("transcode failed");
+    }
+    SetAudioSeconds(state);
+}
+BENCHMARK(BM_AacToWav)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace wavelory
