@@ -3,6 +3,7 @@
 #include "core/common/File.h"
 #include "core/common/FileSystem.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace wavelory {
@@ -122,7 +123,9 @@ std::size_t DecodedAudioSource::Read(void* left, void* right)
 
 std::uint64_t DecodedAudioSource::GetPosition() const
 {
-    return decoder_ ? decoder_->Position() : position_;
+    // mpg123 counts a damaged or mixed-rate MP3 short of what it then
+    // decodes; progress must still end at its total.
+    return std::min(decoder_ ? decoder_->Position() : position_, length_);
 }
 
 } // namespace wavelory

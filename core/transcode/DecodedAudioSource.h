@@ -27,6 +27,7 @@ public:
     // holds kBlockFrames frames of two channels, so six channels come in
     // blocks of 384 frames.
     std::size_t Read(void* left, void* right) override;
+    // Bytes delivered so far, at most GetLength().
     std::uint64_t GetPosition() const override;
 
     const std::string& Path() const { return path_; }

@@ -225,6 +225,31 @@ std::vector<std::uint8_t> Concatenated(const std::vector<std::vector<std::uint8_
     return bytes;
 }
 
+// A stream whose rate and channels change midway (two MP3 sounds joined)
+// comes out in the first part's format throughout; mpg123 counts it short
+// of what it delivers, and the position stops at the length so that
+// progress ends at its total.
+TEST(DecodedAudioSourceTest, MixedMp3KeepsTheFirstFormat)
+{
+    TempFolder folder;
+    ASSERT_TRUE(
+        test::WriteMp3(folder / "a.mp3", test::Sines(44100, 2, 44100, {440, 660}), 2, 44100, 128));
+    ASSERT_TRUE(
+        test::WriteMp3(folder / "b.mp3", test::Sines(22050, 1, 22050, {440}), 1, 22050, 48));
+    const std::string joined = folder.WriteFile("joined.mp3",
+        Concatenated(
+            {test::ReadWholeFile(folder / "a.mp3"), test::ReadWholeFile(folder / "b.mp3")}));
+
+    DecodedAudioSource source;
+    ASSERT_TRUE(source.Open(joined));
+    EXPECT_EQ(source.GetSampleRate(), 44100);
+    EXPECT_EQ(source.GetChannels(), 2);
+    const Delivered delivered = ReadAll(source);
+    // Both seconds, the second resampled to 44100 Hz stereo.
+    EXPECT_GE(delivered.left.size() / 2, 2u * 44100);
+    EXPECT_EQ(source.GetPosition(), source.GetLength());
+}
+
 // Silent ADTS streams of every layout the extractors meet: the channels the
 // decoder reports, the first two delivered (six channels in blocks of 384
 // frames), and a length of exactly frames x 1024 x channels x 2 bytes.
