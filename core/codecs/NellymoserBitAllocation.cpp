@@ -1,6 +1,7 @@
 #include "core/codecs/NellymoserBitAllocation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace wavelory::nellymoser {
@@ -75,12 +76,13 @@ struct Quantised {
 BitAllocation AllocateBits(const std::array<float, kCoefficients>& levels)
 {
     constexpr int budget = kBitBudget;
-    // Header levels lie within about +-2^19; the clamp only keeps the
-    // conversion defined for anything else.
+    // Header levels lie within about +-2^19; the clamp (and NaN as 0) only
+    // keeps the conversion defined for anything else.
     std::array<std::int32_t, kCoefficients> whole{};
     std::int32_t largest = 0;
     for (std::size_t i = 0; i < kCoefficients; ++i) {
-        whole[i] = static_cast<std::int32_t>(std::clamp(levels[i], -1.0e9f, 1.0e9f));
+        const float level = std::isnan(levels[i]) ? 0.0f : levels[i];
+        whole[i] = static_cast<std::int32_t>(std::clamp(level, -1.0e9f, 1.0e9f));
         largest = std::max(largest, whole[i]);
     }
 

@@ -1,6 +1,7 @@
 #include "core/codecs/NellymoserBitAllocation.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -87,6 +88,31 @@ TEST(NellymoserBitAllocationTest, EveryHeaderFillsTheBudget)
     }
     // Both endings occur: some allocations fall short and pad.
     EXPECT_GT(withPadding, 0u);
+}
+
+// Levels no header can give still allocate within the budget, with every
+// conversion defined (the sanitizer build checks float-to-integer casts).
+TEST(NellymoserBitAllocationTest, AnyLevelsStayDefined)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::array<float, kCoefficients> cases[] = {
+        Levels({{124, nan}}),
+        Levels({{124, infinity}}),
+        Levels({{62, -infinity}, {62, 1e30f}}),
+        Levels({{124, 0}}),
+        Levels({{124, -5000}}),
+        Levels({{1, 1e9f}, {123, -1e9f}}),
+    };
+    for (const auto& levels : cases) {
+        const BitAllocation allocation = AllocateBits(levels);
+        unsigned sum = 0;
+        for (unsigned bits : allocation.bits) {
+            ASSERT_LE(bits, kMaxCoefficientBits);
+            sum += bits;
+        }
+        EXPECT_EQ(sum + allocation.padding, kBitBudget) << levels[0];
+    }
 }
 
 } // namespace
