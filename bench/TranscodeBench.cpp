@@ -94,29 +94,19 @@ void BM_WavToMp3(benchmark::State& state)
 }
 BENCHMARK(BM_WavToMp3)->Unit(benchmark::kMillisecond);
 
-void BM_Mp3ToWav(benchmark::State& state)
+// Decoding to WAV from the MP3 or the AAC of the same minute.
+void BM_ToWav(benchmark::State& state, std::string Inputs::*input)
 {
     const Inputs& inputs = GetInputs();
     NullProgressSink progress;
     for (auto _ : state) {
-        if (!TranscodeToWav(inputs.mp3, inputs.folder / "out.wav", progress))
+        if (!TranscodeToWav(inputs.*input, inputs.folder / "out.wav", progress))
             state.SkipWithError("transcode failed");
     }
     SetAudioSeconds(state);
 }
-BENCHMARK(BM_Mp3ToWav)->Unit(benchmark::kMillisecond);
-
-void BM_AacToWav(benchmark::State& state)
-{
-    const Inputs& inputs = GetInputs();
-    NullProgressSink progress;
-    for (auto _ : state) {
-        if (!TranscodeToWav(inputs.aac, inputs.folder / "out.wav", progress))
-            state.SkipWithError("transcode failed");
-    }
-    SetAudioSeconds(state);
-}
-BENCHMARK(BM_AacToWav)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToWav, Mp3, &Inputs::mp3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToWav, Aac, &Inputs::aac)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace wavelory

@@ -73,6 +73,28 @@ void Report(ProgressSink& progress, std::uint64_t position)
     pumpMessages();
 }
 
+// Hands every block of the source to `consume` until the source ends (true),
+// `consume` fails or the user cancels (false). Progress is reported before
+// the first block, after each one, and as the stage's total at the end; the
+// cancel flag is read before every block.
+template <typename Consume>
+bool PumpBlocks(DecodedAudioSource& source, ProgressSink& progress, Consume consume)
+{
+    SixteenBitBlocks blocks(source);
+    Report(progress, source.GetPosition());
+    while (!progress.cancelRequested()) {
+        const std::size_t frames = blocks.Read();
+        if (frames == 0) {
+            Report(progress, source.GetLength());
+            return true;
+        }
+        if (!consume(blocks.Left(), blocks.Right(), frames))
+            return false;
+        Report(progress, source.GetPosition());
+    }
+    return false;
+}
+
 } // namespace
 
 bool TranscodeToMp3(const std::string& inputPath, const std::string& outputPath,
@@ -106,22 +128,12 @@ bool TranscodeToMp3(const std::string& inputPath, const std::string& outputPath,
         return false;
     }
 
-    SixteenBitBlocks blocks(source);
-    Report(progress, source.GetPosition());
-    bool succeeded = false;
-    while (!progress.cancelRequested()) {
-        const std::size_t frames = blocks.Read();
-        if (frames == 0) {
-            Report(progress, source.GetLength());
-            if (outputRate)
-                *outputRate = encoder.GetOutputRate();
-            succeeded = true;
-            break;
-        }
-        if (!encoder.Encode(blocks.Left(), blocks.Right(), frames))
-            break;
-        Report(progress, source.GetPosition());
-    }
+    const bool succeeded = PumpBlocks(source, progress,
+        [&](const std::int16_t* left, const std::int16_t* right, std::size_t frames) {
+            return encoder.Encode(left, right, frames);
+        });
+    if (succeeded && outputRate)
+        *outputRate = encoder.GetOutputRate();
     encoder.Close();
     source.Close();
     if (!succeeded)
@@ -145,23 +157,12 @@ bool TranscodeToWav(
         return false;
     }
 
-    SixteenBitBlocks blocks(source);
-    Report(progress, source.GetPosition());
-    bool succeeded = false;
-    while (!progress.cancelRequested()) {
-        const std::size_t frames = blocks.Read();
-        if (frames == 0) {
-            Report(progress, source.GetLength());
-            succeeded = true;
-            break;
-        }
-        if (!writer.WriteSamples(blocks.Left(), blocks.Right(), frames)) {
-            // A full disk, or the 4 GiB limit of the format: the file would
-            // silently miss the rest.
-            break;
-        }
-        Report(progress, source.GetPosition());
-    }
+    // A failed write is a full disk, or the 4 GiB limit of the format: the
+    // file would silently miss the rest.
+    bool succeeded = PumpBlocks(source, progress,
+        [&](const std::int16_t* left, const std::int16_t* right, std::size_t frames) {
+            return writer.WriteSamples(left, right, frames);
+        });
     source.Close();
     if (!writer.Close())
         succeeded = false;
