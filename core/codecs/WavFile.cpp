@@ -81,10 +81,11 @@ std::uint64_t WavDataLimit(std::uint16_t blockAlign)
     return kWavMaxDataSize / block * block;
 }
 
-std::optional<File> CreateWavFile(
-    const std::string& path, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate)
+std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
+    std::uint32_t sampleRate, WavCreation creation)
 {
-    std::optional<File> file = File::CreateOrReplace(path);
+    std::optional<File> file =
+        creation == WavCreation::NewOnly ? File::CreateNew(path) : File::CreateOrReplace(path);
     if (!file)
         return std::nullopt;
     const HeaderBytes header = EncodeHeader(MakeWavFormat(stereo, bitsPerSample, sampleRate));

@@ -49,12 +49,17 @@ WavFormat MakeWavFormat(bool stereo, std::uint16_t bitsPerSample, std::uint32_t 
 // the RIFF size within 32 bits. A block align of 0 counts as 1.
 std::uint64_t WavDataLimit(std::uint16_t blockAlign);
 
-// Creates the file, replacing any existing one, and writes the header with
-// both size placeholders; the caller appends the samples with File writes
-// and then calls FinishWavFile. Nothing when the file cannot be created or
-// the header cannot be written (the partial file is then removed).
-std::optional<File> CreateWavFile(
-    const std::string& path, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
+enum class WavCreation {
+    ReplaceExisting,
+    NewOnly, // fail rather than replace anything that has the name
+};
+
+// Creates the file and writes the header with both size placeholders; the
+// caller appends the samples with File writes and then calls FinishWavFile.
+// Nothing when the file cannot be created or the header cannot be written
+// (the partial file is then removed).
+std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
+    std::uint32_t sampleRate, WavCreation creation = WavCreation::ReplaceExisting);
 
 // Writes the real sizes into a file made by CreateWavFile, first cutting the
 // data to WavDataLimit() of the block align in its header, and closes the

@@ -87,6 +87,11 @@ std::optional<File> File::CreateOrReplace(const std::string& path)
     return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
+std::optional<File> File::CreateNew(const std::string& path)
+{
+    return OpenWith(path, O_RDWR | O_CREAT | O_EXCL);
+}
+
 std::optional<File> File::OpenForReading(const std::string& path)
 {
     return OpenWith(path, O_RDONLY);

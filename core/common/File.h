@@ -21,6 +21,9 @@ public:
 
     // Creates the file, or empties an existing one, for reading and writing.
     static std::optional<File> CreateOrReplace(const std::string& path);
+    // Creates a file that does not exist yet; fails when anything, even a
+    // dangling link, already has the name, so no file is ever replaced.
+    static std::optional<File> CreateNew(const std::string& path);
     // Opens an existing file for reading only.
     static std::optional<File> OpenForReading(const std::string& path);
 

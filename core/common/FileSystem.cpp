@@ -72,6 +72,12 @@ bool Exists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
+bool NameTaken(const std::string& path)
+{
+    struct stat info { };
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
 bool IsFolder(const std::string& path)
 {
     struct stat info { };

@@ -10,6 +10,8 @@
 namespace wavelory::files {
 
 bool Exists(const std::string& path); // a file or a folder
+// Anything at all has this name, a dangling symbolic link included.
+bool NameTaken(const std::string& path);
 bool IsFolder(const std::string& path);
 bool IsRegularFile(const std::string& path);
 

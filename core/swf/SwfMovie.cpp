@@ -43,6 +43,8 @@ bool SwfMovie::Load(const std::string& path, LoadMode mode)
     if (mode == LoadMode::Probe) {
         buffer_.Release();
         reader_.Reset(nullptr, 0);
+    } else {
+        PrepareOutputBase(path);
     }
     return true;
 }

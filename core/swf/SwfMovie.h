@@ -3,10 +3,18 @@
 #include "core/common/BitReader.h"
 #include "core/common/BitSource.h"
 #include "core/common/ByteBuffer.h"
+#include "core/common/OutputPlaces.h"
+#include "core/common/ProgressSink.h"
+#include "core/common/SoundRecords.h"
+#include "core/swf/SoundStream.h"
+#include "core/swf/SwfOutputNames.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace wavelory {
 
@@ -26,7 +34,9 @@ struct SwfTagHeader {
     std::uint32_t length = 0; // body bytes after the header
 };
 
-// One SWF movie held in memory, and the reader that walks it.
+// One SWF movie held in memory, the reader that walks it, and the catalogue
+// of its sounds: every event sound and every streaming sound, on the main
+// timeline and in sprites, written to its own file during the walk.
 //
 // Every read stays inside the movie: reads past the end of the readable data
 // yield zero bits, so a tag that claims more than the file holds cannot make
@@ -40,8 +50,12 @@ public:
         Probe, // the header fields only; the buffer is released afterwards
     };
 
+    // Sprites nested deeper than this are passed over whole, sounds and all.
+    static constexpr unsigned kMaxSpriteDepth = 64;
+
     // Replaces whatever the object held. False when the file cannot be read
-    // or is no SWF movie; the object then holds no movie.
+    // or is no SWF movie; the object then holds no movie. A full load also
+    // chooses where the movie's sound files go (PrepareOutputBase).
     bool Load(const std::string& path, LoadMode mode);
     // The header fields of a movie, read with as little of the file as
     // possible.
@@ -81,12 +95,55 @@ public:
     // hostile length cannot wrap it around to an earlier position.
     std::uint64_t tagEnd() const { return tagEnd_; }
 
+    // Walks the main timeline (inSprite false, from tagsStart) or the sprite
+    // whose body starts at the position, up to `endBound`, writing every
+    // sound it meets; reports the position after every tag and stops after
+    // an End tag, at a tag that runs past `endBound`, or on cancel. The main
+    // timeline's stream stays open for the caller to finish. Always true.
+    bool WalkTags(bool inSprite, std::uint64_t endBound, ProgressSink& progress);
+    // Ends the current timeline's streaming sound: its file is finished and
+    // its record appended, or the file deleted when no sample was counted.
+    // A stream whose file could not be created but counted samples leaves a
+    // record that is not on disk. Does nothing without a stream.
+    void FinishStream();
+    bool StreamOpen() const { return stream_.open(); }
+
+    // The records of the sounds written so far, in the order they ended.
+    std::vector<ExtractedSound>& sounds() { return sounds_; }
+    const std::vector<ExtractedSound>& sounds() const { return sounds_; }
+    // Finishes an open stream, forgets the records (the files stay) and the
+    // output base, and numbers from 1 again.
+    void ResetSounds();
+
+    // Output naming; see SwfOutputNames.
+    std::string NextOutputName(std::string_view extension)
+    {
+        return names_.NextOutputName(extension);
+    }
+    void RestartNumbering() { names_.RestartNumbering(); }
+    void PrepareOutputBase(const std::string& sourcePath)
+    {
+        names_.PrepareOutputBase(sourcePath, places_);
+    }
+    const std::string& outputBase() const { return names_.base(); }
+    // Where outputs go when the source's folder takes no file.
+    void SetOutputPlaces(OutputPlaces places) { places_ = std::move(places); }
+
     // The movie bytes, followed by two zero bytes after a full load.
     const std::uint8_t* buffer() const { return buffer_.data(); }
     std::size_t bufferSize() const { return buffer_.size(); }
 
 private:
     bool LoadFile(const std::string& path, LoadMode mode);
+    void WalkTimeline(
+        bool inSprite, std::uint64_t endBound, ProgressSink& progress, unsigned depth);
+    void WalkSprite(ProgressSink& progress, unsigned depth);
+    void OnDefineSound();
+    void OnSoundStreamHead();
+    void OnSoundStreamBlock();
+    // The bytes from the position to the end of the current tag; empty when
+    // the position has passed it.
+    std::span<const std::uint8_t> RestOfTag() const;
     void ParseMovieHeader();
     void Clear();
 
@@ -100,6 +157,12 @@ private:
     std::uint32_t movieLength_ = 0;
     std::uint64_t tagsStart_ = 0;
     std::uint64_t tagEnd_ = 0;
+
+    SwfOutputNames names_;
+    OutputPlaces places_;
+    SoundStreamState stream_; // of the timeline being walked
+    std::vector<SoundStreamState> suspendedStreams_; // of the timelines around it
+    std::vector<ExtractedSound> sounds_;
 };
 
 } // namespace wavelory

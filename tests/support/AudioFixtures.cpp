@@ -1,6 +1,7 @@
 #include "tests/support/AudioFixtures.h"
 
 #include "core/codecs/WavFile.h"
+#include "core/codecs/WavReader.h"
 #include "core/codecs/WavWriter.h"
 #include "core/transcode/Mp3Encoder.h"
 
@@ -67,6 +68,19 @@ bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interlea
     const bool encoded = encoder.Encode(left.data(), right.data(), frames);
     encoder.Close();
     return encoded;
+}
+
+std::optional<WavContents> ReadWav(const std::string& path)
+{
+    WavReader reader;
+    if (!reader.Open(path))
+        return std::nullopt;
+    WavContents contents{reader.Format(), std::vector<std::uint8_t>(reader.DataSize())};
+    const std::optional<std::size_t> got = reader.Read(contents.data.data(), contents.data.size());
+    if (!got)
+        return std::nullopt;
+    contents.data.resize(*got);
+    return contents;
 }
 
 double Correlation(const std::int16_t* actual, const std::int16_t* expected, std::size_t count)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/codecs/WavFile.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,14 @@ bool WriteWav8(const std::string& path, const std::vector<std::uint8_t>& interle
 // bitrate, no Info frame.
 bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
     int sampleRate, int kbps);
+
+// The format and the data bytes of a PCM WAV file; nothing when it does
+// not read as one.
+struct WavContents {
+    WavFormat format;
+    std::vector<std::uint8_t> data;
+};
+std::optional<WavContents> ReadWav(const std::string& path);
 
 // Normalised correlation of `actual` with `expected` over `count` samples,
 // 1 for the same waveform at any scale.

@@ -108,6 +108,38 @@ SwfTimeline& SwfTimeline::Sprite(
     return Tag(kTagDefineSprite, body);
 }
 
+Bytes NestedSprites(
+    std::size_t depth, const Bytes& inner, const std::vector<std::pair<std::size_t, Bytes>>& extras)
+{
+    auto extraAt = [&](std::size_t level) -> const Bytes* {
+        for (const auto& [at, tags] : extras)
+            if (at == level)
+                return &tags;
+        return nullptr;
+    };
+    // Body sizes from the innermost sprite out; every header is long.
+    std::vector<std::uint32_t> bodySize(depth + 2, 0);
+    std::uint64_t below = inner.size();
+    for (std::size_t level = depth; level >= 1; --level) {
+        const Bytes* extra = extraAt(level);
+        const std::uint64_t body = 4 + (extra ? extra->size() : 0) + below;
+        bodySize[level] = static_cast<std::uint32_t>(body);
+        below = 6 + body;
+    }
+    Bytes out;
+    out.reserve(below);
+    for (std::size_t level = 1; level <= depth; ++level) {
+        AppendU16(out, static_cast<std::uint16_t>(kTagDefineSprite << 6 | 0x3F));
+        AppendU32(out, bodySize[level]);
+        AppendU16(out, static_cast<std::uint16_t>(level));
+        AppendU16(out, 1);
+        if (const Bytes* extra = extraAt(level))
+            out.insert(out.end(), extra->begin(), extra->end());
+    }
+    out.insert(out.end(), inner.begin(), inner.end());
+    return out;
+}
+
 Bytes SwfMovieHeader(const SwfFileOptions& options)
 {
     unsigned bits = options.rectBits;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace wavelory::test {
 
@@ -56,6 +58,13 @@ public:
 private:
     Bytes bytes_;
 };
+
+// Sprites nested `depth` deep, each holding only the next (no End tags), and
+// `inner` in the innermost one. `extras` puts tags at the start of the sprite
+// at a level (1 is the outermost), before the sprite it holds. Built in one
+// pass: deep nests are too large to build by copying inner timelines.
+Bytes NestedSprites(std::size_t depth, const Bytes& inner,
+    const std::vector<std::pair<std::size_t, Bytes>>& extras = {});
 
 struct SwfFileOptions {
     bool compressed = false;

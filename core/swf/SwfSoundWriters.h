@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/common/BitSource.h"
+#include "core/common/OutputBuffer.h"
+#include "core/common/SoundRecords.h"
+#include "core/swf/SwfSoundFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// The writers of event sounds (DefineSound tags): each creates one new file at
+// `path` (never replacing anything), writes the sound into it and returns its
+// record, or nothing when the file cannot be created. `sampleCount` is the
+// tag's own count of samples per channel and goes into the record as it is.
+namespace wavelory {
+
+// The MP3 frames after the seek field, copied byte for byte.
+std::optional<ExtractedSound> WriteMp3Sound(const std::string& path, SwfSoundFormat format,
+    std::uint32_t sampleCount, std::span<const std::uint8_t> frames);
+
+// A WAV file holding the sample bytes exactly as stored.
+std::optional<ExtractedSound> WriteUncompressedSound(const std::string& path, SwfSoundFormat format,
+    std::uint32_t sampleCount, std::span<const std::uint8_t> samples);
+
+// A WAV file of the ADPCM data that `source` holds from its position,
+// decoded to 16-bit or 8-bit samples as the size bit says: `sampleCount`
+// frames, or fewer when the data ends first.
+std::optional<ExtractedSound> WriteAdpcmSound(
+    const std::string& path, SwfSoundFormat format, std::uint32_t sampleCount, BitSource& source);
+
+// A 16-bit mono WAV file at the codec's rate, whatever the size and type
+// bits say.
+std::optional<ExtractedSound> WriteNellymoserSound(const std::string& path, SwfSoundFormat format,
+    std::uint32_t sampleCount, std::span<const std::uint8_t> data);
+
+// A sound's record before its file is written: channels, bits and rate of
+// the file the codec yields.
+ExtractedSound SoundRecord(const std::string& path, SwfSoundFormat format,
+    std::uint32_t sampleCount, OutputFormat outputFormat);
+
+// Decodes up to `frames` ADPCM frames from `source` into `out`, a bounded
+// chunk at a time, whatever the count claims. Returns the frames decoded.
+std::uint64_t AppendAdpcmFrames(
+    OutputBuffer& out, BitSource& source, SwfSoundFormat format, std::uint64_t frames);
+
+} // namespace wavelory
