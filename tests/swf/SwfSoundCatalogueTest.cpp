@@ -7,6 +7,7 @@
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/SwfBuilder.h"
+#include "tests/support/SwfExtraction.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -74,14 +75,10 @@ protected:
             }});
     }
 
-    // Loads the movie as intro.swf and walks it as a conversion does: the
-    // name counter back at 1, the main stream finished after the walk.
-    std::vector<ExtractedSound> Extract(
-        const SwfTimeline& tags, const std::string& name = "intro.swf")
+    std::vector<ExtractedSound> Extract(const SwfTimeline& tags)
     {
-        const std::string path = folder_.WriteFile(name, test::BuildSwf(tags));
-        EXPECT_TRUE(movie_.Load(path, SwfMovie::LoadMode::Full));
-        return Walk();
+        return test::ExtractSwfSounds(
+            movie_, folder_.WriteFile("intro.swf", test::BuildSwf(tags)), progress_);
     }
 
     std::vector<ExtractedSound> Walk()
@@ -143,19 +140,15 @@ TEST_F(SwfSoundCatalogueTest, EventSoundOfEveryFormat)
         SwfMovie movie;
         const std::string source = folder.WriteFile("intro.swf",
             test::BuildSwf(SwfTimeline().DefineSound(1, c.format, c.count, c.data).End()));
-        ASSERT_TRUE(movie.Load(source, SwfMovie::LoadMode::Full));
-        movie.RestartNumbering();
-        movie.WalkTags(false, movie.movieLength(), progress_);
-        movie.FinishStream();
-
+        const auto sounds = test::ExtractSwfSounds(movie, source);
         if (c.record.path.empty()) {
-            EXPECT_TRUE(movie.sounds().empty());
+            EXPECT_TRUE(sounds.empty());
             EXPECT_EQ(folder.List(), std::vector<std::string>{"intro.swf"});
             continue;
         }
         ExtractedSound expected = c.record;
         expected.path = folder / c.record.path;
-        ASSERT_EQ(movie.sounds(), std::vector<ExtractedSound>{expected});
+        ASSERT_EQ(sounds, std::vector<ExtractedSound>{expected});
         if (expected.format == OutputFormat::Mp3) {
             EXPECT_EQ(test::ReadWholeFile(expected.path), c.fileData);
             continue;
@@ -207,12 +200,9 @@ TEST_F(SwfSoundCatalogueTest, EventSoundsAreNumberedInTagOrderSkippingTakenNames
             else
                 ASSERT_EQ(::symlink("nowhere", path.c_str()), 0);
         }
-        ASSERT_TRUE(movie.Load(
-            folder.WriteFile("intro.swf", test::BuildSwf(tags)), SwfMovie::LoadMode::Full));
-        movie.RestartNumbering();
-        movie.WalkTags(false, movie.movieLength(), progress_);
         std::vector<std::string> names;
-        for (const ExtractedSound& sound : movie.sounds())
+        for (const ExtractedSound& sound :
+            test::ExtractSwfSounds(movie, folder.WriteFile("intro.swf", test::BuildSwf(tags))))
             names.push_back(files::FileName(sound.path));
         EXPECT_EQ(names, c.names);
         for (const Taken& taken : c.taken) {
@@ -423,13 +413,9 @@ TEST_F(SwfSoundCatalogueTest, StreamRecordsComeWhenTheStreamEnds)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         SwfMovie movie;
-        ASSERT_TRUE(movie.Load(
-            folder.WriteFile("intro.swf", test::BuildSwf(c.tags)), SwfMovie::LoadMode::Full));
-        movie.RestartNumbering();
-        movie.WalkTags(false, movie.movieLength(), progress_);
-        movie.FinishStream();
         std::vector<std::string> names;
-        for (const ExtractedSound& sound : movie.sounds()) {
+        for (const ExtractedSound& sound :
+            test::ExtractSwfSounds(movie, folder.WriteFile("intro.swf", test::BuildSwf(c.tags)))) {
             names.push_back(files::FileName(sound.path));
             EXPECT_TRUE(sound.onDisk);
         }

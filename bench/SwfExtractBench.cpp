@@ -1,0 +1,162 @@
+// Writing the sounds of a movie during its tag walk, against the least any
+// extractor must do with the same data: MP3 blocks written to a file in one
+// write (and block by block, one write each), ADPCM blocks decoded to memory.
+#include "core/codecs/AdpcmDecoder.h"
+#include "core/common/BitReader.h"
+#include "core/common/File.h"
+#include "core/common/FileSystem.h"
+#include "core/swf/SwfMovie.h"
+#include "tests/support/AdpcmEncoder.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/SwfBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+using namespace wavelory;
+
+// Ten minutes at 24 frames per second, one stream block per frame.
+constexpr int kBlocks = 10 * 60 * 24;
+constexpr int kMp3BlockBytes = 418; // 128 kbit/s
+constexpr int kAdpcmFrames = 1837; // 44100 Hz / 24
+
+struct StreamMovie {
+    test::TempFolder folder;
+    SwfMovie movie;
+    std::vector<test::Bytes> blocks; // as the sound file gets them
+
+    // `adpcm` false: an MP3 stream.
+    explicit StreamMovie(bool adpcm)
+    {
+        std::mt19937 random(7);
+        test::SwfTimeline tags;
+        tags.SoundStreamHead({static_cast<std::uint8_t>(adpcm ? 1 : 2), 3, true, false},
+            adpcm ? kAdpcmFrames : 1152);
+        const std::vector<std::int16_t> tone = test::Sines(kAdpcmFrames, 1, 44100, {440});
+        for (int i = 0; i < kBlocks; ++i) {
+            if (adpcm) {
+                blocks.push_back(test::EncodeAdpcm(tone, false, 4));
+                tags.SoundStreamBlock(blocks.back());
+            } else {
+                test::Bytes frames(kMp3BlockBytes);
+                for (auto& byte : frames)
+                    byte = static_cast<std::uint8_t>(random());
+                blocks.push_back(frames);
+                tags.Mp3StreamBlock(1152, 0, frames);
+            }
+            tags.ShowFrame();
+        }
+        const std::string path = folder.WriteFile("movie.swf", test::BuildSwf(tags.End()));
+        movie.Load(path, SwfMovie::LoadMode::Full);
+    }
+
+    std::size_t Bytes() const
+    {
+        std::size_t total = 0;
+        for (const test::Bytes& block : blocks)
+            total += block.size();
+        return total;
+    }
+};
+
+StreamMovie& Mp3Movie()
+{
+    static StreamMovie movie(false);
+    return movie;
+}
+
+StreamMovie& AdpcmMovie()
+{
+    static StreamMovie movie(true);
+    return movie;
+}
+
+void Extract(benchmark::State& state, StreamMovie& stream)
+{
+    NullProgressSink progress;
+    for (auto _ : state) {
+        stream.movie.RestartNumbering();
+        stream.movie.WalkTags(false, stream.movie.movieLength(), progress);
+        stream.movie.FinishStream();
+        state.PauseTiming();
+        for (const ExtractedSound& sound : stream.movie.sounds())
+            files::Remove(sound.path);
+        stream.movie.sounds().clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+}
+
+void BM_ExtractMp3Stream(benchmark::State& state)
+{
+    Extract(state, Mp3Movie());
+}
+BENCHMARK(BM_ExtractMp3Stream)->Unit(benchmark::kMillisecond);
+
+// The same bytes gathered in memory beforehand and written at once.
+void BM_WriteMp3BytesAtOnce(benchmark::State& state)
+{
+    StreamMovie& stream = Mp3Movie();
+    test::Bytes all;
+    for (const test::Bytes& block : stream.blocks)
+        all.insert(all.end(), block.begin(), block.end());
+    const std::string path = stream.folder / "once.mp3";
+    for (auto _ : state) {
+        std::optional<File> file = File::CreateNew(path);
+        file->Write(all.data(), all.size());
+        file->Close();
+        state.PauseTiming();
+        files::Remove(path);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+}
+BENCHMARK(BM_WriteMp3BytesAtOnce)->Unit(benchmark::kMillisecond);
+
+// One write per block, as a writer without a buffer would do it.
+void BM_WriteMp3BlockByBlock(benchmark::State& state)
+{
+    StreamMovie& stream = Mp3Movie();
+    const std::string path = stream.folder / "blocks.mp3";
+    for (auto _ : state) {
+        std::optional<File> file = File::CreateNew(path);
+        for (const test::Bytes& block : stream.blocks)
+            file->Write(block.data(), block.size());
+        file->Close();
+        state.PauseTiming();
+        files::Remove(path);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+}
+BENCHMARK(BM_WriteMp3BlockByBlock)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractAdpcmStream(benchmark::State& state)
+{
+    Extract(state, AdpcmMovie());
+}
+BENCHMARK(BM_ExtractAdpcmStream)->Unit(benchmark::kMillisecond);
+
+// Decoding the same blocks into memory, with no movie and no file.
+void BM_DecodeAdpcmBlocksOnly(benchmark::State& state)
+{
+    StreamMovie& stream = AdpcmMovie();
+    std::vector<std::uint8_t> out(kAdpcmFrames * 2);
+    for (auto _ : state) {
+        for (const test::Bytes& block : stream.blocks) {
+            BitReader reader(block.data(), block.size());
+            benchmark::DoNotOptimize(DecodeAdpcm(reader, false, true, kAdpcmFrames, out.data()));
+        }
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+}
+BENCHMARK(BM_DecodeAdpcmBlocksOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
