@@ -97,17 +97,14 @@ void BM_ExtractMp3Stream(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractMp3Stream)->Unit(benchmark::kMillisecond);
 
-// The same bytes gathered in memory beforehand and written at once.
-void BM_WriteMp3BytesAtOnce(benchmark::State& state)
+// Writes the stream's bytes to a file, as `write` splits them, each iteration.
+template <typename Write> void WriteMp3File(benchmark::State& state, Write write)
 {
     StreamMovie& stream = Mp3Movie();
-    test::Bytes all;
-    for (const test::Bytes& block : stream.blocks)
-        all.insert(all.end(), block.begin(), block.end());
-    const std::string path = stream.folder / "once.mp3";
+    const std::string path = stream.folder / "reference.mp3";
     for (auto _ : state) {
         std::optional<File> file = File::CreateNew(path);
-        file->Write(all.data(), all.size());
+        write(*file, stream.blocks);
         file->Close();
         state.PauseTiming();
         files::Remove(path);
@@ -116,24 +113,25 @@ void BM_WriteMp3BytesAtOnce(benchmark::State& state)
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
 }
+
+// The same bytes gathered in memory beforehand and written at once.
+void BM_WriteMp3BytesAtOnce(benchmark::State& state)
+{
+    test::Bytes all;
+    for (const test::Bytes& block : Mp3Movie().blocks)
+        all.insert(all.end(), block.begin(), block.end());
+    WriteMp3File(state,
+        [&](File& file, const std::vector<test::Bytes>&) { file.Write(all.data(), all.size()); });
+}
 BENCHMARK(BM_WriteMp3BytesAtOnce)->Unit(benchmark::kMillisecond);
 
 // One write per block, as a writer without a buffer would do it.
 void BM_WriteMp3BlockByBlock(benchmark::State& state)
 {
-    StreamMovie& stream = Mp3Movie();
-    const std::string path = stream.folder / "blocks.mp3";
-    for (auto _ : state) {
-        std::optional<File> file = File::CreateNew(path);
-        for (const test::Bytes& block : stream.blocks)
-            file->Write(block.data(), block.size());
-        file->Close();
-        state.PauseTiming();
-        files::Remove(path);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+    WriteMp3File(state, [](File& file, const std::vector<test::Bytes>& blocks) {
+        for (const test::Bytes& block : blocks)
+            file.Write(block.data(), block.size());
+    });
 }
 BENCHMARK(BM_WriteMp3BlockByBlock)->Unit(benchmark::kMillisecond);
 

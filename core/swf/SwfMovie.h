@@ -111,9 +111,6 @@ public:
     // The records of the sounds written so far, in the order they ended.
     std::vector<ExtractedSound>& sounds() { return sounds_; }
     const std::vector<ExtractedSound>& sounds() const { return sounds_; }
-    // Finishes an open stream, forgets the records (the files stay) and the
-    // output base, and numbers from 1 again.
-    void ResetSounds();
 
     // Output naming; see SwfOutputNames.
     std::string NextOutputName(std::string_view extension)

@@ -199,12 +199,4 @@ void SwfMovie::FinishStream()
     stream_ = SoundStreamState();
 }
 
-void SwfMovie::ResetSounds()
-{
-    FinishStream();
-    suspendedStreams_.clear();
-    sounds_.clear();
-    names_.Reset();
-}
-
 } // namespace wavelory
