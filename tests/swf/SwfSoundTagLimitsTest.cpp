@@ -1,6 +1,7 @@
 // Damaged and hostile sound tags: each is handled quickly, reads nothing
 // outside its own tag and leaves the rest of the movie intact.
 #include "core/common/FileSystem.h"
+#include "core/common/MessagePump.h"
 #include "core/swf/SwfMovie.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/SwfBuilder.h"
@@ -133,11 +134,15 @@ TEST(SwfSoundTagLimitsTest, ProgressAfterEveryTagAndCancelInsideASprite)
         TempFolder folder;
         SwfMovie movie;
         test::RecordingProgress progress;
+        static int pumps = 0;
+        installMessagePump([] { ++pumps; });
         test::ExtractSwfSounds(movie, folder.WriteFile("intro.swf", file), progress);
+        installMessagePump(nullptr);
         // The start and five tags of the main timeline, the start and three
-        // tags of the sprite.
+        // tags of the sprite; the window gets its events at each.
         const std::vector<std::uint64_t>& positions = progress.stages.at(0).positions;
         ASSERT_EQ(positions.size(), 10u);
+        EXPECT_EQ(pumps, 10);
         EXPECT_EQ(positions.front(), movie.tagsStart());
         EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
         EXPECT_EQ(positions.back(), file.size());
