@@ -150,13 +150,13 @@ void SwfMovie::OnSoundStreamHead()
     const bool mp3 = format.codec == kSwfCodecMp3;
     const std::string path = NextOutputName(mp3 ? ".mp3" : ".wav");
     stream_.record = SoundRecord(path, format, 0, mp3 ? OutputFormat::Mp3 : OutputFormat::Wav);
-    stream_.output = SoundStreamOutput::Open(path, format);
+    stream_.output = SoundFileWriter::Open(path, format);
 }
 
 void SwfMovie::OnSoundStreamBlock()
 {
     const SwfSoundFormat format = stream_.format;
-    SoundStreamOutput* output = stream_.output.get();
+    SoundFileWriter* output = stream_.output.get();
     if (format.codec == kSwfCodecMp3) {
         if (RestOfTag().size() < kMp3BlockFields)
             return;

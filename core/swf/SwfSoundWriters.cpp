@@ -1,25 +1,23 @@
 #include "core/swf/SwfSoundWriters.h"
 
-#include "core/codecs/AdpcmDecoder.h"
-#include "core/codecs/NellymoserDecoder.h"
-#include "core/codecs/WavFile.h"
+#include "core/swf/SoundFileWriter.h"
 
-#include <algorithm>
+#include <memory>
 
 namespace wavelory {
 namespace {
 
-// Frames decoded per chunk: at most 256 KiB of stereo 16-bit samples.
-constexpr std::uint64_t kAdpcmChunkFrames = 65536;
-
-std::optional<File> CreateSoundWav(const std::string& path, SwfSoundFormat format)
+// Creates the file, lets `fill` put the sound into it and finishes it.
+template <typename Fill>
+std::optional<ExtractedSound> WriteSound(const std::string& path, SwfSoundFormat format,
+    std::uint32_t sampleCount, OutputFormat outputFormat, Fill fill)
 {
-    return CreateWavFile(path, format.OutputChannels() == 2, format.OutputBitsPerSample(),
-        format.SampleRate(), WavCreation::NewOnly);
-}
-
-ExtractedSound Written(ExtractedSound record)
-{
+    const std::unique_ptr<SoundFileWriter> file = SoundFileWriter::Open(path, format);
+    if (!file)
+        return std::nullopt;
+    fill(*file);
+    file->Finish();
+    ExtractedSound record = SoundRecord(path, format, sampleCount, outputFormat);
     record.onDisk = true;
     return record;
 }
@@ -42,69 +40,29 @@ ExtractedSound SoundRecord(const std::string& path, SwfSoundFormat format,
 std::optional<ExtractedSound> WriteMp3Sound(const std::string& path, SwfSoundFormat format,
     std::uint32_t sampleCount, std::span<const std::uint8_t> frames)
 {
-    std::optional<File> file = File::CreateNew(path);
-    if (!file)
-        return std::nullopt;
-    file->Write(frames.data(), frames.size());
-    file->Close();
-    return Written(SoundRecord(path, format, sampleCount, OutputFormat::Mp3));
+    return WriteSound(path, format, sampleCount, OutputFormat::Mp3,
+        [&](SoundFileWriter& file) { file.AppendBytes(frames); });
 }
 
 std::optional<ExtractedSound> WriteUncompressedSound(const std::string& path, SwfSoundFormat format,
     std::uint32_t sampleCount, std::span<const std::uint8_t> samples)
 {
-    std::optional<File> file = CreateSoundWav(path, format);
-    if (!file)
-        return std::nullopt;
-    file->Write(samples.data(), samples.size());
-    FinishWavFile(*file);
-    return Written(SoundRecord(path, format, sampleCount, OutputFormat::Wav));
+    return WriteSound(path, format, sampleCount, OutputFormat::Wav,
+        [&](SoundFileWriter& file) { file.AppendBytes(samples); });
 }
 
 std::optional<ExtractedSound> WriteAdpcmSound(
     const std::string& path, SwfSoundFormat format, std::uint32_t sampleCount, BitSource& source)
 {
-    std::optional<File> file = CreateSoundWav(path, format);
-    if (!file)
-        return std::nullopt;
-    {
-        OutputBuffer out(*file);
-        AppendAdpcmFrames(out, source, format, sampleCount);
-    }
-    FinishWavFile(*file);
-    return Written(SoundRecord(path, format, sampleCount, OutputFormat::Wav));
+    return WriteSound(path, format, sampleCount, OutputFormat::Wav,
+        [&](SoundFileWriter& file) { file.AppendAdpcm(source, sampleCount); });
 }
 
 std::optional<ExtractedSound> WriteNellymoserSound(const std::string& path, SwfSoundFormat format,
     std::uint32_t sampleCount, std::span<const std::uint8_t> data)
 {
-    std::optional<File> file = CreateSoundWav(path, format);
-    if (!file)
-        return std::nullopt;
-    {
-        NellymoserDecoder decoder(&*file);
-        decoder.Feed(data.data(), data.size(), true);
-    }
-    FinishWavFile(*file);
-    return Written(SoundRecord(path, format, sampleCount, OutputFormat::Wav));
-}
-
-std::uint64_t AppendAdpcmFrames(
-    OutputBuffer& out, BitSource& source, SwfSoundFormat format, std::uint64_t frames)
-{
-    AdpcmDecoder decoder(source, format.stereo, format.sixteenBit);
-    const std::size_t frameBytes = decoder.BytesPerFrame();
-    std::uint64_t done = 0;
-    while (done < frames) {
-        const std::size_t chunk =
-            static_cast<std::size_t>(std::min(frames - done, kAdpcmChunkFrames));
-        const std::size_t bytes = decoder.DecodeFrames(chunk, out.Reserve(chunk * frameBytes));
-        out.Commit(bytes);
-        done += bytes / frameBytes;
-        if (bytes < chunk * frameBytes)
-            break;
-    }
-    return done;
+    return WriteSound(path, format, sampleCount, OutputFormat::Wav,
+        [&](SoundFileWriter& file) { file.AppendNellymoser(data); });
 }
 
 } // namespace wavelory

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/common/BitSource.h"
-#include "core/common/OutputBuffer.h"
 #include "core/common/SoundRecords.h"
 #include "core/swf/SwfSoundFormat.h"
 
@@ -39,10 +38,5 @@ std::optional<ExtractedSound> WriteNellymoserSound(const std::string& path, SwfS
 // the file the codec yields.
 ExtractedSound SoundRecord(const std::string& path, SwfSoundFormat format,
     std::uint32_t sampleCount, OutputFormat outputFormat);
-
-// Decodes up to `frames` ADPCM frames from `source` into `out`, a bounded
-// chunk at a time, whatever the count claims. Returns the frames decoded.
-std::uint64_t AppendAdpcmFrames(
-    OutputBuffer& out, BitSource& source, SwfSoundFormat format, std::uint64_t frames);
 
 } // namespace wavelory
