@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/codecs/FlashSoundFormat.h"
+#include "core/codecs/SoundFileWriter.h"
 #include "core/common/SoundRecords.h"
-#include "core/swf/SoundFileWriter.h"
-#include "core/swf/SwfSoundFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@ namespace wavelory {
 
 // The streaming sound of one timeline, from its head to its end.
 struct SoundStreamState {
-    SwfSoundFormat format;
+    FlashSoundFormat format;
     std::uint16_t samplesPerBlock = 0;
     // Null when no file exists: before a head, for a codec that yields no
     // file, or when creating the file failed (the blocks are still counted).

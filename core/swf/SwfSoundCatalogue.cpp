@@ -118,16 +118,16 @@ void SwfMovie::OnDefineSound()
     if (RestOfTag().size() < kDefineSoundFields)
         return;
     SkipBytes(2); // sound id
-    const SwfSoundFormat format = SwfSoundFormat::FromByte(ReadU8());
+    const FlashSoundFormat format = FlashSoundFormat::FromByte(ReadU8());
     const std::uint32_t sampleCount = ReadU32();
 
     std::optional<ExtractedSound> record;
     if (format.IsUncompressed()) {
         record = WriteUncompressedSound(NextOutputName(".wav"), format, sampleCount, RestOfTag());
-    } else if (format.codec == kSwfCodecAdpcm) {
+    } else if (format.codec == kFlashCodecAdpcm) {
         // The movie is the decoder's bit source; its read end is the tag's.
         record = WriteAdpcmSound(NextOutputName(".wav"), format, sampleCount, *this);
-    } else if (format.codec == kSwfCodecMp3) {
+    } else if (format.codec == kFlashCodecMp3) {
         if (RestOfTag().size() < kMp3SeekField)
             return;
         SkipBytes(kMp3SeekField);
@@ -143,21 +143,21 @@ void SwfMovie::OnSoundStreamHead()
 {
     SkipBytes(1); // the playback format is not used
     FinishStream();
-    const SwfSoundFormat format = SwfSoundFormat::FromByte(ReadU8());
+    const FlashSoundFormat format = FlashSoundFormat::FromByte(ReadU8());
     stream_.format = format;
     stream_.samplesPerBlock = ReadU16();
     // Every head takes a name, also one whose codec yields no file.
-    const bool mp3 = format.codec == kSwfCodecMp3;
+    const bool mp3 = format.codec == kFlashCodecMp3;
     const std::string path = NextOutputName(mp3 ? ".mp3" : ".wav");
     stream_.record = SoundRecord(path, format, 0, mp3 ? OutputFormat::Mp3 : OutputFormat::Wav);
-    stream_.output = SoundFileWriter::Open(path, format);
+    stream_.output = OpenSoundFile(path, format);
 }
 
 void SwfMovie::OnSoundStreamBlock()
 {
-    const SwfSoundFormat format = stream_.format;
+    const FlashSoundFormat format = stream_.format;
     SoundFileWriter* output = stream_.output.get();
-    if (format.codec == kSwfCodecMp3) {
+    if (format.codec == kFlashCodecMp3) {
         if (RestOfTag().size() < kMp3BlockFields)
             return;
         const std::uint16_t blockSamples = ReadU16();
@@ -169,7 +169,7 @@ void SwfMovie::OnSoundStreamBlock()
         AddSamples(stream_.record, stream_.samplesPerBlock);
         if (output)
             output->AppendBytes(RestOfTag());
-    } else if (format.codec == kSwfCodecAdpcm) {
+    } else if (format.codec == kFlashCodecAdpcm) {
         AddSamples(stream_.record, stream_.samplesPerBlock);
         if (output)
             output->AppendAdpcm(*this, stream_.samplesPerBlock);

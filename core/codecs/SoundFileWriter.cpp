@@ -1,4 +1,4 @@
-#include "core/swf/SoundFileWriter.h"
+#include "core/codecs/SoundFileWriter.h"
 
 #include "core/codecs/AdpcmDecoder.h"
 #include "core/codecs/WavFile.h"
@@ -13,26 +13,32 @@ constexpr std::uint64_t kAdpcmChunkFrames = 65536;
 
 } // namespace
 
-std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(
-    const std::string& path, SwfSoundFormat format)
+std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateCopy(const std::string& path)
 {
-    std::optional<File> file;
-    if (format.codec == kSwfCodecMp3)
-        file = File::CreateNew(path);
-    else if (format.IsSupported())
-        file = CreateWavFile(path, format.OutputChannels() == 2, format.OutputBitsPerSample(),
-            format.SampleRate(), WavCreation::NewOnly);
+    std::optional<File> file = File::CreateNew(path);
+    if (!file)
+        return nullptr;
+    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(*file), std::nullopt));
+}
+
+std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateWav(
+    const std::string& path, FlashSoundFormat format)
+{
+    if (!format.YieldsWav())
+        return nullptr;
+    std::optional<File> file = CreateWavFile(path, format.OutputChannels() == 2,
+        format.OutputBitsPerSample(), format.SampleRate(), WavCreation::NewOnly);
     if (!file)
         return nullptr;
     return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(*file), format));
 }
 
-SoundFileWriter::SoundFileWriter(File file, SwfSoundFormat format)
+SoundFileWriter::SoundFileWriter(File file, std::optional<FlashSoundFormat> wavFormat)
     : file_(std::move(file))
-    , format_(format)
+    , wavFormat_(wavFormat)
     , buffer_(file_)
 {
-    if (format_.IsNellymoser())
+    if (wavFormat_ && wavFormat_->IsNellymoser())
         decoder_.emplace(&file_);
 }
 
@@ -48,7 +54,9 @@ void SoundFileWriter::AppendBytes(std::span<const std::uint8_t> bytes)
 
 void SoundFileWriter::AppendAdpcm(BitSource& source, std::uint32_t frames)
 {
-    AdpcmDecoder decoder(source, format_.stereo, format_.sixteenBit);
+    if (!wavFormat_)
+        return;
+    AdpcmDecoder decoder(source, wavFormat_->stereo, wavFormat_->sixteenBit);
     const std::size_t frameBytes = decoder.BytesPerFrame();
     std::uint64_t done = 0;
     while (done < frames) {
@@ -58,6 +66,21 @@ void SoundFileWriter::AppendAdpcm(BitSource& source, std::uint32_t frames)
         buffer_.Commit(bytes);
         done += bytes / frameBytes;
         if (bytes < chunk * frameBytes)
+            break;
+    }
+}
+
+void SoundFileWriter::AppendAdpcmUntilEnd(BitSource& source)
+{
+    if (!wavFormat_)
+        return;
+    AdpcmDecoder decoder(source, wavFormat_->stereo, wavFormat_->sixteenBit);
+    const std::size_t chunkBytes = kAdpcmChunkFrames * decoder.BytesPerFrame();
+    while (!decoder.Finished()) {
+        const std::size_t bytes =
+            decoder.DecodeUntilEnd(kAdpcmChunkFrames, buffer_.Reserve(chunkBytes));
+        buffer_.Commit(bytes);
+        if (bytes == 0)
             break;
     }
 }
@@ -78,10 +101,10 @@ void SoundFileWriter::Finish()
         decoder_->Feed(nullptr, 0, true);
         decoder_.reset();
     }
-    if (format_.codec == kSwfCodecMp3)
-        file_.Close();
-    else
+    if (wavFormat_)
         FinishWavFile(file_);
+    else
+        file_.Close();
 }
 
 } // namespace wavelory

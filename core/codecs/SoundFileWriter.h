@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/codecs/FlashSoundFormat.h"
 #include "core/codecs/NellymoserDecoder.h"
 #include "core/common/BitSource.h"
 #include "core/common/File.h"
 #include "core/common/OutputBuffer.h"
-#include "core/swf/SwfSoundFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,15 +14,20 @@
 
 namespace wavelory {
 
-// The file of one sound, event or stream: MP3 data copied into an MP3 file,
-// uncompressed samples copied, ADPCM decoded, or Nellymoser fed to a decoder,
-// each into a WAV file. Small appends are gathered into large writes.
+// The file of one Flash sound (a SWF event sound or stream, or the audio of
+// an FLV file): compressed data copied as it comes (MP3, framed AAC), or PCM
+// in a WAV file: uncompressed samples copied, ADPCM decoded, Nellymoser fed
+// to a decoder. Small appends are gathered into large writes.
 class SoundFileWriter {
 public:
-    // Creates a new file at `path` (never replacing anything) for a sound of
-    // `format`. Nothing for a codec that yields no file, or when the file
-    // cannot be created.
-    static std::unique_ptr<SoundFileWriter> Open(const std::string& path, SwfSoundFormat format);
+    // Both create a new file at `path`, never replacing anything, and give
+    // nothing when it cannot be created.
+    // A file of the bytes appended, exactly as they come.
+    static std::unique_ptr<SoundFileWriter> CreateCopy(const std::string& path);
+    // A WAV file for a sound of `format`; nothing for a codec that yields
+    // none.
+    static std::unique_ptr<SoundFileWriter> CreateWav(
+        const std::string& path, FlashSoundFormat format);
 
     ~SoundFileWriter();
     SoundFileWriter(const SoundFileWriter&) = delete;
@@ -34,16 +39,19 @@ public:
     // from its position, a bounded chunk at a time, whatever the count
     // claims; stops early where the data ends.
     void AppendAdpcm(BitSource& source, std::uint32_t frames);
+    // Decodes the ADPCM data that `source` holds from its position until it
+    // runs out (a stream with no frame count), a bounded chunk at a time.
+    void AppendAdpcmUntilEnd(BitSource& source);
     void AppendNellymoser(std::span<const std::uint8_t> bytes);
 
     // Writes what is pending, patches a WAV file's sizes and closes the file.
     void Finish();
 
 private:
-    SoundFileWriter(File file, SwfSoundFormat format);
+    SoundFileWriter(File file, std::optional<FlashSoundFormat> wavFormat);
 
     File file_;
-    SwfSoundFormat format_;
+    std::optional<FlashSoundFormat> wavFormat_; // nothing for a copy
     OutputBuffer buffer_; // writes into file_
     std::optional<NellymoserDecoder> decoder_; // writes into file_ itself
     bool finished_ = false;

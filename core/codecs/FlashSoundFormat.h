@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace wavelory {
+
+// The 4-bit codec codes of Flash sound fields, shared by SWF sound tags and
+// FLV audio tags.
+enum FlashSoundCodec : std::uint8_t {
+    kFlashCodecUncompressed = 0, // native byte order, copied as stored
+    kFlashCodecAdpcm = 1,
+    kFlashCodecMp3 = 2,
+    kFlashCodecUncompressedLittleEndian = 3,
+    kFlashCodecNellymoser16k = 4,
+    kFlashCodecNellymoser8k = 5,
+    kFlashCodecNellymoser = 6,
+    kFlashCodecAac = 10, // FLV only
+    kFlashCodecMp3At8k = 14, // FLV only
+};
+
+inline constexpr std::array<std::uint32_t, 4> kFlashSoundRates = {5512, 11025, 22050, 44100};
+
+// The sound-format byte of SWF sound tags and FLV audio tags: codec, rate
+// index, size bit and type bit, most significant bits first.
+struct FlashSoundFormat {
+    std::uint8_t codec = 0;
+    std::uint8_t rateIndex = 0;
+    bool sixteenBit = false;
+    bool stereo = false;
+
+    static FlashSoundFormat FromByte(std::uint8_t byte)
+    {
+        return {static_cast<std::uint8_t>(byte >> 4), static_cast<std::uint8_t>((byte >> 2) & 3),
+            (byte & 2) != 0, (byte & 1) != 0};
+    }
+
+    bool IsUncompressed() const
+    {
+        return codec == kFlashCodecUncompressed || codec == kFlashCodecUncompressedLittleEndian;
+    }
+    bool IsNellymoser() const
+    {
+        return codec >= kFlashCodecNellymoser16k && codec <= kFlashCodecNellymoser;
+    }
+    // The codecs of SWF movies, which FLV files share: MP3, and those that
+    // become a WAV file.
+    bool IsSupported() const { return codec <= kFlashCodecNellymoser; }
+    // Codecs whose sound becomes a PCM WAV file.
+    bool YieldsWav() const { return IsSupported() && codec != kFlashCodecMp3; }
+
+    std::uint16_t Channels() const { return stereo ? 2 : 1; }
+    std::uint16_t BitsPerSample() const { return sixteenBit ? 16 : 8; }
+    // What the written file holds: the Nellymoser decoder always gives
+    // 16-bit mono, whatever the type and size bits say.
+    std::uint16_t OutputChannels() const { return IsNellymoser() ? 1 : Channels(); }
+    std::uint16_t OutputBitsPerSample() const { return IsNellymoser() ? 16 : BitsPerSample(); }
+    std::uint32_t TableRate() const { return kFlashSoundRates[rateIndex & 3]; }
+    // The rate of the sound: Nellymoser's fixed-rate codecs ignore the field.
+    std::uint32_t SampleRate() const
+    {
+        if (codec == kFlashCodecNellymoser16k)
+            return 16000;
+        if (codec == kFlashCodecNellymoser8k)
+            return 8000;
+        return TableRate();
+    }
+};
+
+} // namespace wavelory
