@@ -61,6 +61,21 @@ public:
     // possible.
     static std::optional<SwfMovieInfo> Probe(const std::string& path);
 
+    // Converts one movie into its sound files in `target`'s format: the
+    // movie reset and loaded, every sound written during the walk, then each
+    // sound in the other format transcoded, and a single output losing its
+    // "_001". True with sounds() holding the outputs (none for a movie
+    // without sound); false when the movie does not load or the user
+    // cancels, with the list empty and no file of this call left.
+    bool ConvertSwf(const std::string& path, OutputFormat target, ProgressSink& progress);
+    // Transcode every written sound of the other format, keeping a sound's
+    // extracted file when its transcode fails; stop at a cancel.
+    void TranscodeWavSoundsToMp3(ProgressSink& progress);
+    void TranscodeMp3SoundsToWav(ProgressSink& progress);
+    // Forgets the movie, an unfinished stream and the sound list (files
+    // stay), the output base and the numbering.
+    void Reset();
+
     // Reading primitives; see BitReader for the bit and byte model.
     std::uint32_t ReadBits(unsigned count) override { return reader_.ReadBits(count); }
     std::int32_t ReadSignedBits(unsigned count) { return reader_.ReadSignedBits(count); }
@@ -143,6 +158,11 @@ private:
     std::span<const std::uint8_t> RestOfTag() const;
     void ParseMovieHeader();
     void Clear();
+    // Deletes the file of every sound on disk and empties the list.
+    void DeleteSoundFiles();
+    // A single output named "_001" takes the name without the number when
+    // that is free.
+    void DropSingleOutputNumber();
 
     ByteBuffer buffer_;
     BitReader reader_;

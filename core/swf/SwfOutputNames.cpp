@@ -37,34 +37,12 @@ bool SwfOutputNames::BaseTakesFiles()
     return true;
 }
 
-bool SwfOutputNames::TryFallback(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return false;
-    const std::string outputs = files::JoinPath(folder, std::string(kFallbackFolder));
-    files::CreateFolder(outputs);
-    base_ = files::JoinPath(outputs, name);
-    return BaseTakesFiles();
-}
-
 void SwfOutputNames::PrepareOutputBase(const std::string& sourcePath, const OutputPlaces& places)
 {
-    // Only the file name loses its extension: a dot in a folder name is no
-    // extension, and a source without one keeps its whole name.
-    const std::string folder = files::ParentFolder(sourcePath);
-    const std::string name = files::FileStem(sourcePath);
-    base_ = files::JoinPath(folder, name);
-    if (BaseTakesFiles())
-        return;
-    const std::string sourceBase = base_;
-    if (places.documentsFolder && TryFallback(places.documentsFolder(), name))
-        return;
-    const std::string program = places.programFolder ? places.programFolder() : std::string();
-    if (program.empty()) {
-        base_ = sourceBase;
-        return;
-    }
-    TryFallback(program, name);
+    base_ = ChooseOutputBase(sourcePath, places, kFallbackFolder, [this](const std::string& base) {
+        base_ = base;
+        return BaseTakesFiles();
+    });
 }
 
 } // namespace wavelory

@@ -39,7 +39,6 @@ private:
     // Takes the next name under the base and tries to create it as a new
     // file; the file is deleted again.
     bool BaseTakesFiles();
-    bool TryFallback(const std::string& folder, const std::string& name);
 
     std::string base_;
     std::int32_t counter_ = 1;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tests/support/LittleEndian.h"
+#include "tests/support/SwfBuilder.h"
+
+#include <cstdint>
+
+namespace wavelory::test {
+
+enum FlvTagType : std::uint8_t {
+    kFlvAudio = 8,
+    kFlvVideo = 9,
+    kFlvScript = 18,
+};
+
+// An FLV file built tag by tag: the 9-byte header (or a longer one when the
+// data offset says so), the first previous-tag-size field, then each tag
+// with its 11-byte header and its trailing size field. Big-endian, as FLV
+// files are.
+class FlvBuilder {
+public:
+    explicit FlvBuilder(std::uint8_t version = 1, std::uint32_t dataOffset = 9);
+
+    FlvBuilder& Tag(std::uint8_t type, const Bytes& data);
+    // An audio tag: the sound-information byte, then `payload`.
+    FlvBuilder& Audio(SoundFormat format, const Bytes& payload);
+    // AAC packets: the information byte for AAC, the packet type, the bytes.
+    FlvBuilder& AacSequenceHeader(const Bytes& config);
+    FlvBuilder& AacRaw(const Bytes& frame);
+    FlvBuilder& Video(std::size_t size);
+    FlvBuilder& Raw(const Bytes& bytes);
+
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    Bytes bytes_;
+    std::uint32_t timestamp_ = 0;
+};
+
+inline constexpr std::uint8_t kFlvCodecAac = 10;
+
+} // namespace wavelory::test
