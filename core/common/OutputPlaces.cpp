@@ -1,6 +1,18 @@
 #include "core/common/OutputPlaces.h"
 
+#include "core/common/File.h"
+
 namespace wavelory {
+
+bool TakesNewFile(const std::string& path)
+{
+    std::optional<File> file = File::CreateNew(path);
+    if (!file)
+        return false;
+    file->Close();
+    files::Remove(path);
+    return true;
+}
 
 std::string ChooseOutputBase(const std::string& sourcePath, const OutputPlaces& places,
     std::string_view fallbackFolder, const std::function<bool(const std::string&)>& takesFiles)

@@ -16,6 +16,10 @@ struct OutputPlaces {
     std::function<std::string()> programFolder = files::ProgramFolder;
 };
 
+// Creates a new file at `path` and deletes it again: whether a file can be
+// made there. Nothing that already has the name is touched.
+bool TakesNewFile(const std::string& path);
+
 // Chooses the base path (a folder and the source's name without its
 // extension) that a source's outputs are named from: the source's own
 // folder, else `fallbackFolder` in the documents folder, else

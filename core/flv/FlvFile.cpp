@@ -126,13 +126,7 @@ void FlvFile::ChooseBasePath(const std::string& sourcePath)
     basePath_ =
         ChooseOutputBase(sourcePath, places_, kFallbackFolder, [this](const std::string& base) {
             basePath_ = base;
-            const std::string probe = FreeOutputName(".mp3");
-            std::optional<File> file = File::CreateNew(probe);
-            if (!file)
-                return false;
-            file->Close();
-            files::Remove(probe);
-            return true;
+            return TakesNewFile(FreeOutputName(".mp3"));
         });
 }
 

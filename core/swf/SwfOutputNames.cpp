@@ -1,7 +1,5 @@
 #include "core/swf/SwfOutputNames.h"
 
-#include "core/common/File.h"
-
 #include <cstdio>
 
 namespace wavelory {
@@ -26,22 +24,12 @@ std::string SwfOutputNames::NextOutputName(std::string_view extension)
     return path;
 }
 
-bool SwfOutputNames::BaseTakesFiles()
-{
-    const std::string probe = NextOutputName(".mp3");
-    std::optional<File> file = File::CreateNew(probe);
-    if (!file)
-        return false;
-    file->Close();
-    files::Remove(probe);
-    return true;
-}
-
 void SwfOutputNames::PrepareOutputBase(const std::string& sourcePath, const OutputPlaces& places)
 {
     base_ = ChooseOutputBase(sourcePath, places, kFallbackFolder, [this](const std::string& base) {
         base_ = base;
-        return BaseTakesFiles();
+        // The probe uses up a number, as every name taken does.
+        return TakesNewFile(NextOutputName(".mp3"));
     });
 }
 

@@ -36,10 +36,6 @@ public:
     std::int32_t counter() const { return counter_; }
 
 private:
-    // Takes the next name under the base and tries to create it as a new
-    // file; the file is deleted again.
-    bool BaseTakesFiles();
-
     std::string base_;
     std::int32_t counter_ = 1;
 };
