@@ -4,12 +4,23 @@
 #include "core/codecs/WavFile.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace wavelory {
 namespace {
 
 // ADPCM frames decoded per chunk: at most 256 KiB of stereo 16-bit samples.
 constexpr std::uint64_t kAdpcmChunkFrames = 65536;
+
+// The bytes a file may take: what a WAV header can describe, or no limit.
+std::uint64_t RoomFor(const std::optional<FlashSoundFormat>& wavFormat)
+{
+    if (!wavFormat)
+        return std::numeric_limits<std::uint64_t>::max();
+    const WavFormat format =
+        MakeWavFormat(wavFormat->OutputChannels() == 2, wavFormat->OutputBitsPerSample(), 0);
+    return WavDataLimit(format.blockAlign);
+}
 
 } // namespace
 
@@ -36,6 +47,7 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateWav(
 SoundFileWriter::SoundFileWriter(File file, std::optional<FlashSoundFormat> wavFormat)
     : file_(std::move(file))
     , wavFormat_(wavFormat)
+    , room_(RoomFor(wavFormat))
     , buffer_(file_)
 {
     if (wavFormat_ && wavFormat_->IsNellymoser())
@@ -49,7 +61,9 @@ SoundFileWriter::~SoundFileWriter()
 
 void SoundFileWriter::AppendBytes(std::span<const std::uint8_t> bytes)
 {
-    buffer_.Append(bytes.data(), bytes.size());
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), room_));
+    buffer_.Append(bytes.data(), size);
+    room_ -= size;
 }
 
 void SoundFileWriter::AppendAdpcm(BitSource& source, std::uint32_t frames)
@@ -60,10 +74,13 @@ void SoundFileWriter::AppendAdpcm(BitSource& source, std::uint32_t frames)
     const std::size_t frameBytes = decoder.BytesPerFrame();
     std::uint64_t done = 0;
     while (done < frames) {
-        const std::size_t chunk =
-            static_cast<std::size_t>(std::min(frames - done, kAdpcmChunkFrames));
+        const std::size_t chunk = static_cast<std::size_t>(
+            std::min({frames - done, kAdpcmChunkFrames, room_ / frameBytes}));
+        if (chunk == 0)
+            break;
         const std::size_t bytes = decoder.DecodeFrames(chunk, buffer_.Reserve(chunk * frameBytes));
         buffer_.Commit(bytes);
+        room_ -= bytes;
         done += bytes / frameBytes;
         if (bytes < chunk * frameBytes)
             break;
@@ -75,11 +92,16 @@ void SoundFileWriter::AppendAdpcmUntilEnd(BitSource& source)
     if (!wavFormat_)
         return;
     AdpcmDecoder decoder(source, wavFormat_->stereo, wavFormat_->sixteenBit);
-    const std::size_t chunkBytes = kAdpcmChunkFrames * decoder.BytesPerFrame();
+    const std::size_t frameBytes = decoder.BytesPerFrame();
     while (!decoder.Finished()) {
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min(kAdpcmChunkFrames, room_ / frameBytes));
+        if (chunk == 0)
+            break;
         const std::size_t bytes =
-            decoder.DecodeUntilEnd(kAdpcmChunkFrames, buffer_.Reserve(chunkBytes));
+            decoder.DecodeUntilEnd(chunk, buffer_.Reserve(chunk * frameBytes));
         buffer_.Commit(bytes);
+        room_ -= bytes;
         if (bytes == 0)
             break;
     }

@@ -17,7 +17,9 @@ namespace wavelory {
 // The file of one Flash sound (a SWF event sound or stream, or the audio of
 // an FLV file): compressed data copied as it comes (MP3, framed AAC), or PCM
 // in a WAV file: uncompressed samples copied, ADPCM decoded, Nellymoser fed
-// to a decoder. Small appends are gathered into large writes.
+// to a decoder. Small appends are gathered into large writes. A WAV file
+// takes no more samples than its 32-bit sizes can describe; the rest of a
+// longer sound is dropped rather than written and cut off afterwards.
 class SoundFileWriter {
 public:
     // Both create a new file at `path`, never replacing anything, and give
@@ -52,6 +54,7 @@ private:
 
     File file_;
     std::optional<FlashSoundFormat> wavFormat_; // nothing for a copy
+    std::uint64_t room_; // bytes that may still be appended
     OutputBuffer buffer_; // writes into file_
     std::optional<NellymoserDecoder> decoder_; // writes into file_ itself
     bool finished_ = false;
