@@ -30,13 +30,9 @@ bool FlvFile::Convert(const std::string& path, OutputFormat target, ProgressSink
     if (!outputCreated_)
         return false;
 
-    if (target == OutputFormat::Mp3 && outputKind_ != OutputKind::Mp3) {
-        if (!TranscodeOutput(OutputKind::Mp3, progress))
-            return false;
-    } else if (target == OutputFormat::Wav && outputKind_ != OutputKind::Wav) {
-        if (!TranscodeOutput(OutputKind::Wav, progress))
-            return false;
-    }
+    const OutputKind wanted = target == OutputFormat::Mp3 ? OutputKind::Mp3 : OutputKind::Wav;
+    if (outputKind_ != wanted && !TranscodeOutput(wanted, progress))
+        return false;
     ReadFinalProperties();
     return true;
 }
