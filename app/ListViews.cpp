@@ -1,0 +1,11 @@
+#include "app/ListViews.h"
+
+namespace wavelory {
+
+void AppendOutputRows(OutputListView& list, const SourceFile& source)
+{
+    for (const ExtractedSound& sound : source.outputs)
+        list.appendRow(&sound, MakeOutputRowTexts(list.rowCount() + 1, sound));
+}
+
+} // namespace wavelory

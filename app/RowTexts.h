@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/SourceProbe.h"
+#include "core/common/SoundRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The texts of the rows of every list: sources and outputs in the main
+// window, MP3 files and sources in the merge dialog.
+namespace wavelory {
+
+enum SourceColumn {
+    kSourceNumber,
+    kSourceFile,
+    kSourceStatus,
+    kSourceVersion,
+    kSourceDimension,
+    kSourceLength,
+    kSourceRate,
+    kSourceFrames,
+    kSourcePath,
+    kSourceColumnCount
+};
+using SourceRowTexts = std::array<std::string, kSourceColumnCount>;
+
+enum OutputColumn {
+    kOutputNumber,
+    kOutputFile,
+    kOutputFormat,
+    kOutputLength,
+    kOutputBits,
+    kOutputFrequency,
+    kOutputChannels,
+    kOutputPath,
+    kOutputColumnCount
+};
+using OutputRowTexts = std::array<std::string, kOutputColumnCount>;
+
+enum MergeMp3Column {
+    kMergeMp3Number,
+    kMergeMp3File,
+    kMergeMp3Time,
+    kMergeMp3Rate,
+    kMergeMp3Type,
+    kMergeMp3Bits,
+    kMergeMp3Path,
+    kMergeMp3ColumnCount
+};
+using MergeMp3RowTexts = std::array<std::string, kMergeMp3ColumnCount>;
+
+enum MergeSourceColumn {
+    kMergeSourceNumber,
+    kMergeSourceFile,
+    kMergeSourceSounds,
+    kMergeSourcePath,
+    kMergeSourceColumnCount
+};
+using MergeSourceRowTexts = std::array<std::string, kMergeSourceColumnCount>;
+
+// A new source row; "Status" stays empty. `number` is the row's "No.".
+SourceRowTexts MakeSourceRowTexts(
+    std::size_t number, const std::string& path, const SourceDetails& details);
+OutputRowTexts MakeOutputRowTexts(std::size_t number, const ExtractedSound& sound);
+MergeMp3RowTexts MakeMergeMp3RowTexts(std::size_t number, const ExtractedSound& sound);
+MergeSourceRowTexts MakeMergeSourceRowTexts(std::size_t number, const SourceFile& source);
+
+// "%02d:%02d", minutes and seconds; minutes grow past 99 as needed.
+std::string MinutesSeconds(std::uint64_t seconds);
+// "%02d:%02d:%02d"
+std::string HoursMinutesSeconds(std::uint64_t seconds);
+// "%.1f kHz"
+std::string Kilohertz(std::uint32_t rate);
+// "Mono" for one channel, "Stereo" otherwise.
+std::string ChannelsText(std::uint16_t channels);
+
+} // namespace wavelory

@@ -1,0 +1,85 @@
+#include "app/SourceIntake.h"
+
+#include "app/FolderSearch.h"
+#include "app/SourceProbe.h"
+#include "app/Texts.h"
+#include "core/common/MessagePump.h"
+
+namespace wavelory {
+
+SourceIntake::SourceIntake(SourceCollection& sources, SourceListView& sourceList, UserInterface& ui)
+    : sources_(sources)
+    , sourceList_(sourceList)
+    , ui_(ui)
+{
+}
+
+bool SourceIntake::addSource(const std::string& path)
+{
+    if (FindSource(sources_, path) != nullptr)
+        return true;
+    ProbeOutcome outcome = ProbeSource(path);
+    if (!outcome.details) {
+        if (rejected_)
+            rejected_(path, outcome.reason);
+        return false;
+    }
+    auto source = std::make_unique<SourceFile>();
+    source->kind = outcome.details->kind;
+    source->path = path;
+    sourceList_.appendRow(
+        source.get(), MakeSourceRowTexts(sourceList_.rowCount() + 1, path, *outcome.details));
+    sources_.push_back(std::move(source));
+    return true;
+}
+
+void SourceIntake::addPaths(
+    const std::vector<std::string>& paths, std::unique_ptr<AddingProgress> window)
+{
+    ui_.setMainWindowEnabled(false);
+    if (!window)
+        window = ui_.openAddingProgress({});
+    window->setRange(paths.size());
+    pumpMessages();
+
+    std::string failures;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        window->setCaption(texts::AddingCaption(i + 1, paths.size()));
+        window->step();
+        if (!addSource(paths[i]))
+            failures += paths[i] + "\n";
+        pumpMessages();
+        if (window->cancelRequested())
+            break;
+    }
+
+    window->close();
+    window.reset();
+    ui_.setMainWindowEnabled(true);
+    if (!failures.empty())
+        ui_.showMessage(texts::FailedToLoad(failures), MessageIcon::Exclamation);
+}
+
+void SourceIntake::addFolder(const std::string& folder)
+{
+    pumpMessages();
+    WaitCursor wait(ui_);
+    std::unique_ptr<AddingProgress> window =
+        ui_.openAddingProgress(std::string(texts::kSearchingFiles));
+    pumpMessages();
+    std::vector<std::string> paths;
+    searchFolder(paths, folder);
+    addPaths(paths, std::move(window));
+}
+
+void SourceIntake::addDropped(const std::vector<std::string>& items)
+{
+    std::unique_ptr<AddingProgress> window =
+        ui_.openAddingProgress(std::string(texts::kSearchingFiles));
+    pumpMessages();
+    std::vector<std::string> paths;
+    collectDroppedPaths(paths, items);
+    addPaths(paths, std::move(window));
+}
+
+} // namespace wavelory

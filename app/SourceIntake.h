@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/ListViews.h"
+#include "app/SourceCollection.h"
+#include "app/UserInterface.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wavelory {
+
+// Turns chosen, searched and dropped paths into sources: each path is probed
+// and becomes a row when it is a SWF or FLV file that its reader accepts; a
+// path already listed is skipped without a word; the paths that could not
+// be added are reported together at the end.
+class SourceIntake {
+public:
+    // Told of each path that could not be added, with the reason.
+    using Rejected = std::function<void(const std::string& path, const std::string& reason)>;
+
+    SourceIntake(SourceCollection& sources, SourceListView& sourceList, UserInterface& ui);
+
+    // Adds `paths` in order under `window`, or under a window of its own when
+    // none is given; Cancel drops the paths not yet tried.
+    void addPaths(
+        const std::vector<std::string>& paths, std::unique_ptr<AddingProgress> window = nullptr);
+    // True when the path was added or was already listed.
+    bool addSource(const std::string& path);
+    // Adds the SWF and FLV files of a folder tree.
+    void addFolder(const std::string& folder);
+    // Adds dropped files, folders and shortcuts.
+    void addDropped(const std::vector<std::string>& items);
+
+    void setRejected(Rejected handler) { rejected_ = std::move(handler); }
+
+private:
+    SourceCollection& sources_;
+    SourceListView& sourceList_;
+    UserInterface& ui_;
+    Rejected rejected_;
+};
+
+} // namespace wavelory

@@ -1,0 +1,46 @@
+#include "app/Texts.h"
+
+namespace wavelory::texts {
+
+std::string SoundCount(std::size_t count)
+{
+    return std::to_string(count) + " Sound(s)";
+}
+
+std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileName)
+{
+    return "[" + std::to_string(number) + "/" + std::to_string(count) + "] Converting " + fileName +
+        "...";
+}
+
+std::string AddingCaption(std::size_t number, std::size_t count)
+{
+    return "Adding file " + std::to_string(number) + " of " + std::to_string(count) + "...";
+}
+
+std::string FailedToLoad(const std::string& failureText)
+{
+    return "Failed to load the following files.\n\n" + failureText;
+}
+
+std::string MergeInputMissing(const std::string& path)
+{
+    return "File '" + path + "' don't exist.";
+}
+
+std::string MergeOutputIsInput(const std::string& fileName)
+{
+    return "Invalid file name. '" + fileName + "' has existed in MP3 list.";
+}
+
+std::string MergeSucceeded(std::size_t count, const std::string& fileName)
+{
+    return "Successfully merge " + std::to_string(count) + " MP3 files to '" + fileName + "'.";
+}
+
+std::string MergeSucceededPlayQuestion(std::size_t count, const std::string& fileName)
+{
+    return MergeSucceeded(count, fileName) + "\n\nDo you want play '" + fileName + "'?";
+}
+
+} // namespace wavelory::texts

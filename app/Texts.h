@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program's own texts: statuses, captions and messages, shared by the
+// window and the command line so that both say the same thing.
+namespace wavelory::texts {
+
+inline constexpr std::string_view kAppTitle = "Wavelory";
+inline constexpr std::string_view kVersionLine = "Wavelory v2.4 build 189";
+
+inline constexpr std::string_view kNoFilesInList = "There aren't files in list.";
+inline constexpr std::string_view kSelectFileFirst = "You should select a file first.";
+
+inline constexpr std::string_view kStatusConverting = "Converting";
+inline constexpr std::string_view kStatusFailure = "Failure";
+inline constexpr std::string_view kStatusCancelled = "Cancelled";
+
+inline constexpr std::string_view kSearchingFiles = "Searching files...";
+
+inline constexpr std::string_view kNoMp3ToAdd = "There aren't MP3 files to add.";
+inline constexpr std::string_view kMergeParametersDiffer =
+    "Some of MP3 files you are going to merge are in different encoding parameters (e.g. "
+    "sample rate, channel or bitrate), which could cause playback problem of merged MP3.\n\n"
+    "Strongly recommend you to remove the different encoding MP3 files or convert them to "
+    "same encoding first before merge.\n\nDo you want to ignore this message and continue?";
+inline constexpr std::string_view kMergeFailed = "Failed to merge all MP3 into single one. Maybe "
+                                                 "disk is full or some MP3 files didn't exist.";
+
+// "%d Sound(s)"
+std::string SoundCount(std::size_t count);
+// "[%d/%d] Converting %s..."
+std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileName);
+// "Adding file %d of %d..."
+std::string AddingCaption(std::size_t number, std::size_t count);
+// "Failed to load the following files.\n\n%s", each path on its own line.
+std::string FailedToLoad(const std::string& failureText);
+// "File '%s' don't exist."
+std::string MergeInputMissing(const std::string& path);
+// "Invalid file name. '%s' has existed in MP3 list."
+std::string MergeOutputIsInput(const std::string& fileName);
+// "Successfully merge %d MP3 files to '%s'." and, for the window, the
+// question whether to play it.
+std::string MergeSucceeded(std::size_t count, const std::string& fileName);
+std::string MergeSucceededPlayQuestion(std::size_t count, const std::string& fileName);
+
+} // namespace wavelory::texts

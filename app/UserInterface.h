@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/common/ProgressSink.h"
+
+#include <memory>
+#include <string>
+
+// What the application logic needs of a front end: message boxes, the wait
+// cursor, the main window's enabled state, the two progress windows and the
+// file manager. The window implements it with widgets; the command line and
+// the tests without a display.
+namespace wavelory {
+
+enum class MessageIcon { Information, Exclamation, Question, Stop };
+enum class MessageButtons { Ok, YesNo, YesNoHelp };
+enum class MessageAnswer { Ok, Yes, No, Help };
+
+// The window of one batch: the stage pair is the drivers' ProgressSink, the
+// batch pair is driven by the batch controller.
+class ConversionProgress : public ProgressSink {
+public:
+    virtual void setBatchRange(std::size_t count) = 0;
+    virtual void setBatchCaption(const std::string& caption) = 0;
+    virtual void stepBatch() = 0;
+    // The window goes away; the object is destroyed right after.
+    virtual void close() = 0;
+};
+
+// The window of adding sources: one caption, one bar, Cancel.
+class AddingProgress {
+public:
+    virtual ~AddingProgress() = default;
+    virtual void setCaption(const std::string& caption) = 0;
+    // Range 0..count, position 0.
+    virtual void setRange(std::size_t count) = 0;
+    virtual void step() = 0;
+    virtual bool cancelRequested() const = 0;
+    virtual void close() = 0;
+};
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // A message box captioned with the program's title.
+    virtual MessageAnswer showMessage(
+        const std::string& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) = 0;
+    // Calls nest: the cursor is back to normal after as many offs as ons.
+    virtual void setWaitCursor(bool on) = 0;
+    virtual void setMainWindowEnabled(bool enabled) = 0;
+    // Shown at once.
+    virtual std::unique_ptr<ConversionProgress> openConversionProgress() = 0;
+    // Shown at once; an empty caption leaves the window's own.
+    virtual std::unique_ptr<AddingProgress> openAddingProgress(const std::string& caption) = 0;
+    // The file manager opens with this file selected.
+    virtual void showInExplorer(const std::string& path) = 0;
+};
+
+// Turns the wait cursor on for its lifetime.
+class WaitCursor {
+public:
+    explicit WaitCursor(UserInterface& ui)
+        : ui_(ui)
+    {
+        ui_.setWaitCursor(true);
+    }
+    ~WaitCursor() { ui_.setWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    UserInterface& ui_;
+};
+
+} // namespace wavelory

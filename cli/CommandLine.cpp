@@ -1,0 +1,138 @@
+#include "cli/CommandLine.h"
+
+namespace wavelory::cli {
+namespace {
+
+ParsedCommandLine Error(std::string text)
+{
+    return {std::nullopt, std::move(text)};
+}
+
+std::optional<Command> CommandNamed(const std::string& name)
+{
+    if (name == "convert")
+        return Command::Convert;
+    if (name == "info")
+        return Command::Info;
+    if (name == "merge")
+        return Command::Merge;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string UsageText()
+{
+    return "Usage:\n"
+           "  wavelory-cli convert [--to mp3|wav] [--json] PATH...\n"
+           "  wavelory-cli info [--json] PATH...\n"
+           "  wavelory-cli merge [--force] -o OUTPUT INPUT...\n"
+           "  wavelory-cli --help | --version\n"
+           "\n"
+           "convert  saves every sound of SWF movies and the audio of FLV videos as MP3\n"
+           "         (the default) or 16-bit WAV files next to each source. A PATH that is\n"
+           "         a folder is searched with its subfolders for SWF and FLV files and\n"
+           "         shortcuts to them.\n"
+           "info     shows the header of each SWF or FLV file: version, frame size, frame\n"
+           "         rate, frame count and length.\n"
+           "merge    joins MP3 files byte for byte, in the order given, into OUTPUT. Files\n"
+           "         whose sample rate or channels differ, or an OUTPUT that exists, need\n"
+           "         --force.\n"
+           "\n"
+           "--json   one JSON object per source and line on standard output.\n"
+           "\n"
+           "Progress shows on standard error when it is a terminal. Ctrl-C cancels the\n"
+           "current source, removes its partial files and stops; a second Ctrl-C quits\n"
+           "at once. Exit status: 0 when every source succeeded, 1 when any failed, was\n"
+           "cancelled or was not a SWF or FLV file, 2 for a wrong command line.\n";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    Options options;
+    bool commandSeen = false;
+    bool optionsEnded = false;
+    bool targetGiven = false;
+    bool outputGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            if (!commandSeen) {
+                const std::optional<Command> command = CommandNamed(argument);
+                if (!command)
+                    return Error("unknown command '" + argument + "'");
+                options.command = *command;
+                commandSeen = true;
+            } else {
+                options.paths.push_back(argument);
+            }
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h") {
+            options.command = Command::Help;
+            return {options, {}};
+        }
+        if (argument == "--version") {
+            options.command = Command::Version;
+            return {options, {}};
+        }
+        if (argument == "--json") {
+            options.json = true;
+            continue;
+        }
+        if (argument == "--force") {
+            options.force = true;
+            continue;
+        }
+        // Options with a value, as "--to wav" or "--to=wav".
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (name != "--to" && name != "-o" && name != "--output")
+            return Error("unknown option '" + argument + "'");
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                return Error("option '" + name + "' needs a value");
+            value = arguments[++i];
+        }
+        if (name == "--to") {
+            targetGiven = true;
+            if (*value == "mp3")
+                options.target = OutputFormat::Mp3;
+            else if (*value == "wav")
+                options.target = OutputFormat::Wav;
+            else
+                return Error("--to takes mp3 or wav, not '" + *value + "'");
+        } else {
+            outputGiven = true;
+            options.output = *value;
+        }
+    }
+    if (!commandSeen)
+        return Error("no command given");
+
+    const bool convert = options.command == Command::Convert;
+    const bool merge = options.command == Command::Merge;
+    if (!convert && targetGiven)
+        return Error("--to belongs to convert");
+    if (merge && options.json)
+        return Error("--json belongs to convert and info");
+    if (!merge && (options.force || outputGiven))
+        return Error("--force and -o belong to merge");
+    if (options.paths.empty())
+        return Error(merge ? "merge needs its input files" : "no PATH given");
+    if (merge && options.output.empty())
+        return Error("merge needs -o OUTPUT");
+    if (merge && options.paths.size() < 2)
+        return Error("merge needs at least two input files");
+    return {options, {}};
+}
+
+} // namespace wavelory::cli

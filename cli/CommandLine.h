@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/common/SoundRecords.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wavelory::cli {
+
+enum class Command { Convert, Info, Merge, Help, Version };
+
+struct Options {
+    Command command = Command::Help;
+    OutputFormat target = OutputFormat::Mp3; // convert --to
+    bool json = false; // convert, info
+    bool force = false; // merge
+    std::string output; // merge -o
+    std::vector<std::string> paths;
+};
+
+// The options, or the reason the command line makes no sense.
+struct ParsedCommandLine {
+    std::optional<Options> options;
+    std::string error;
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+std::string UsageText();
+
+// Exit statuses.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1; // a source failed, was cancelled or refused
+inline constexpr int kExitUsage = 2;
+
+} // namespace wavelory::cli

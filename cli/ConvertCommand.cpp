@@ -1,0 +1,139 @@
+#include "app/BatchConverter.h"
+#include "app/RowTexts.h"
+#include "app/SourceIntake.h"
+#include "app/Texts.h"
+#include "cli/Commands.h"
+#include "cli/HeadlessWindow.h"
+#include "cli/Interrupt.h"
+#include "cli/Json.h"
+#include "cli/SourceArguments.h"
+#include "core/common/FileSystem.h"
+
+#include <cstdio>
+
+namespace wavelory::cli {
+namespace {
+
+const char* KindName(SourceKind kind)
+{
+    return kind == SourceKind::Swf ? "swf" : "flv";
+}
+
+void PrintRefusal(bool json, const std::string& path, const std::string& reason)
+{
+    if (json) {
+        JsonObject object;
+        object.Add("source", path);
+        if (files::HasExtension(path, ".swf"))
+            object.Add("kind", "swf");
+        else if (files::HasExtension(path, ".flv"))
+            object.Add("kind", "flv");
+        else
+            object.AddNull("kind");
+        object.Add("status", "Rejected").Add("reason", reason);
+        std::printf("%s\n", object.Text().c_str());
+    } else {
+        std::printf("%s: Rejected (%s)\n", path.c_str(), reason.c_str());
+    }
+    std::fflush(stdout);
+}
+
+std::string OutputsJson(const SourceFile& source)
+{
+    std::string list = "[";
+    for (const ExtractedSound& sound : source.outputs) {
+        if (list.size() > 1)
+            list += ",";
+        JsonObject output;
+        output.Add("path", sound.path)
+            .Add("format", sound.format == OutputFormat::Mp3 ? "mp3" : "wav")
+            .Add("channels", std::int64_t{sound.channels})
+            .Add("bitsPerSample", std::int64_t{sound.bitsPerSample})
+            .Add("sampleRate", std::int64_t{sound.sampleRate})
+            .Add("sampleCount", std::int64_t{sound.sampleCount})
+            .Add("onDisk", sound.onDisk);
+        list += output.Text();
+    }
+    return list + "]";
+}
+
+void PrintResult(bool json, const SourceFile& source, const std::string& status)
+{
+    if (json) {
+        JsonObject object;
+        object.Add("source", source.path)
+            .Add("kind", KindName(source.kind))
+            .Add("status", status)
+            .AddRaw("outputs", OutputsJson(source));
+        std::printf("%s\n", object.Text().c_str());
+    } else {
+        std::printf("%s: %s\n", source.path.c_str(), status.c_str());
+        for (std::size_t i = 0; i < source.outputs.size(); ++i) {
+            const OutputRowTexts row = MakeOutputRowTexts(i + 1, source.outputs[i]);
+            std::printf("    %s  %s  %s  %s bits  %s  %s\n", row[kOutputPath].c_str(),
+                row[kOutputFormat].c_str(), row[kOutputLength].c_str(), row[kOutputBits].c_str(),
+                row[kOutputFrequency].c_str(), row[kOutputChannels].c_str());
+        }
+    }
+    std::fflush(stdout);
+}
+
+bool Succeeded(const std::string& status)
+{
+    return status.ends_with(" Sound(s)");
+}
+
+} // namespace
+
+int RunConvert(const Options& options)
+{
+    HeadlessWindow window(stderr);
+    HeadlessSourceList sourceList;
+    HeadlessOutputList outputList;
+    SourceCollection sources;
+
+    bool allSucceeded = true;
+    const auto refuse = [&](const std::string& path, const std::string& reason) {
+        allSucceeded = false;
+        PrintRefusal(options.json, path, reason);
+    };
+    const std::vector<std::string> paths = ExpandSourceArguments(options.paths, refuse);
+
+    SourceIntake intake(sources, sourceList, window);
+    intake.setRejected(refuse);
+    intake.addPaths(paths);
+    if (InterruptRequested()) {
+        std::fprintf(stderr, "Cancelled\n");
+        return kExitFailure;
+    }
+    if (sources.empty()) {
+        if (allSucceeded)
+            window.showMessage(std::string(texts::kNoFilesInList), MessageIcon::Information);
+        return allSucceeded ? kExitSuccess : kExitFailure;
+    }
+
+    std::vector<SourceFile*> batch;
+    for (std::size_t row = 0; row < sources.size(); ++row) {
+        sources[row]->row = static_cast<std::int32_t>(row);
+        batch.push_back(sources[row].get());
+    }
+    BatchConverter converter(sources, sourceList, outputList, window);
+    std::size_t finished = 0;
+    converter.setSourceFinished([&](const SourceFile& source, const std::string& status) {
+        ++finished;
+        if (!Succeeded(status))
+            allSucceeded = false;
+        PrintResult(options.json, source, status);
+    });
+    converter.run(batch, options.target);
+    // Sources after a cancel were never reached: their lines say so by an
+    // empty status, as their rows in the window would.
+    for (std::size_t i = finished; i < batch.size(); ++i) {
+        allSucceeded = false;
+        if (options.json)
+            PrintResult(true, *batch[i], {});
+    }
+    return allSucceeded ? kExitSuccess : kExitFailure;
+}
+
+} // namespace wavelory::cli

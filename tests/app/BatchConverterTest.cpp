@@ -1,0 +1,173 @@
+#include "app/BatchConverter.h"
+
+#include "app/SourceIntake.h"
+#include "app/Texts.h"
+#include "core/common/FileSystem.h"
+#include "tests/app/FakeWindow.h"
+#include "tests/app/SourceFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace wavelory {
+namespace {
+
+using test::FakeOutputList;
+using test::FakeSourceList;
+using test::FakeUi;
+using test::TempFolder;
+
+// The main window's lists and records, with sources added by the intake.
+class BatchConverterTest : public testing::Test {
+protected:
+    std::string Add(const std::string& name, const test::Bytes& bytes)
+    {
+        const std::string path = folder.WriteFile(name, bytes);
+        SourceIntake(sources, sourceList, ui).addPaths({path});
+        EXPECT_NE(FindSource(sources, path), nullptr) << "the intake refused " << name;
+        return path;
+    }
+    BatchConverter Converter() { return BatchConverter(sources, sourceList, outputList, ui); }
+    SourceFile& Source(const std::string& path) { return *FindSource(sources, path); }
+
+    TempFolder folder;
+    SourceCollection sources;
+    FakeSourceList sourceList;
+    FakeOutputList outputList;
+    FakeUi ui;
+};
+
+TEST_F(BatchConverterTest, NothingToConvertIsSaidAndNothingRuns)
+{
+    Converter().convertAll(OutputFormat::Wav);
+    Add("a.swf", test::PcmSwf(1));
+    Converter().convertSelected(OutputFormat::Wav);
+
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, texts::kNoFilesInList);
+    EXPECT_EQ(ui.messages[1].text, texts::kSelectFileFirst);
+    EXPECT_EQ(ui.messages[1].icon, MessageIcon::Information);
+    EXPECT_EQ(ui.conversion.opened, 0u);
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"a.swf"}));
+}
+
+TEST_F(BatchConverterTest, ConvertAllRunsInOrderOfAdditionAndStatusesFollowTheirRows)
+{
+    const std::string two = Add("b_two.swf", test::PcmSwf(2));
+    const std::string none = Add("c_none.swf", test::PcmSwf(0));
+    const std::string video = Add("a_video.flv", test::PcmFlv());
+    sourceList.SortBy(kSourceFile, true);
+    ASSERT_EQ(sourceList.RowOf(video), 2);
+    ASSERT_EQ(sourceList.RowOf(none), 0);
+
+    Converter().convertAll(OutputFormat::Wav);
+
+    EXPECT_EQ(ui.conversion.captions,
+        std::vector<std::string>({"[1/3] Converting b_two.swf...", "[2/3] Converting c_none.swf...",
+            "[3/3] Converting a_video.flv..."}));
+    EXPECT_EQ(ui.conversion.batchRange, 3u);
+    EXPECT_EQ(ui.conversion.steps, 3u);
+    EXPECT_EQ(sourceList.StatusOf(two), "2 Sound(s)");
+    EXPECT_EQ(sourceList.StatusOf(none), "0 Sound(s)");
+    EXPECT_EQ(sourceList.StatusOf(video), "1 Sound(s)");
+    EXPECT_EQ(Source(two).outputs.size(), 2u);
+    EXPECT_TRUE(Source(none).outputs.empty());
+
+    // The batch ends as it began: one window opened and closed, the main
+    // window enabled again, the cursor back, and the first row selected.
+    EXPECT_EQ(ui.conversion.closed, 1u);
+    EXPECT_TRUE(ui.mainWindowEnabled);
+    EXPECT_EQ(ui.waitDepth, 0);
+    EXPECT_EQ(sourceList.selected, 0);
+    EXPECT_EQ(ui.shown, std::vector<std::string>({Source(two).outputs[0].path}));
+}
+
+TEST_F(BatchConverterTest, FlvToMp3GivesOneMp3OutputShownWhenItsRowIsSelected)
+{
+    const std::string video = Add("clip.flv", test::PcmFlv());
+    sourceList.selected = 0;
+    Converter().convertSelected(OutputFormat::Mp3);
+
+    ASSERT_EQ(Source(video).outputs.size(), 1u);
+    const ExtractedSound& sound = Source(video).outputs[0];
+    EXPECT_EQ(sound.format, OutputFormat::Mp3);
+    EXPECT_TRUE(sound.onDisk);
+    EXPECT_EQ(sound.path, folder / "clip.mp3");
+    EXPECT_EQ(sound.sampleRate, 22050u);
+    ASSERT_EQ(outputList.rows.size(), 1u);
+    EXPECT_EQ(outputList.rows[0].first, &sound);
+    EXPECT_EQ(outputList.rows[0].second[kOutputFormat], "MP3");
+}
+
+TEST_F(BatchConverterTest, ConvertingAnotherSourceLeavesTheOutputListEmpty)
+{
+    Add("shown.swf", test::PcmSwf(1));
+    const std::string other = Add("other.swf", test::PcmSwf(1));
+    sourceList.selected = 0;
+    Source(other).row = 1;
+    Converter().run({&Source(other)}, OutputFormat::Wav);
+
+    EXPECT_EQ(sourceList.StatusOf(other), "1 Sound(s)");
+    EXPECT_TRUE(outputList.rows.empty());
+    EXPECT_GE(outputList.cleared, 1);
+}
+
+TEST_F(BatchConverterTest, ReconversionDeletesTheEarlierOutputsWhateverItsOutcome)
+{
+    const std::string movie = Add("movie.swf", test::PcmSwf(2));
+    Converter().convertAll(OutputFormat::Wav);
+    const std::vector<ExtractedSound> first = Source(movie).outputs;
+    ASSERT_EQ(first.size(), 2u);
+
+    Converter().convertAll(OutputFormat::Wav);
+    EXPECT_EQ(Source(movie).outputs, first) << "the same names again, as the old files went first";
+
+    // The source turns bad: the new run fails and the old files are gone.
+    folder.WriteFile("movie.swf", {'F', 'W', 'S'});
+    Converter().convertAll(OutputFormat::Wav);
+    EXPECT_EQ(sourceList.StatusOf(movie), "Failure");
+    EXPECT_TRUE(Source(movie).outputs.empty());
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"movie.swf"}));
+    EXPECT_EQ(ui.shown.size(), 2u) << "no file manager after a batch without outputs";
+}
+
+TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"1.swf", "2.swf", "3.swf", "4.swf", "5.swf"})
+        paths.push_back(Add(name, test::PcmSwf(1)));
+    ui.cancelAtBatchCaption = "[3/5]";
+
+    Converter().convertAll(OutputFormat::Wav);
+
+    EXPECT_EQ(sourceList.StatusOf(paths[0]), "1 Sound(s)");
+    EXPECT_EQ(sourceList.StatusOf(paths[1]), "1 Sound(s)");
+    EXPECT_EQ(sourceList.StatusOf(paths[2]), "Cancelled");
+    EXPECT_EQ(sourceList.StatusOf(paths[3]), "");
+    EXPECT_EQ(sourceList.StatusOf(paths[4]), "");
+    EXPECT_TRUE(Source(paths[2]).outputs.empty());
+    EXPECT_EQ(ui.conversion.captions.size(), 3u);
+    EXPECT_EQ(ui.conversion.closed, 1u);
+    EXPECT_TRUE(ui.mainWindowEnabled);
+    EXPECT_EQ(folder.List(),
+        std::vector<std::string>({"1.swf", "1.wav", "2.swf", "2.wav", "3.swf", "4.swf", "5.swf"}));
+    EXPECT_EQ(ui.shown, std::vector<std::string>({folder / "1.wav"}));
+}
+
+TEST_F(BatchConverterTest, TheFinishedHandlerHearsEverySourceReached)
+{
+    Add("a.swf", test::PcmSwf(1));
+    Add("b.swf", test::PcmSwf(1));
+    Add("c.swf", test::PcmSwf(1));
+    ui.cancelAtBatchCaption = "[2/3]";
+    std::vector<std::string> heard;
+    BatchConverter converter = Converter();
+    converter.setSourceFinished([&](const SourceFile& source, const std::string& status) {
+        heard.push_back(files::FileName(source.path) + " " + status);
+    });
+    converter.convertAll(OutputFormat::Wav);
+    EXPECT_EQ(heard, std::vector<std::string>({"a.swf 1 Sound(s)", "b.swf Cancelled"}));
+}
+
+} // namespace
+} // namespace wavelory

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "app/ListColumns.h"
+#include "app/ListViews.h"
+#include "app/UserInterface.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace wavelory::test {
+
+// What the progress windows were told, kept after they are gone.
+struct ProgressRecord {
+    std::size_t opened = 0;
+    std::size_t closed = 0;
+    std::size_t batchRange = 0;
+    std::size_t steps = 0;
+    std::vector<std::string> captions; // batch captions, or the adding window's
+    std::vector<std::string> stageCaptions;
+};
+
+// A front end without a display: it keeps every message, the wait cursor's
+// depth, the main window's enabled state and the progress windows' story,
+// and presses Cancel when told to.
+class FakeUi final : public UserInterface {
+public:
+    struct Message {
+        std::string text;
+        MessageIcon icon;
+    };
+
+    MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons) override
+    {
+        messages.push_back({text, icon});
+        return answer;
+    }
+    void setWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
+    void setMainWindowEnabled(bool enabled) override
+    {
+        mainWindowEnabled = enabled;
+        if (!enabled)
+            ++disabledCount;
+    }
+    std::unique_ptr<ConversionProgress> openConversionProgress() override;
+    std::unique_ptr<AddingProgress> openAddingProgress(const std::string& caption) override;
+    void showInExplorer(const std::string& path) override { shown.push_back(path); }
+
+    std::vector<Message> messages;
+    MessageAnswer answer = MessageAnswer::Ok;
+    int waitDepth = 0;
+    bool mainWindowEnabled = true;
+    int disabledCount = 0;
+    std::vector<std::string> shown;
+
+    ProgressRecord conversion;
+    ProgressRecord adding;
+    // Cancel is pressed when the batch caption contains this text.
+    std::string cancelAtBatchCaption;
+    // Cancel is pressed once the adding bar has made this many steps.
+    std::size_t cancelAfterAddingSteps = 0;
+};
+
+class FakeConversionProgress final : public ConversionProgress {
+public:
+    FakeConversionProgress(ProgressRecord& record, const std::string& cancelAt)
+        : record_(record)
+        , cancelAt_(cancelAt)
+    {
+    }
+    void setStageCaption(const std::string& caption) override
+    {
+        record_.stageCaptions.push_back(caption);
+    }
+    void beginStage(std::uint64_t, const std::string& caption) override
+    {
+        record_.stageCaptions.push_back(caption);
+    }
+    void reportPosition(std::uint64_t) override { }
+    bool cancelRequested() const override { return cancelled_; }
+    void setBatchRange(std::size_t count) override { record_.batchRange = count; }
+    void setBatchCaption(const std::string& caption) override
+    {
+        record_.captions.push_back(caption);
+        if (!cancelAt_.empty() && caption.find(cancelAt_) != std::string::npos)
+            cancelled_ = true;
+    }
+    void stepBatch() override { ++record_.steps; }
+    void close() override { ++record_.closed; }
+
+private:
+    ProgressRecord& record_;
+    std::string cancelAt_;
+    bool cancelled_ = false;
+};
+
+class FakeAddingProgress final : public AddingProgress {
+public:
+    FakeAddingProgress(ProgressRecord& record, std::size_t cancelAfter)
+        : record_(record)
+        , cancelAfter_(cancelAfter)
+    {
+    }
+    void setCaption(const std::string& caption) override { record_.captions.push_back(caption); }
+    void setRange(std::size_t count) override { record_.batchRange = count; }
+    void step() override { ++record_.steps; }
+    bool cancelRequested() const override
+    {
+        return cancelAfter_ != 0 && record_.steps >= cancelAfter_;
+    }
+    void close() override { ++record_.closed; }
+
+private:
+    ProgressRecord& record_;
+    std::size_t cancelAfter_;
+};
+
+inline std::unique_ptr<ConversionProgress> FakeUi::openConversionProgress()
+{
+    ++conversion.opened;
+    return std::make_unique<FakeConversionProgress>(conversion, cancelAtBatchCaption);
+}
+
+inline std::unique_ptr<AddingProgress> FakeUi::openAddingProgress(const std::string& caption)
+{
+    ++adding.opened;
+    if (!caption.empty())
+        adding.captions.push_back(caption);
+    return std::make_unique<FakeAddingProgress>(adding, cancelAfterAddingSteps);
+}
+
+// The source list: rows in display order, one selected row or none, and a
+// sort by a column's kind as a header click would do it.
+class FakeSourceList final : public SourceListView {
+public:
+    struct Row {
+        SourceFile* source = nullptr;
+        SourceRowTexts texts;
+    };
+
+    std::size_t rowCount() const override { return rows.size(); }
+    SourceFile* sourceAt(std::size_t row) const override { return rows.at(row).source; }
+    int selectedRow() const override { return selected; }
+    void appendRow(SourceFile* source, const SourceRowTexts& texts) override
+    {
+        rows.push_back({source, texts});
+    }
+    void setStatus(std::size_t row, const std::string& status) override
+    {
+        rows.at(row).texts[kSourceStatus] = status;
+    }
+    void selectRow(std::size_t row) override { selected = static_cast<int>(row); }
+    void setFocus() override { ++focused; }
+
+    void SortBy(std::size_t column, bool descending)
+    {
+        const SortKind kind = kSourceListColumns.at(column).sortKind;
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            const int order = CompareTexts(kind, a.texts[column], b.texts[column]);
+            return descending ? order > 0 : order < 0;
+        });
+    }
+    // The row showing `path`, or -1.
+    int RowOf(const std::string& path) const
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].source->path == path)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    std::string StatusOf(const std::string& path) const
+    {
+        return rows.at(static_cast<std::size_t>(RowOf(path))).texts[kSourceStatus];
+    }
+
+    std::vector<Row> rows;
+    int selected = -1;
+    int focused = 0;
+};
+
+class FakeOutputList final : public OutputListView {
+public:
+    std::size_t rowCount() const override { return rows.size(); }
+    void appendRow(const ExtractedSound* sound, const OutputRowTexts& texts) override
+    {
+        rows.push_back({sound, texts});
+    }
+    void removeAllRows() override
+    {
+        rows.clear();
+        ++cleared;
+    }
+
+    std::vector<std::pair<const ExtractedSound*, OutputRowTexts>> rows;
+    int cleared = 0;
+};
+
+} // namespace wavelory::test

@@ -1,0 +1,175 @@
+#include "app/SourceIntake.h"
+
+#include "app/FolderSearch.h"
+#include "app/Texts.h"
+#include "core/common/FileSystem.h"
+#include "tests/app/FakeWindow.h"
+#include "tests/app/SourceFixtures.h"
+#include "tests/support/LnkBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace wavelory {
+namespace {
+
+using test::FakeSourceList;
+using test::FakeUi;
+using test::TempFolder;
+
+// A Windows link to a file of this machine, through Wine's root drive.
+test::Bytes LnkTo(const std::string& path)
+{
+    std::u16string windowsPath = u"Z:";
+    for (const char c : path)
+        windowsPath += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    return test::LnkBuilder().LocalPath(windowsPath).Build();
+}
+
+test::Bytes DesktopLinkTo(const std::string& path)
+{
+    const std::string text = "[Desktop Entry]\nType=Link\nName=x\nURL=file://" + path + "\n";
+    return test::Bytes(text.begin(), text.end());
+}
+
+std::vector<std::string> Names(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(files::FileName(path));
+    return names;
+}
+
+class SourceIntakeTest : public testing::Test {
+protected:
+    SourceIntake Intake() { return SourceIntake(sources, sourceList, ui); }
+    std::string Folder(const std::string& name) const
+    {
+        std::filesystem::create_directories(folder / name);
+        return folder / name;
+    }
+
+    TempFolder folder;
+    SourceCollection sources;
+    FakeSourceList sourceList;
+    FakeUi ui;
+};
+
+TEST_F(SourceIntakeTest, AcceptedFilesBecomeRowsAndEveryFailureIsListedOnce)
+{
+    const std::string movie = folder.WriteFile("Movie.SWF", test::PcmSwf(1, 150, 12));
+    const std::string video = folder.WriteFile("clip.flv", test::PcmFlv());
+    const std::string fake = folder.WriteFile("fake.swf", {'n', 'o', 'p', 'e'});
+    const std::string text = folder.WriteFile("notes.txt", test::PcmSwf(1));
+    const std::string missing = folder / "gone.flv";
+
+    Intake().addPaths({movie, fake, video, text, movie, missing});
+
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0]->kind, SourceKind::Swf);
+    EXPECT_EQ(sources[1]->kind, SourceKind::Flv);
+    ASSERT_EQ(sourceList.rows.size(), 2u);
+    EXPECT_EQ(sourceList.rows[0].texts,
+        SourceRowTexts({"1", "Movie.SWF", "", "10", "500 x 400", "00:12", "12 Hz", "150", movie}));
+    EXPECT_EQ(sourceList.rows[1].texts,
+        SourceRowTexts({"2", "clip.flv", "", "1", "", "", "", "", video}));
+    EXPECT_EQ(sourceList.rows[1].source, sources[1].get());
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+        "Failed to load the following files.\n\n" + fake + "\n" + text + "\n" + missing + "\n");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(ui.adding.captions.back(), "Adding file 6 of 6...");
+    EXPECT_EQ(ui.adding.closed, 1u);
+    EXPECT_TRUE(ui.mainWindowEnabled);
+    EXPECT_EQ(ui.disabledCount, 1);
+}
+
+TEST_F(SourceIntakeTest, DuplicatesAreSkippedWithoutAWord)
+{
+    const std::string movie = folder.WriteFile("a.swf", test::PcmSwf(1));
+    Intake().addPaths({movie});
+    Intake().addPaths({movie, movie});
+    EXPECT_EQ(sources.size(), 1u);
+    EXPECT_TRUE(ui.messages.empty());
+    // Paths compare as the platform compares them: exactly, here.
+    const std::string upper = folder.WriteFile("A.swf", test::PcmSwf(1));
+    EXPECT_TRUE(Intake().addSource(upper));
+    EXPECT_EQ(sources.size(), 2u);
+}
+
+TEST_F(SourceIntakeTest, CancelAfterTheThirdOfTenDropsTheRestSilently)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10; ++i)
+        paths.push_back(folder.WriteFile(std::to_string(i) + ".swf", test::PcmSwf(0)));
+    paths[1] = folder.WriteFile("broken.swf", {'C', 'W', 'S', 6});
+    ui.cancelAfterAddingSteps = 3;
+
+    Intake().addPaths(paths);
+
+    EXPECT_EQ(
+        Names({sources[0]->path, sources[1]->path}), std::vector<std::string>({"0.swf", "2.swf"}));
+    EXPECT_EQ(sources.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(paths[1] + "\n"));
+}
+
+TEST_F(SourceIntakeTest, FolderSearchTakesEachFolderInTurnWithItsShortcutsLast)
+{
+    const std::string root = Folder("tree");
+    const std::string elsewhere = Folder("elsewhere");
+    const std::string target = folder.WriteFile("elsewhere/d.swf", test::PcmSwf(0));
+    folder.WriteFile("tree/c.lnk", LnkTo(target));
+    folder.WriteFile("tree/b.flv", test::PcmFlv());
+    folder.WriteFile("tree/a.swf", test::PcmSwf(0));
+    Folder("tree/sub");
+    folder.WriteFile("tree/sub/e.swf", test::PcmSwf(0));
+    folder.WriteFile("tree/sub/f.desktop", DesktopLinkTo(folder / "elsewhere/g.flv"));
+    folder.WriteFile("tree/sub/readme.txt", {});
+    // A link to a shortcut is one level too many for a folder search.
+    folder.WriteFile("elsewhere/h.lnk", LnkTo(target));
+    folder.WriteFile("tree/sub/to_h.lnk", LnkTo(elsewhere + "/h.lnk"));
+    // A link back to the root must not make the search go round.
+    std::filesystem::create_directory_symlink(root, folder / "tree/sub/loop");
+
+    std::vector<std::string> paths;
+    searchFolder(paths, root);
+    EXPECT_EQ(
+        Names(paths), std::vector<std::string>({"a.swf", "b.flv", "d.swf", "e.swf", "g.flv"}));
+
+    Intake().addFolder(root);
+    EXPECT_EQ(ui.adding.captions.front(), texts::kSearchingFiles);
+    EXPECT_EQ(sources.size(), 4u) << "g.flv does not exist and is reported";
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(folder / "elsewhere/g.flv\n"));
+    EXPECT_EQ(ui.waitDepth, 0);
+}
+
+TEST_F(SourceIntakeTest, DropsFollowShortcutChainsButNotForever)
+{
+    const std::string video = folder.WriteFile("v.flv", test::PcmFlv());
+    const std::string first = folder.WriteFile("first.lnk", LnkTo(video));
+    const std::string second = folder.WriteFile("second.desktop", DesktopLinkTo(first));
+    const std::string self = folder / "self.lnk";
+    folder.WriteFile("self.lnk", LnkTo(self));
+    // A chain one link longer than followed.
+    std::string chain = folder.WriteFile("movie.swf", test::PcmSwf(0));
+    for (int i = 0; i <= kShortcutChainLimit; ++i)
+        chain = folder.WriteFile("chain" + std::to_string(i) + ".lnk", LnkTo(chain));
+    const std::string other = folder.WriteFile("other.txt", {});
+    const std::string dropped = Folder("dropped");
+    folder.WriteFile("dropped/x.swf", test::PcmSwf(0));
+
+    std::vector<std::string> paths;
+    collectDroppedPaths(paths, {second, self, chain, other, dropped, video});
+    EXPECT_EQ(paths, std::vector<std::string>({video, dropped + "/x.swf", video}));
+
+    Intake().addDropped({second, self, dropped});
+    EXPECT_EQ(sources.size(), 2u);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+} // namespace
+} // namespace wavelory

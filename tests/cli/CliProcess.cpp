@@ -1,0 +1,106 @@
+#include "tests/cli/CliProcess.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace wavelory::test {
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& folder)
+    : outPath_(captured_ / "out")
+    , errPath_(captured_ / "err")
+{
+    std::vector<std::string> argv{WAVELORY_CLI_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(
+        &actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(
+        &actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (posix_spawn(&pid_, WAVELORY_CLI_PATH, &actions, nullptr, pointers.data(), environ) != 0)
+        pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+CliProcess::~CliProcess()
+{
+    if (pid_ > 0 && status_ < 0) {
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+}
+
+void CliProcess::Interrupt() const
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGINT);
+}
+
+bool CliProcess::Running()
+{
+    if (pid_ <= 0 || status_ >= 0)
+        return false;
+    int raw = 0;
+    if (::waitpid(pid_, &raw, WNOHANG) != pid_)
+        return true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return false;
+}
+
+int CliProcess::Wait()
+{
+    if (pid_ <= 0)
+        return -1;
+    if (status_ < 0) {
+        int raw = 0;
+        while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) { }
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    return status_;
+}
+
+std::string CliProcess::out() const
+{
+    return ReadText(outPath_);
+}
+
+std::string CliProcess::err() const
+{
+    return ReadText(errPath_);
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    CliProcess process(arguments, folder);
+    CliResult result;
+    result.status = process.Wait();
+    result.out = process.out();
+    result.err = process.err();
+    return result;
+}
+
+} // namespace wavelory::test

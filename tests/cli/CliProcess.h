@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tests/support/TempFolder.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace wavelory::test {
+
+// wavelory-cli run as its own process, its output caught in files.
+class CliProcess {
+public:
+    // Starts the program with `arguments` in the working folder `folder`.
+    CliProcess(const std::vector<std::string>& arguments, const std::string& folder);
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    void Interrupt() const;
+    // Waits for the end; the exit status, or 128 + the signal that ended it.
+    int Wait();
+    bool Running();
+
+    std::string out() const;
+    std::string err() const;
+
+private:
+    TempFolder captured_; // apart, so that the output files stay out of the way
+    pid_t pid_ = -1;
+    int status_ = -1;
+    std::string outPath_;
+    std::string errPath_;
+};
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program to its end.
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& folder);
+
+} // namespace wavelory::test

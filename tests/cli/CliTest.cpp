@@ -1,0 +1,208 @@
+#include "core/common/FileSystem.h"
+#include "tests/app/SourceFixtures.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace wavelory {
+namespace {
+
+using test::RunCli;
+using test::TempFolder;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "in/sub");
+    const std::string movie = folder.WriteFile("in/a.swf", test::PcmSwf(2));
+    const std::string video = folder.WriteFile("in/sub/b.flv", test::PcmFlv());
+    const std::string broken = folder.WriteFile("in/broken.swf", {'F', 'W', 'S'});
+    const std::string notes = folder.WriteFile("notes.txt", {});
+
+    const test::CliResult run =
+        RunCli({"convert", "--to", "wav", "--json", "in", "notes.txt", "in/a.swf"}, folder.path());
+
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0],
+        R"j({"source":")j" + broken +
+            R"j(","kind":"swf","status":"Rejected","reason":"not a SWF movie"})j");
+    EXPECT_EQ(lines[1],
+        R"j({"source":")j" + notes +
+            R"j(","kind":null,"status":"Rejected","reason":"not a .swf or .flv file"})j");
+    EXPECT_EQ(lines[2],
+        R"j({"source":")j" + movie +
+            R"j(","kind":"swf","status":"2 Sound(s)","outputs":[{"path":")j" +
+            folder / "in/a_001.wav" +
+            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true},{"path":")j" +
+            folder / "in/a_002.wav" +
+            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}]})j");
+    EXPECT_EQ(lines[3],
+        R"j({"source":")j" + video +
+            R"j(","kind":"flv","status":"1 Sound(s)","outputs":[{"path":")j" +
+            folder / "in/sub/b.wav"
+            // A video's sample count counts whole seconds only.
+            +
+            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":0,"onDisk":true}]})j");
+    EXPECT_TRUE(files::Exists(folder / "in/a_002.wav"));
+    EXPECT_TRUE(files::Exists(folder / "in/sub/b.wav"));
+    // The window's failure message goes to standard error, with every path.
+    EXPECT_NE(
+        run.err.find("Failed to load the following files.\n\n" + broken + "\n" + notes + "\n"),
+        std::string::npos)
+        << run.err;
+}
+
+TEST(CliTest, ASuccessfulRunListsItsOutputsAndSaysNothingOnAPipe)
+{
+    TempFolder folder;
+    folder.WriteFile("clip.flv", test::PcmFlv());
+    const test::CliResult run = RunCli({"convert", "clip.flv"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+        folder / "clip.flv" + ": 1 Sound(s)\n    " + folder / "clip.mp3" +
+            "  MP3  00:00  16 bits  22.1 kHz  Mono\n");
+
+    const test::CliResult info = RunCli({"info", "--json", "clip.flv"}, folder.path());
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out,
+        R"j({"path":")j" + folder / "clip.flv" + R"j(","kind":"flv","version":1})j" + "\n");
+}
+
+TEST(CliTest, InfoShowsTheMovieHeader)
+{
+    TempFolder folder;
+    folder.WriteFile("m.swf", test::PcmSwf(0, 300, 12));
+    const test::CliResult run = RunCli({"info", "--json", "m.swf", "missing.flv"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+        R"j({"path":")j" + folder / "m.swf" +
+            R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25"})j" +
+            "\n" + R"j({"path":")j" + folder / "missing.flv" +
+            R"j(","status":"Rejected","reason":"no such file"})j" + "\n");
+}
+
+TEST(CliTest, WrongCommandLinesExitWithTwo)
+{
+    TempFolder folder;
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"extract", "a.swf"},
+        {"convert"},
+        {"convert", "--to", "ogg", "a.swf"},
+        {"convert", "--to"},
+        {"convert", "--force", "a.swf"},
+        {"info", "--to=wav", "a.swf"},
+        {"merge", "a.mp3", "b.mp3"},
+        {"merge", "-o", "out.mp3", "a.mp3"},
+        {"merge", "--json", "-o", "out.mp3", "a.mp3", "b.mp3"},
+        {"convert", "--bogus", "a.swf"},
+    };
+    for (const std::vector<std::string>& arguments : wrong) {
+        const test::CliResult run = RunCli(arguments, folder.path());
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(arguments);
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(RunCli({"--help"}, folder.path()).status, 0);
+    const test::CliResult version = RunCli({"convert", "--version"}, folder.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Wavelory v2.4 build 189\n");
+}
+
+TEST(CliTest, MergeJoinsWithTheDialogsChecks)
+{
+    TempFolder folder;
+    const std::vector<std::int16_t> tone = test::Sines(22050, 1, 22050, {440});
+    ASSERT_TRUE(test::WriteMp3(folder / "a.mp3", tone, 1, 22050, 32));
+    ASSERT_TRUE(test::WriteMp3(folder / "b.mp3", tone, 1, 22050, 64));
+    ASSERT_TRUE(
+        test::WriteMp3(folder / "c.mp3", test::Sines(44100, 1, 44100, {440}), 1, 44100, 64));
+    const std::vector<std::uint8_t> a = test::ReadWholeFile(folder / "a.mp3");
+    const std::vector<std::uint8_t> b = test::ReadWholeFile(folder / "b.mp3");
+    const std::vector<std::uint8_t> c = test::ReadWholeFile(folder / "c.mp3");
+
+    test::CliResult run = RunCli({"merge", "-o", "ab.mp3", "a.mp3", "b.mp3"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Successfully merge 2 MP3 files to '" + folder / "ab.mp3" + "'.\n");
+    std::vector<std::uint8_t> joined = a;
+    joined.insert(joined.end(), b.begin(), b.end());
+    EXPECT_EQ(test::ReadWholeFile(folder / "ab.mp3"), joined);
+
+    // Other parameters: the warning, and nothing written without --force.
+    run = RunCli({"merge", "-o", "ac.mp3", "a.mp3", "c.mp3"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("Some of MP3 files you are going to merge", 0), 0u) << run.err;
+    EXPECT_FALSE(files::Exists(folder / "ac.mp3"));
+    run = RunCli({"merge", "--force", "-o", "ac.mp3", "a.mp3", "c.mp3"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(test::ReadWholeFile(folder / "ac.mp3").size(), a.size() + c.size());
+
+    // An output among the inputs, an existing output, a missing input.
+    run = RunCli({"merge", "--force", "-o", "./b.mp3", "a.mp3", "b.mp3"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Invalid file name. 'b.mp3' has existed in MP3 list.\n");
+    EXPECT_EQ(test::ReadWholeFile(folder / "b.mp3"), b);
+    run = RunCli({"merge", "-o", "ab.mp3", "b.mp3", "a.mp3"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(test::ReadWholeFile(folder / "ab.mp3"), joined);
+    run = RunCli({"merge", "-o", "x.mp3", "a.mp3", "gone.mp3"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "File '" + folder / "gone.mp3" + "' don't exist.\n");
+}
+
+// A video whose conversion to MP3 takes a while: a minute of stereo PCM.
+test::Bytes LongPcmFlv()
+{
+    test::FlvBuilder video;
+    const std::vector<std::int16_t> second = test::Sines(44100, 2, 44100, {440, 660});
+    test::Bytes samples;
+    for (const std::int16_t sample : second)
+        test::AppendU16(samples, static_cast<std::uint16_t>(sample));
+    for (int i = 0; i < 60; ++i)
+        video.Audio({3, 3, true, true}, samples);
+    return video.bytes();
+}
+
+TEST(CliTest, CtrlCCancelsTheCurrentSourceAndLeavesNoPartialFile)
+{
+    TempFolder folder;
+    folder.WriteFile("long.flv", LongPcmFlv());
+    folder.WriteFile("later.flv", test::PcmFlv());
+    test::CliProcess process({"convert", "--json", "long.flv", "later.flv"}, folder.path());
+
+    // Interrupt once the conversion has written its first file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (folder.List().size() < 3 && process.Running() &&
+        std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(process.Running()) << "the conversion ended before it could be interrupted";
+    process.Interrupt();
+
+    EXPECT_EQ(process.Wait(), 1);
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"later.flv", "long.flv"}));
+    const std::vector<std::string> lines = Lines(process.out());
+    ASSERT_EQ(lines.size(), 2u) << process.out();
+    EXPECT_NE(lines[0].find(R"j("status":"Cancelled","outputs":[])j"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(R"j("status":"","outputs":[])j"), std::string::npos) << lines[1];
+}
+
+} // namespace
+} // namespace wavelory

@@ -1,0 +1,32 @@
+#include "cli/Json.h"
+
+#include <gtest/gtest.h>
+
+namespace wavelory::cli {
+namespace {
+
+TEST(JsonTest, StringsStayValidJsonWhateverTheyHold)
+{
+    const struct {
+        std::string text;
+        std::string json;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {"say \"hi\"\\", R"("say \"hi\"\\")"},
+        {"tab\tline\n\x01", R"("tab\tline\n\u0001")"},
+        {"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5", "\"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\""},
+        {"latin1 \xE9!", "\"latin1 \xEF\xBF\xBD!\""}, // not UTF-8
+        {"cut \xE6\x97", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"overlong \xC0\xAF", "\"overlong \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"surrogate \xED\xA0\x80", "\"surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JsonString(c.text), c.json) << c.text;
+
+    EXPECT_EQ(
+        JsonObject().Add("a", "x").Add("n", std::int64_t{-3}).Add("b", true).AddNull("z").Text(),
+        R"({"a":"x","n":-3,"b":true,"z":null})");
+}
+
+} // namespace
+} // namespace wavelory::cli
