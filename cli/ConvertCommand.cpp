@@ -7,6 +7,7 @@
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
 #include "cli/SourceArguments.h"
+#include "cli/TerminalProgress.h"
 #include "core/common/FileSystem.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ const char* KindName(SourceKind kind)
 
 void PrintRefusal(bool json, const std::string& path, const std::string& reason)
 {
+    ClearProgressLine();
     if (json) {
         JsonObject object;
         object.Add("source", path);
@@ -59,6 +61,7 @@ std::string OutputsJson(const SourceFile& source)
 
 void PrintResult(bool json, const SourceFile& source, const std::string& status)
 {
+    ClearProgressLine();
     if (json) {
         JsonObject object;
         object.Add("source", source.path)

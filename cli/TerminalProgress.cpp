@@ -17,8 +17,14 @@ std::size_t TerminalColumns(std::FILE* stream)
     return 80;
 }
 
-// Cuts a UTF-8 text to at most `columns` characters, counting each
-// character as one column.
+// Characters of a UTF-8 text, each counted as one column.
+std::size_t Columns(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
+        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The first `columns` characters of a UTF-8 text.
 std::string FitColumns(const std::string& text, std::size_t columns)
 {
     std::size_t characters = 0;
@@ -31,7 +37,30 @@ std::string FitColumns(const std::string& text, std::size_t columns)
     return text;
 }
 
+// The last `columns` characters of a UTF-8 text.
+std::string LastColumns(const std::string& text, std::size_t columns)
+{
+    const std::size_t total = Columns(text);
+    if (total <= columns)
+        return text;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == total - columns)
+            return text.substr(i);
+    }
+    return {};
+}
+
+// The line on the terminal now, if any.
+TerminalLine* g_shownLine = nullptr;
+
 } // namespace
+
+void ClearProgressLine()
+{
+    if (g_shownLine != nullptr)
+        g_shownLine->clear();
+}
 
 TerminalLine::TerminalLine(std::FILE* stream)
     : stream_(stream)
@@ -66,20 +95,31 @@ void TerminalLine::draw()
 {
     if (!enabled_)
         return;
-    std::string line = "[" + std::string(static_cast<std::size_t>(bar_), '#') +
-        std::string(static_cast<std::size_t>(kBarWidth - bar_), '.') + "] " + batch_;
-    if (!stage_.empty())
-        line += "  " + stage_;
-    line = FitColumns(line, TerminalColumns(stream_) - 1);
+    const std::string bar = "[" + std::string(static_cast<std::size_t>(bar_), '#') +
+        std::string(static_cast<std::size_t>(kBarWidth - bar_), '.') + "] ";
+    const std::string stage = stage_.empty() ? std::string() : "  " + stage_;
+    // A long file name gives way in the middle, so that the stage and its
+    // percent stay in sight.
+    const std::size_t width = TerminalColumns(stream_) - 1;
+    std::string batch = batch_;
+    const std::size_t fixed = Columns(bar) + Columns(stage);
+    if (fixed + Columns(batch) > width && width > fixed + 12) {
+        const std::size_t keep = width - fixed - 3;
+        batch = FitColumns(batch, keep / 2) + "..." + LastColumns(batch, keep - keep / 2);
+    }
+    const std::string line = FitColumns(bar + batch + stage, width);
     if (line == drawn_)
         return;
     drawn_ = line;
+    g_shownLine = this;
     std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
     std::fflush(stream_);
 }
 
 void TerminalLine::clear()
 {
+    if (g_shownLine == this)
+        g_shownLine = nullptr;
     if (!enabled_ || drawn_.empty())
         return;
     std::fputs("\r\x1b[K", stream_);

@@ -37,6 +37,10 @@ private:
     std::string drawn_;
 };
 
+// Takes the progress line off the terminal, as before printing a result;
+// the next progress report draws it again.
+void ClearProgressLine();
+
 class TerminalConversionProgress final : public ConversionProgress {
 public:
     explicit TerminalConversionProgress(std::FILE* stream)
