@@ -18,6 +18,14 @@ bool SourceIntake::addSource(const std::string& path)
 {
     if (FindSource(sources_, path) != nullptr)
         return true;
+    ListedPaths listed;
+    return addSource(path, listed);
+}
+
+bool SourceIntake::addSource(const std::string& path, ListedPaths& listed)
+{
+    if (listed.contains(path))
+        return true;
     ProbeOutcome outcome = ProbeSource(path);
     if (!outcome.details) {
         if (rejected_)
@@ -30,6 +38,7 @@ bool SourceIntake::addSource(const std::string& path)
     sourceList_.appendRow(
         source.get(), MakeSourceRowTexts(sourceList_.rowCount() + 1, path, *outcome.details));
     sources_.push_back(std::move(source));
+    listed.insert(path);
     return true;
 }
 
@@ -42,11 +51,14 @@ void SourceIntake::addPaths(
     window->setRange(paths.size());
     pumpMessages();
 
+    ListedPaths listed;
+    for (const std::unique_ptr<SourceFile>& source : sources_)
+        listed.insert(source->path);
     std::string failures;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         window->setCaption(texts::AddingCaption(i + 1, paths.size()));
         window->step();
-        if (!addSource(paths[i]))
+        if (!addSource(paths[i], listed))
             failures += paths[i] + "\n";
         pumpMessages();
         if (window->cancelRequested())

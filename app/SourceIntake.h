@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace wavelory {
@@ -36,6 +37,13 @@ public:
     void setRejected(Rejected handler) { rejected_ = std::move(handler); }
 
 private:
+    // Paths already listed, so that adding thousands of files does not
+    // compare each with all before it. Paths compare exactly here, as
+    // files::SamePath does.
+    using ListedPaths = std::unordered_set<std::string>;
+
+    bool addSource(const std::string& path, ListedPaths& listed);
+
     SourceCollection& sources_;
     SourceListView& sourceList_;
     UserInterface& ui_;

@@ -1,0 +1,111 @@
+// The application layer's cost over the drivers: adding a folder of a
+// thousand movies (search, probe, rows) against probing the same files in a
+// bare loop, and a batch of two hundred conversions (statuses, outputs,
+// progress, deleting the earlier outputs) against calling the driver on each
+// file.
+#include "app/BatchConverter.h"
+#include "app/FolderSearch.h"
+#include "app/SourceIntake.h"
+#include "cli/HeadlessWindow.h"
+#include "core/common/FileSystem.h"
+#include "core/common/ProgressSink.h"
+#include "core/swf/SwfMovie.h"
+#include "core/transcode/DecodedAudioSource.h"
+#include "tests/app/SourceFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace wavelory;
+
+struct Movies {
+    test::TempFolder folder;
+    std::vector<std::string> paths;
+
+    explicit Movies(std::size_t count)
+    {
+        const test::Bytes movie = test::PcmSwf(1);
+        for (std::size_t i = 0; i < count; ++i)
+            paths.push_back(folder.WriteFile("m" + std::to_string(i) + ".swf", movie));
+    }
+};
+
+// Progress and messages go nowhere, as on a pipe.
+struct Quiet {
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    ~Quiet() { std::fclose(sink); }
+};
+
+void BM_AddFolder(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Movies movies(count);
+    Quiet quiet;
+    for (auto _ : state) {
+        cli::HeadlessWindow window(quiet.sink);
+        cli::HeadlessSourceList list;
+        SourceCollection sources;
+        SourceIntake(sources, list, window).addFolder(movies.folder.path());
+        benchmark::DoNotOptimize(sources.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AddFolder)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_ProbeLoop(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Movies movies(count);
+    for (auto _ : state) {
+        std::vector<std::string> paths;
+        searchFolder(paths, movies.folder.path());
+        std::size_t accepted = 0;
+        for (const std::string& path : paths)
+            accepted += SwfMovie::Probe(path).has_value();
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ProbeLoop)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_BatchToWav(benchmark::State& state)
+{
+    Movies movies(200);
+    Quiet quiet;
+    cli::HeadlessWindow window(quiet.sink);
+    cli::HeadlessSourceList list;
+    cli::HeadlessOutputList outputs;
+    SourceCollection sources;
+    SourceIntake(sources, list, window).addPaths(movies.paths);
+    BatchConverter converter(sources, list, outputs, window);
+    for (auto _ : state)
+        converter.convertAll(OutputFormat::Wav);
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_BatchToWav)->Unit(benchmark::kMillisecond);
+
+void BM_DriverLoopToWav(benchmark::State& state)
+{
+    Movies movies(200);
+    NullProgressSink progress;
+    SwfMovie movie;
+    std::vector<std::string> made;
+    for (auto _ : state) {
+        // The earlier outputs go first, as the batch deletes them.
+        for (const std::string& path : made)
+            files::Remove(path);
+        made.clear();
+        for (const std::string& path : movies.paths) {
+            movie.ConvertSwf(path, OutputFormat::Wav, progress);
+            for (const ExtractedSound& sound : movie.sounds())
+                made.push_back(sound.path);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_DriverLoopToWav)->Unit(benchmark::kMillisecond);
+
+} // namespace
