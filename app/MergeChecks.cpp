@@ -2,20 +2,7 @@
 
 #include "core/common/FileSystem.h"
 
-#include <sys/stat.h>
-
 namespace wavelory {
-namespace {
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first { };
-    struct stat second { };
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-        first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-} // namespace
 
 std::optional<std::string> FirstMissingMergeInput(std::span<const ExtractedSound> inputs)
 {
@@ -40,7 +27,7 @@ bool MergeParametersDiffer(std::span<const ExtractedSound> inputs)
 bool MergeOutputIsInput(const std::string& output, std::span<const ExtractedSound> inputs)
 {
     for (const ExtractedSound& input : inputs) {
-        if (files::SamePath(output, input.path) || SameFile(output, input.path))
+        if (files::SamePath(output, input.path) || files::SameFile(output, input.path))
             return true;
     }
     return false;

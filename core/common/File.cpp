@@ -97,6 +97,21 @@ std::optional<File> File::OpenForReading(const std::string& path)
     return OpenWith(path, O_RDONLY);
 }
 
+void File::AdviseSequential()
+{
+    if (fd_ >= 0)
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+bool File::SameFileAs(const File& other) const
+{
+    struct stat mine { };
+    struct stat theirs { };
+    return fd_ >= 0 && other.fd_ >= 0 && ::fstat(fd_, &mine) == 0 &&
+        ::fstat(other.fd_, &theirs) == 0 && mine.st_dev == theirs.st_dev &&
+        mine.st_ino == theirs.st_ino;
+}
+
 std::optional<std::size_t> File::Read(void* data, std::size_t size)
 {
     auto* out = static_cast<std::uint8_t*>(data);

@@ -46,6 +46,11 @@ public:
     // it deliberately does not force the data to the disk, which would cost
     // a disk round trip per output file in batches of thousands.
     bool Flush();
+    // Tells the system the file will be read from start to end, so that it
+    // reads ahead generously. Only a hint.
+    void AdviseSequential();
+    // Both are open on one and the same file, whatever names led to it.
+    bool SameFileAs(const File& other) const;
     void Close();
 
     // Takes ownership of an open descriptor.

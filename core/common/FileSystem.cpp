@@ -213,6 +213,15 @@ bool SamePath(const std::string& a, const std::string& b)
     return a == b;
 }
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first { };
+    struct stat second { };
+    return !a.empty() && !b.empty() && ::stat(a.c_str(), &first) == 0 &&
+        ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+        first.st_ino == second.st_ino;
+}
+
 bool HasExtension(std::string_view path, std::string_view extension)
 {
     if (extension.empty() || path.size() < extension.size())

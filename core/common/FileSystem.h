@@ -42,6 +42,9 @@ std::string DocumentsFolder();
 std::string ProgramFolder();
 
 bool SamePath(const std::string& a, const std::string& b);
+// Both paths lead to one existing file: the same path spelt otherwise, or a
+// symbolic or hard link to it.
+bool SameFile(const std::string& a, const std::string& b);
 // `extension` includes the dot: HasExtension("A.SWF", ".swf") is true.
 bool HasExtension(std::string_view path, std::string_view extension);
 std::string JoinPath(const std::string& folder, const std::string& name);
