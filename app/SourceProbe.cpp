@@ -44,7 +44,7 @@ ProbeOutcome ProbeSource(const std::string& path)
             return {SourceDetails{SourceKind::Flv, video.version(), {}}, {}};
         return Refused(UnreadableReason(path).value_or("not an FLV video"));
     }
-    return Refused("not a .swf or .flv file");
+    return Refused(files::Exists(path) ? "not a .swf or .flv file" : "no such file");
 }
 
 } // namespace wavelory
