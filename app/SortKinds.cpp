@@ -82,7 +82,7 @@ int CompareFields(std::string_view a, std::string_view b, char separator)
     const auto left = Fields<Count>(a, separator);
     const auto right = Fields<Count>(b, separator);
     if (!left || !right)
-        return 0;
+        return Order(left.has_value(), right.has_value());
     return Order(*left, *right);
 }
 
@@ -101,7 +101,7 @@ template <std::size_t Count> int CompareDurations(std::string_view a, std::strin
     const auto left = Fields<Count>(a, ':');
     const auto right = Fields<Count>(b, ':');
     if (!left || !right)
-        return 0;
+        return Order(left.has_value(), right.has_value());
     return Order(Seconds(*left), Seconds(*right));
 }
 

@@ -15,7 +15,10 @@ enum class SortKind {
 };
 
 // Negative, zero or positive as `a` sorts before, with or after `b` in
-// ascending order. Texts that do not have the kind's form compare equal.
+// ascending order. Texts without the kind's form (an empty length, say)
+// compare equal to each other and before every text that has it: were they
+// equal to all, the order would not be transitive, and sorting with it is
+// undefined.
 int CompareTexts(SortKind kind, std::string_view a, std::string_view b);
 
 } // namespace wavelory

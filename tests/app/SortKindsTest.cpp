@@ -32,12 +32,14 @@ TEST(SortKindsTest, EachKindComparesByItsMeaning)
         {SortKind::SizeWithUnit, "10", "9", 1},
         {SortKind::Date, "2024-05-17", "2024-12-01", -1},
         {SortKind::Date, "2025-01-01", "2024-12-31", 1},
-        {SortKind::Date, "2024-05", "1999-01-01", 0}, // not a date
+        {SortKind::Date, "2024-05", "1999-01-01", -1}, // not a date: first
+        {SortKind::Date, "2024-05", "", 0},
         {SortKind::MinutesSeconds, "01:59", "02:00", -1},
         {SortKind::MinutesSeconds, "100:00", "99:59", 1},
-        {SortKind::MinutesSeconds, "", "00:01", 0},
+        {SortKind::MinutesSeconds, "", "00:00", -1},
         {SortKind::HoursMinutesSeconds, "00:59:59", "01:00:00", -1},
-        {SortKind::HoursMinutesSeconds, "01:00", "00:00:01", 0},
+        {SortKind::HoursMinutesSeconds, "01:00", "00:00:01", -1},
+        {SortKind::HoursMinutesSeconds, "01:00", "?", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sign(CompareTexts(c.kind, c.a, c.b)), c.order)
