@@ -21,10 +21,7 @@ using test::TempFolder;
 // A Windows link to a file of this machine, through Wine's root drive.
 test::Bytes LnkTo(const std::string& path)
 {
-    std::u16string windowsPath = u"Z:";
-    for (const char c : path)
-        windowsPath += c == '/' ? u'\\' : static_cast<char16_t>(c);
-    return test::LnkBuilder().LocalPath(windowsPath).Build();
+    return test::LnkBuilder().LocalPath(test::OnDriveZ(path)).Build();
 }
 
 test::Bytes DesktopLinkTo(const std::string& path)

@@ -14,16 +14,6 @@ using test::Bytes;
 using test::LnkBuilder;
 using test::TempFolder;
 
-// An ASCII `path` as Wine shows it to Windows programs: on drive Z:, with
-// backslashes.
-std::u16string OnDriveZ(const std::string& path)
-{
-    std::u16string windows = u"Z:";
-    for (const char c : path)
-        windows += c == '/' ? u'\\' : static_cast<char16_t>(c);
-    return windows;
-}
-
 Bytes Text(std::string_view text)
 {
     return Bytes(text.begin(), text.end());
@@ -64,7 +54,7 @@ TEST(ShortcutTest, LinkPathsAreMappedToThisMachine)
     const std::string target = folder.WriteFile("\u00e9t\u00e9 \u65e5.swf", {});
     const std::string link = folder.WriteFile("b.lnk",
         LnkBuilder()
-            .LocalPath(OnDriveZ(folder.path()) + u"\\\u00e9t\u00e9 \u65e5.swf", {}, true)
+            .LocalPath(test::OnDriveZ(folder.path()) + u"\\\u00e9t\u00e9 \u65e5.swf", {}, true)
             .Build());
     EXPECT_EQ(resolveShortcut(link), target);
 }
@@ -84,7 +74,7 @@ TEST(ShortcutTest, RelativePathStandsInForAMissingLocalPath)
 
     // An existing local path beats the relative one.
     const std::string local = folder.WriteFile("links/b.lnk",
-        LnkBuilder().LocalPath(OnDriveZ(other)).RelativePath(u"..\\music\\a.swf").Build());
+        LnkBuilder().LocalPath(test::OnDriveZ(other)).RelativePath(u"..\\music\\a.swf").Build());
     EXPECT_EQ(resolveShortcut(local), other);
 
     // Neither exists: the relative path is the better guess to report.

@@ -185,4 +185,12 @@ Bytes LnkBuilder::Build() const
     return out;
 }
 
+std::u16string OnDriveZ(const std::string& path)
+{
+    std::u16string windows = u"Z:";
+    for (const char c : path)
+        windows += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    return windows;
+}
+
 } // namespace wavelory::test

@@ -66,4 +66,8 @@ private:
     bool unicodeStrings_ = true;
 };
 
+// An ASCII `path` of this machine as Wine shows it to Windows programs: on
+// drive Z:, with backslashes.
+std::u16string OnDriveZ(const std::string& path);
+
 } // namespace wavelory::test
