@@ -72,26 +72,27 @@ void SourceIntake::addPaths(
         ui_.showMessage(texts::FailedToLoad(failures), MessageIcon::Exclamation);
 }
 
+void SourceIntake::addSearched(const std::function<void(std::vector<std::string>&)>& search)
+{
+    // The window shows while the search runs, which does not pump messages.
+    std::unique_ptr<AddingProgress> window =
+        ui_.openAddingProgress(std::string(texts::kSearchingFiles));
+    pumpMessages();
+    std::vector<std::string> paths;
+    search(paths);
+    addPaths(paths, std::move(window));
+}
+
 void SourceIntake::addFolder(const std::string& folder)
 {
     pumpMessages();
     WaitCursor wait(ui_);
-    std::unique_ptr<AddingProgress> window =
-        ui_.openAddingProgress(std::string(texts::kSearchingFiles));
-    pumpMessages();
-    std::vector<std::string> paths;
-    searchFolder(paths, folder);
-    addPaths(paths, std::move(window));
+    addSearched([&](std::vector<std::string>& paths) { searchFolder(paths, folder); });
 }
 
 void SourceIntake::addDropped(const std::vector<std::string>& items)
 {
-    std::unique_ptr<AddingProgress> window =
-        ui_.openAddingProgress(std::string(texts::kSearchingFiles));
-    pumpMessages();
-    std::vector<std::string> paths;
-    collectDroppedPaths(paths, items);
-    addPaths(paths, std::move(window));
+    addSearched([&](std::vector<std::string>& paths) { collectDroppedPaths(paths, items); });
 }
 
 } // namespace wavelory

@@ -43,6 +43,8 @@ private:
     using ListedPaths = std::unordered_set<std::string>;
 
     bool addSource(const std::string& path, ListedPaths& listed);
+    // Adds what `search` finds, under a "Searching files..." window.
+    void addSearched(const std::function<void(std::vector<std::string>&)>& search);
 
     SourceCollection& sources_;
     SourceListView& sourceList_;
