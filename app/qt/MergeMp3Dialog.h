@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/SourceCollection.h"
+
+#include <QDialog>
+#include <functional>
+
+class QPushButton;
+
+namespace wavelory::qt {
+
+class Dialogs;
+class Shell;
+class SortableListView;
+
+// Picks MP3 outputs of the converted sources, puts them in order and joins
+// them into one file.
+class MergeMp3Dialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Button { Merge, PlayMp3, Up, Down, Remove, RemoveAll, Help, AddMp3, AddAllMp3,
+        PlaySource, Close };
+
+    MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Dialogs& dialogs,
+        std::function<void()> showHelp, QWidget* parent = nullptr);
+
+    SortableListView& mp3List() const { return *mp3List_; }
+    SortableListView& sourceList() const { return *sourceList_; }
+    QPushButton& button(Button which) const;
+
+    void addMp3();
+    void addAllMp3();
+    void remove();
+    void removeAll();
+    void moveUp();
+    void moveDown();
+    void playMp3();
+    void playSource();
+    void merge();
+
+private:
+    const SourceCollection& sources_;
+    Shell& shell_;
+    Dialogs& dialogs_;
+    std::function<void()> showHelp_;
+    SortableListView* mp3List_;
+    SortableListView* sourceList_;
+    std::vector<QPushButton*> buttons_;
+};
+
+} // namespace wavelory::qt
