@@ -1,1 +1,280 @@
-// Being written.
+#include "app/Texts.h"
+#include "app/qt/AboutBox.h"
+#include "app/qt/Dialogs.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/MergeMp3Dialog.h"
+#include "app/qt/QtText.h"
+#include "app/qt/Settings.h"
+#include "app/qt/Shell.h"
+#include "app/qt/SortableListView.h"
+#include "app/qt/WaitCursor.h"
+#include "app/qt/WebActions.h"
+#include "core/common/FileSystem.h"
+#include "core/common/MessagePump.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace wavelory::qt {
+
+namespace {
+
+const QList<FileFilter> kSourceFilters = {
+    {QStringLiteral("SWF and FLV Files"), QStringLiteral("*.swf;*.flv")},
+    {QStringLiteral("SWF Files (*.swf)"), QStringLiteral("*.swf")},
+    {QStringLiteral("FLV Files (*.flv)"), QStringLiteral("*.flv")},
+    {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")},
+};
+
+const QList<FileFilter> kOutputFilters = {
+    {QStringLiteral("MP3 File (*.mp3)"), QStringLiteral("*.mp3")},
+    {QStringLiteral("WAV File (*.wav)"), QStringLiteral("*.wav")},
+    {QStringLiteral("All Files"), QStringLiteral("*.*")},
+};
+
+} // namespace
+
+void MainWindow::run(Command command)
+{
+    // Work in progress pumps events; nothing else may start meanwhile.
+    if (!isEnabled())
+        return;
+    switch (command) {
+    case Command::AddFiles:
+        return addFiles();
+    case Command::AddFolder:
+        return addFolder();
+    case Command::PlaySource:
+        return playSource();
+    case Command::Remove:
+        return removeSource();
+    case Command::RemoveAll:
+        return removeAll();
+    case Command::ConvertSelectedToMp3:
+        return batch_->convertSelected(OutputFormat::Mp3);
+    case Command::ConvertSelectedToWav:
+        return batch_->convertSelected(OutputFormat::Wav);
+    case Command::ConvertAllToMp3:
+        return batch_->convertAll(OutputFormat::Mp3);
+    case Command::ConvertAllToWav:
+        return batch_->convertAll(OutputFormat::Wav);
+    case Command::BrowseSourceFolder:
+        return browseSourceFolder();
+    case Command::PlayOutput:
+        return playOutput();
+    case Command::DeleteOutputs:
+        return deleteOutputs();
+    case Command::SaveOutputAs:
+        return saveOutputAs();
+    case Command::BrowseOutputFolder:
+        return browseOutputFolder();
+    case Command::MergeMp3:
+        return mergeMp3();
+    case Command::HelpTopics: {
+        const ScopedWaitCursor wait;
+        return help_.show();
+    }
+    case Command::TellAFriend:
+        return TellAFriend(shell_);
+    case Command::Feedback:
+        return OpenFeedback(shell_);
+    case Command::Homepage:
+        return OpenHomepage(shell_);
+    case Command::CheckLatestVersion:
+        return CheckLatestVersion(shell_);
+    case Command::About:
+        return about();
+    }
+}
+
+void MainWindow::addFiles()
+{
+    const QStringList chosen = [&] {
+        const ScopedWaitCursor wait;
+        return dialogs_.chooseOpenFiles(this, kSourceFilters);
+    }();
+    if (chosen.isEmpty())
+        return;
+    pumpMessages();
+    const ScopedWaitCursor wait;
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(chosen.size()));
+    for (const QString& path : chosen)
+        paths.push_back(ToPath(path));
+    intake_->addPaths(paths);
+}
+
+void MainWindow::addFolder()
+{
+    const std::optional<QString> chosen =
+        dialogs_.browseForFolder(this, QStringLiteral("Please choose a folder:"), lastFolder_);
+    if (!chosen)
+        return;
+    lastFolder_ = QDir::fromNativeSeparators(*chosen);
+    if (!lastFolder_.endsWith(QLatin1Char('/')))
+        lastFolder_ += QLatin1Char('/');
+    settings::SetFolder(lastFolder_);
+    pumpMessages();
+    intake_->addFolder(ToPath(*chosen));
+}
+
+void MainWindow::playSource()
+{
+    const int row = sourceList_->firstSelectedRow();
+    if (row < 0)
+        return;
+    const ScopedWaitCursor wait;
+    const QString path = FromPath(sourceList_->recordAt<SourceFile>(row)->path);
+    if (!ShellSucceeded(shell_.openWithAssociatedProgram(path)))
+        shell_.openInBrowser(path);
+}
+
+void MainWindow::removeSource()
+{
+    const int row = sourceList_->firstSelectedRow();
+    if (row < 0) {
+        ui_->showMessage(std::string(texts::kSelectFileFirst), MessageIcon::Information);
+        return;
+    }
+    const SourceFile* source = sourceList_->recordAt<SourceFile>(row);
+    // The output rows may point into the source's outputs: they go first.
+    outputList_->removeAllRows();
+    {
+        // Removing the selected row must not show another row's outputs.
+        const QSignalBlocker quiet(sourceList_);
+        sourceList_->removeRow(row);
+        sourceList_->clearSelection();
+    }
+    if (selectedSource_ == source)
+        selectedSource_ = nullptr;
+    std::erase_if(sources_, [source](const auto& entry) { return entry.get() == source; });
+    sourceList_->renumberFrom(row);
+}
+
+void MainWindow::removeAll()
+{
+    if (sourceList_->rowCount() == 0) {
+        ui_->showMessage(std::string(texts::kNoFilesInList), MessageIcon::Information);
+        return;
+    }
+    const ScopedWaitCursor wait;
+    outputList_->removeAllRows();
+    {
+        const QSignalBlocker quiet(sourceList_);
+        sourceList_->removeAllRows();
+    }
+    selectedSource_ = nullptr;
+    sources_.clear();
+}
+
+void MainWindow::browseSourceFolder()
+{
+    const int row = sourceList_->firstSelectedRow();
+    if (row < 0)
+        return;
+    const QString path = sourceList_->textAt(row, kSourcePath);
+    if (!path.isEmpty() && files::Exists(ToPath(path)))
+        shell_.showInExplorer(path);
+}
+
+const ExtractedSound* MainWindow::firstSelectedOutput() const
+{
+    const int row = outputList_->firstSelectedRow();
+    return row < 0 ? nullptr : outputList_->recordAt<ExtractedSound>(row);
+}
+
+void MainWindow::playOutput()
+{
+    const ScopedWaitCursor wait;
+    const ExtractedSound* output = firstSelectedOutput();
+    if (output && output->onDisk)
+        shell_.openWithAssociatedProgram(FromPath(output->path));
+}
+
+void MainWindow::browseOutputFolder()
+{
+    const ExtractedSound* output = firstSelectedOutput();
+    if (output && output->onDisk)
+        shell_.showInExplorer(FromPath(output->path));
+}
+
+void MainWindow::saveOutputAs()
+{
+    const ExtractedSound* output = firstSelectedOutput();
+    if (!output || !output->onDisk)
+        return;
+    const std::optional<QString> chosen =
+        dialogs_.chooseSaveFile(this, FromPath(output->path), kOutputFilters, QString());
+    if (!chosen)
+        return;
+    const std::string target = ToPath(*chosen);
+    // Copying a file onto itself, under any name, would destroy it.
+    if (files::SamePath(target, output->path) || files::SameFile(target, output->path)) {
+        dialogs_.message(this, QStringLiteral("You should choose a different file name."),
+            MessageIcon::Exclamation);
+        return;
+    }
+    const ScopedWaitCursor wait;
+    if (!files::Copy(output->path, target, true)) {
+        dialogs_.message(this, QStringLiteral("Failed to copy file."), MessageIcon::Exclamation);
+    }
+}
+
+void MainWindow::deleteOutputs()
+{
+    const std::vector<int> selected = outputList_->selectedRows();
+    std::vector<int> doomed;
+    for (const int row : selected) {
+        if (outputList_->recordAt<ExtractedSound>(row)->onDisk)
+            doomed.push_back(row);
+    }
+    if (doomed.empty() || !selectedSource_)
+        return;
+    if (dialogs_.message(this, QStringLiteral("Are you sure to delete selected file(s)?"),
+            MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+
+    const ScopedWaitCursor wait;
+    std::vector<ExtractedSound>& outputs = selectedSource_->outputs;
+    // Rows point into the outputs, which move when one is erased: note
+    // where every remaining row's output sits, erase, then point the rows
+    // at the outputs' new places. A row's own output is the one erased.
+    std::vector<std::size_t> erased;
+    for (const int row : doomed) {
+        const ExtractedSound* output = outputList_->recordAt<ExtractedSound>(row);
+        files::Remove(output->path);
+        erased.push_back(static_cast<std::size_t>(output - outputs.data()));
+    }
+    for (auto row = doomed.rbegin(); row != doomed.rend(); ++row)
+        outputList_->removeRow(*row);
+
+    std::vector<std::size_t> places;
+    for (int row = 0; row < outputList_->rowCount(); ++row)
+        places.push_back(
+            static_cast<std::size_t>(outputList_->recordAt<ExtractedSound>(row) - outputs.data()));
+    std::sort(erased.begin(), erased.end());
+    for (auto index = erased.rbegin(); index != erased.rend(); ++index)
+        outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(*index));
+    for (int row = 0; row < outputList_->rowCount(); ++row) {
+        const std::size_t place = places[static_cast<std::size_t>(row)];
+        const auto before = static_cast<std::size_t>(
+            std::lower_bound(erased.begin(), erased.end(), place) - erased.begin());
+        outputList_->setRecordAt(row, &outputs[place - before]);
+    }
+    outputList_->renumberFrom(doomed.front());
+}
+
+void MainWindow::mergeMp3()
+{
+    MergeMp3Dialog dialog(
+        sources_, shell_, dialogs_, [this] { run(Command::HelpTopics); }, this);
+    dialog.exec();
+}
+
+void MainWindow::about()
+{
+    AboutBox box(shell_, dialogs_, this);
+    box.exec();
+}
+
+} // namespace wavelory::qt

@@ -1,1 +1,78 @@
-// Being written.
+#include "app/qt/Skin.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace wavelory::qt {
+
+QPixmap RenderSvg(const QString& resource, QSize size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(resource);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon SvgIcon(const QString& name)
+{
+    const QString resource = QStringLiteral(":/icons/%1.svg").arg(name);
+    QIcon icon;
+    for (const int size : {16, 20, 24, 32, 48, 64})
+        icon.addPixmap(RenderSvg(resource, QSize(size, size)));
+    return icon;
+}
+
+QString MainWindowStyleSheet()
+{
+    return QStringLiteral(R"css(
+QPushButton#command {
+    color: #ffffff;
+    font-weight: bold;
+    text-align: left;
+    padding-left: 8px;
+    border: 1px solid #0b4f5c;
+    border-radius: 5px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f8a99, stop:1 #146b78);
+}
+QPushButton#command:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #29a3b3, stop:1 #1a7f8d);
+}
+QPushButton#command:pressed {
+    background: #0f5a65;
+}
+QPushButton#caption {
+    border: none;
+    border-radius: 3px;
+    background: transparent;
+}
+QPushButton#caption:hover {
+    background: rgba(255, 255, 255, 40);
+}
+QPushButton#caption:pressed {
+    background: rgba(255, 255, 255, 80);
+}
+QPushButton#link {
+    border: none;
+    background: transparent;
+    color: #1f6f7c;
+    text-decoration: underline;
+}
+QPushButton#link:hover {
+    color: #e08a1e;
+}
+)css");
+}
+
+int WaveloryStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+    QStyleHintReturn* returnData) const
+{
+    if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+        return 300;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+} // namespace wavelory::qt

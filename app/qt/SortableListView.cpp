@@ -11,31 +11,31 @@ namespace wavelory::qt {
 
 namespace {
 
-    // A row: its texts, its record and its place before the last sort.
-    class ListRow final : public QTreeWidgetItem {
-    public:
-        explicit ListRow(void* record)
-            : record(record)
-        {
-        }
-
-        bool operator<(const QTreeWidgetItem& other) const override
-        {
-            const auto* list = static_cast<const SortableListView*>(treeWidget());
-            const int column = list->currentSortColumn();
-            const int order = CompareTexts(list->sortKindOf(column), text(column).toStdString(),
-                other.text(column).toStdString());
-            return order < 0;
-        }
-
-        void* record;
-    };
-
-    Qt::Alignment AlignmentOf(ColumnAlignment alignment)
+// A row: its texts, its record and its place before the last sort.
+class ListRow final : public QTreeWidgetItem {
+public:
+    explicit ListRow(void* record)
+        : record(record)
     {
-        return Qt::AlignVCenter
-            | (alignment == ColumnAlignment::Right ? Qt::AlignRight : Qt::AlignLeft);
     }
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const auto* list = static_cast<const SortableListView*>(treeWidget());
+        const int column = list->currentSortColumn();
+        const int order = CompareTexts(
+            list->sortKindOf(column), text(column).toStdString(), other.text(column).toStdString());
+        return order < 0;
+    }
+
+    void* record;
+};
+
+Qt::Alignment AlignmentOf(ColumnAlignment alignment)
+{
+    return Qt::AlignVCenter |
+        (alignment == ColumnAlignment::Right ? Qt::AlignRight : Qt::AlignLeft);
+}
 
 } // namespace
 
@@ -65,7 +65,12 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
         header->resizeSection(static_cast<int>(i), columns[i].width);
         headerItem()->setTextAlignment(static_cast<int>(i), AlignmentOf(columns[i].alignment));
     }
-    connect(header, &QHeaderView::sectionClicked, this, &SortableListView::sortByColumn);
+    // A click on a header puts the list in focus, as a click on its rows
+    // does: the window renumbers the list that has the focus after a sort.
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        setFocus(Qt::MouseFocusReason);
+        sortByColumn(column);
+    });
 }
 
 int SortableListView::appendRow(void* record, std::span<const std::string> texts)
@@ -74,7 +79,8 @@ int SortableListView::appendRow(void* record, std::span<const std::string> texts
     for (int column = 0; column < columnCount(); ++column) {
         if (static_cast<std::size_t>(column) < texts.size())
             row->setText(column, FromUtf8(texts[column]));
-        row->setTextAlignment(column, headerItem()->data(column, Qt::TextAlignmentRole).value<Qt::Alignment>());
+        row->setTextAlignment(
+            column, headerItem()->data(column, Qt::TextAlignmentRole).value<Qt::Alignment>());
     }
     addTopLevelItem(row);
     return rowCount() - 1;
@@ -84,6 +90,12 @@ void* SortableListView::recordAt(int row) const
 {
     const auto* item = static_cast<const ListRow*>(topLevelItem(row));
     return item ? item->record : nullptr;
+}
+
+void SortableListView::setRecordAt(int row, void* record)
+{
+    if (auto* item = static_cast<ListRow*>(topLevelItem(row)))
+        item->record = record;
 }
 
 QString SortableListView::textAt(int row, int column) const

@@ -23,6 +23,7 @@ public:
     // Appends a row after the last one; returns its index.
     int appendRow(void* record, std::span<const std::string> texts);
     void* recordAt(int row) const;
+    void setRecordAt(int row, void* record);
     template <typename T> T* recordAt(int row) const { return static_cast<T*>(recordAt(row)); }
 
     QString textAt(int row, int column) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace wavelory::qt {
@@ -7,7 +8,7 @@ namespace wavelory::qt {
 // The wait cursor for a scope; scopes nest.
 class ScopedWaitCursor {
 public:
-    ScopedWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ScopedWaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
     ~ScopedWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
     ScopedWaitCursor(const ScopedWaitCursor&) = delete;
     ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;

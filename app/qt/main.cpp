@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "app/qt/Application.h"
+
+int main(int argc, char** argv)
+{
+    return wavelory::qt::RunApplication(argc, argv);
+}

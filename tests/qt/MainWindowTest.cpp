@@ -1,1 +1,397 @@
-// Being written.
+#include "app/qt/MainWindow.h"
+
+#include "app/Texts.h"
+#include "app/qt/ConversionProgressDialog.h"
+#include "app/qt/QtText.h"
+#include "app/qt/SortableListView.h"
+#include "core/common/FileSystem.h"
+#include "core/common/MessagePump.h"
+#include "tests/app/SourceFixtures.h"
+#include "tests/qt/FakeDesktop.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace wavelory {
+namespace {
+
+using qt::Command;
+using qt::FromPath;
+using qt::FromUtf8;
+using qt::MainWindow;
+using qt::SortableListView;
+
+QVariant Option(const char* name)
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("Wavelory"), QStringLiteral("Wavelory"))
+        .value(QStringLiteral("Options/") + QLatin1String(name));
+}
+
+void SetOption(const char* name, const QVariant& value)
+{
+    QSettings store(QSettings::UserScope, QStringLiteral("Wavelory"), QStringLiteral("Wavelory"));
+    if (value.isValid())
+        store.setValue(QStringLiteral("Options/") + QLatin1String(name), value);
+    else
+        store.remove(QStringLiteral("Options/") + QLatin1String(name));
+}
+
+QStringList Column(const SortableListView& list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list.rowCount(); ++row)
+        texts << list.textAt(row, column);
+    return texts;
+}
+
+void ClickHeader(SortableListView& list, int column)
+{
+    QHeaderView* header = list.header();
+    const QPoint where(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, where);
+}
+
+// The window over fake dialogs and a fake shell, with sources written to a
+// folder of their own; the first-run step is done unless a test asks.
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetOption("FirstRun", 0);
+        installMessagePump([] { QCoreApplication::processEvents(); });
+        window.show();
+        Activate();
+    }
+    // Keys and focus go to the active window only, and the offscreen
+    // platform has no window manager to give it back after a progress
+    // window.
+    void Activate()
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { installMessagePump(nullptr); }
+
+    std::string Add(const std::string& name, const test::Bytes& bytes)
+    {
+        const std::string path = folder.WriteFile(name, bytes);
+        window.addStartupPaths({FromPath(path)});
+        Activate();
+        return path;
+    }
+    void Convert(Command command)
+    {
+        window.run(command);
+        Activate();
+    }
+    void SelectOutputs(std::initializer_list<int> rows)
+    {
+        window.outputList().clearSelection();
+        for (const int row : rows)
+            window.outputList().topLevelItem(row)->setSelected(true);
+    }
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const auto& message : dialogs.messages)
+            texts << message.text;
+        return texts;
+    }
+
+    test::TempFolder folder;
+    test::FakeShell shell;
+    test::FakeDialogs dialogs;
+    MainWindow window{shell, dialogs};
+};
+
+TEST_F(MainWindowTest, MenuItemsFollowTheListsAndSelections)
+{
+    const auto enabled = [&](Command command) {
+        return window.menuAction(command).isEnabled();
+    };
+    window.updateMenuStates();
+    for (const Command command :
+        {Command::Remove, Command::ConvertSelectedToMp3, Command::RemoveAll,
+            Command::ConvertAllToWav, Command::PlaySource, Command::BrowseSourceFolder,
+            Command::PlayOutput, Command::SaveOutputAs, Command::DeleteOutputs})
+        EXPECT_FALSE(enabled(command));
+    for (const Command command : {Command::MergeMp3, Command::AddFiles, Command::AddFolder,
+             Command::HelpTopics, Command::About})
+        EXPECT_TRUE(enabled(command));
+
+    Add("a.swf", test::PcmSwf(3));
+    window.updateMenuStates();
+    EXPECT_TRUE(enabled(Command::RemoveAll));
+    EXPECT_TRUE(enabled(Command::ConvertAllToMp3));
+    EXPECT_FALSE(enabled(Command::Remove));
+
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    ASSERT_EQ(window.outputList().rowCount(), 3);
+    SelectOutputs({0});
+    window.updateMenuStates();
+    for (const Command command : {Command::Remove, Command::ConvertSelectedToMp3,
+             Command::PlaySource, Command::BrowseSourceFolder, Command::PlayOutput,
+             Command::SaveOutputAs, Command::BrowseOutputFolder, Command::DeleteOutputs})
+        EXPECT_TRUE(enabled(command));
+
+    SelectOutputs({0, 2});
+    window.updateMenuStates();
+    EXPECT_FALSE(enabled(Command::PlayOutput));
+    EXPECT_FALSE(enabled(Command::SaveOutputAs));
+    EXPECT_FALSE(enabled(Command::BrowseOutputFolder));
+    EXPECT_TRUE(enabled(Command::DeleteOutputs));
+}
+
+TEST_F(MainWindowTest, RemoveAndRemoveAllAnswerEmptyListsAndRenumber)
+{
+    window.run(Command::RemoveAll);
+    window.run(Command::Remove);
+    EXPECT_EQ(Messages(),
+        QStringList({FromUtf8(texts::kNoFilesInList), FromUtf8(texts::kSelectFileFirst)}));
+
+    for (const char* name : {"a.swf", "b.swf", "c.swf", "d.swf"})
+        Add(name, test::PcmSwf(1));
+    Convert(Command::ConvertAllToWav);
+    window.sourceList().selectOnly(1);
+    ASSERT_EQ(window.outputList().rowCount(), 1);
+
+    QTest::keyClick(&window.sourceList(), Qt::Key_Delete);
+
+    EXPECT_EQ(Column(window.sourceList(), kSourceNumber), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(window.sourceList(), kSourceFile), QStringList({"a.swf", "c.swf", "d.swf"}));
+    EXPECT_EQ(window.outputList().rowCount(), 0);
+    EXPECT_EQ(window.sources().size(), 3u);
+    EXPECT_TRUE(files::Exists(folder / "b.swf"));
+    EXPECT_TRUE(files::Exists(folder / "b.wav"));
+
+    window.run(Command::RemoveAll);
+    EXPECT_EQ(window.sourceList().rowCount(), 0);
+    EXPECT_TRUE(window.sources().empty());
+    EXPECT_TRUE(files::Exists(folder / "a.wav"));
+}
+
+TEST_F(MainWindowTest, ClickingLengthTwiceSortsUpThenDownAndRenumbers)
+{
+    // 48, 12 and 240 frames at 12 per second: 4, 1 and 20 seconds.
+    Add("four.swf", test::PcmSwf(1, 48, 12));
+    Add("one.swf", test::PcmSwf(1, 12, 12));
+    Add("twenty.swf", test::PcmSwf(1, 240, 12));
+
+    ClickHeader(window.sourceList(), kSourceLength);
+    EXPECT_EQ(Column(window.sourceList(), kSourceFile),
+        QStringList({"one.swf", "four.swf", "twenty.swf"}));
+    EXPECT_EQ(Column(window.sourceList(), kSourceNumber), QStringList({"1", "2", "3"}));
+
+    ClickHeader(window.sourceList(), kSourceLength);
+    EXPECT_EQ(Column(window.sourceList(), kSourceFile),
+        QStringList({"twenty.swf", "four.swf", "one.swf"}));
+    EXPECT_EQ(Column(window.sourceList(), kSourceNumber), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(Column(window.sourceList(), kSourceLength), QStringList({"00:20", "00:04", "00:01"}));
+}
+
+TEST_F(MainWindowTest, ConvertAllAfterASortConvertsEverySourceAndLabelsItsOwnRow)
+{
+    Add("b.swf", test::PcmSwf(1));
+    Add("c.swf", test::PcmSwf(2));
+    Add("a.swf", test::PcmSwf(3));
+    ClickHeader(window.sourceList(), kSourceFile);
+
+    Convert(Command::ConvertAllToWav);
+
+    EXPECT_EQ(Column(window.sourceList(), kSourceFile), QStringList({"a.swf", "b.swf", "c.swf"}));
+    EXPECT_EQ(Column(window.sourceList(), kSourceStatus),
+        QStringList({"3 Sound(s)", "1 Sound(s)", "2 Sound(s)"}));
+    EXPECT_TRUE(window.isEnabled());
+    // The first row is selected afterwards, and its outputs are shown.
+    EXPECT_EQ(window.sourceList().firstSelectedRow(), 0);
+    EXPECT_EQ(window.outputList().rowCount(), 3);
+    ASSERT_EQ(shell.shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, CancelDuringABatchStopsAtTheCurrentSource)
+{
+    for (const char* name : {"1.swf", "2.swf", "3.swf"})
+        Add(name, test::PcmSwf(1));
+    // Cancel is pressed at the first look the window gets at its events
+    // once the progress window is up.
+    bool pressed = false;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<qt::ConversionProgressDialog*>(widget);
+                dialog && dialog->isVisible() && !pressed) {
+                QTest::mouseClick(&dialog->cancelButton(), Qt::LeftButton);
+                pressed = true;
+            }
+        }
+    });
+    presser.start(0);
+
+    Convert(Command::ConvertAllToWav);
+
+    ASSERT_TRUE(pressed);
+    const QStringList statuses = Column(window.sourceList(), kSourceStatus);
+    EXPECT_EQ(statuses.count(FromUtf8(texts::kStatusCancelled)), 1)
+        << statuses.join(", ").toStdString();
+    EXPECT_EQ(statuses.last(), "");
+    EXPECT_TRUE(window.isEnabled());
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<qt::ConversionProgressDialog*>(widget)) {
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, DeleteSkipsTheOutputNotOnDiskAndKeepsRowsOnTheirOutputs)
+{
+    Add("a.swf", test::PcmSwf(3));
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    SourceFile& source = *window.sources().front();
+    ASSERT_EQ(source.outputs.size(), 3u);
+    const std::vector<ExtractedSound> before = source.outputs;
+    source.outputs[1].onDisk = false;
+    SelectOutputs({0, 1, 2});
+
+    dialogs.answers = {MessageAnswer::No};
+    window.run(Command::DeleteOutputs);
+    EXPECT_EQ(window.outputList().rowCount(), 3);
+
+    dialogs.answers = {MessageAnswer::Yes};
+    QTest::keyClick(&window.outputList(), Qt::Key_Delete, Qt::ShiftModifier);
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, "Are you sure to delete selected file(s)?");
+    EXPECT_FALSE(files::Exists(before[0].path));
+    EXPECT_TRUE(files::Exists(before[1].path));
+    EXPECT_FALSE(files::Exists(before[2].path));
+    ASSERT_EQ(window.outputList().rowCount(), 1);
+    EXPECT_EQ(window.outputList().textAt(0, kOutputNumber), "1");
+    EXPECT_EQ(window.outputList().textAt(0, kOutputPath), FromPath(before[1].path));
+    ASSERT_EQ(source.outputs.size(), 1u);
+    EXPECT_EQ(window.outputList().recordAt<ExtractedSound>(0), &source.outputs[0]);
+    EXPECT_EQ(window.sourceList().textAt(0, kSourceStatus), "3 Sound(s)");
+}
+
+TEST_F(MainWindowTest, SaveAsCopiesTheOutputButNeverOntoItself)
+{
+    Add("a.swf", test::PcmSwf(1));
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    SelectOutputs({0});
+    const std::string output = window.sources().front()->outputs[0].path;
+
+    dialogs.saveAs = FromPath(output);
+    window.run(Command::SaveOutputAs);
+    EXPECT_EQ(Messages(), QStringList({"You should choose a different file name."}));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].initialPath, FromPath(output));
+    EXPECT_EQ(dialogs.saveRequests[0].filters.front().name, "MP3 File (*.mp3)");
+
+    dialogs.saveAs = FromPath(folder / "copy.wav");
+    QTest::keyClick(&window.outputList(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadWholeFile(folder / "copy.wav"), test::ReadWholeFile(output));
+    EXPECT_EQ(window.outputList().rowCount(), 1);
+
+    dialogs.saveAs = FromPath(folder / "missing-folder/copy.wav");
+    window.run(Command::SaveOutputAs);
+    EXPECT_EQ(Messages().last(), "Failed to copy file.");
+}
+
+TEST_F(MainWindowTest, PlayAndBrowseGoToTheShell)
+{
+    const std::string path = Add("a.swf", test::PcmSwf(1));
+    window.sourceList().selectOnly(0);
+    shell.openResult = 2;
+    window.run(Command::PlaySource);
+    window.run(Command::BrowseSourceFolder);
+    EXPECT_EQ(shell.opened, QStringList({FromPath(path)}));
+    EXPECT_EQ(shell.browsed, QStringList({FromPath(path)}));
+    EXPECT_EQ(shell.shown, QStringList({FromPath(path)}));
+
+    Convert(Command::ConvertSelectedToWav);
+    SelectOutputs({0});
+    EXPECT_EQ(shell.shown.size(), 2);
+    shell.shown.clear();
+    window.run(Command::PlayOutput);
+    window.run(Command::BrowseOutputFolder);
+    const QString output = FromPath(window.sources().front()->outputs[0].path);
+    EXPECT_EQ(shell.opened.last(), output);
+    EXPECT_EQ(shell.shown, QStringList({output}));
+}
+
+TEST_F(MainWindowTest, AddFilesFolderAndDropsListSources)
+{
+    const std::string chosen = folder.WriteFile("chosen.flv", test::PcmFlv());
+    dialogs.filesToOpen = {FromPath(chosen)};
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.openFilters.size(), 4);
+    EXPECT_EQ(dialogs.openFilters[0].patterns, "*.swf;*.flv");
+
+    ASSERT_TRUE(files::CreateFolder(folder / "tree"));
+    folder.WriteFile("tree/found.swf", test::PcmSwf(1));
+    dialogs.folder = FromPath(folder / "tree");
+    window.run(Command::AddFolder);
+    EXPECT_EQ(dialogs.folderTitle, "Please choose a folder:");
+    EXPECT_EQ(window.lastFolder(), FromPath(folder / "tree") + "/");
+    EXPECT_EQ(Option("Folder").toString(), window.lastFolder());
+
+    const std::string dropped = folder.WriteFile("dropped.swf", test::PcmSwf(2));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(FromPath(dropped))});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &drop);
+
+    EXPECT_EQ(Column(window.sourceList(), kSourceFile),
+        QStringList({"chosen.flv", "found.swf", "dropped.swf"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MainWindowTest, KeyboardMenuOpensAtTheListsMiddle)
+{
+    SortableListView& list = window.sourceList();
+    QContextMenuEvent request(
+        QContextMenuEvent::Keyboard, QPoint(0, 0), list.mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&list, &request);
+    ASSERT_TRUE(window.sourceMenu().isVisible());
+    EXPECT_EQ(window.sourceMenu().pos(), list.mapToGlobal(list.rect().center()));
+    window.sourceMenu().close();
+}
+
+TEST_F(MainWindowTest, FirstRunOpensTheHelpOnceAndHelpTopicsReusesItsWindow)
+{
+    SetOption("FirstRun", QVariant());
+    window.runFirstRunStep();
+    ASSERT_NE(window.help().window(), nullptr);
+    EXPECT_TRUE(window.help().window()->isMaximized());
+    EXPECT_EQ(window.help().window()->windowTitle(), "Wavelory Help");
+    EXPECT_EQ(Option("FirstRun").toInt(), 0);
+
+    window.help().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.runFirstRunStep();
+    EXPECT_EQ(window.help().window(), nullptr);
+
+    window.run(Command::HelpTopics);
+    const QWidget* first = window.help().window();
+    ASSERT_NE(first, nullptr);
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(window.help().window(), first);
+}
+
+} // namespace
+} // namespace wavelory

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "app/BatchConverter.h"
+#include "app/SourceCollection.h"
+#include "app/SourceIntake.h"
+#include "app/qt/HelpWindow.h"
+#include "app/qt/ListAdapters.h"
+#include "app/qt/QtUserInterface.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace wavelory::qt {
+
+class Dialogs;
+class Shell;
+class SortableListView;
+
+// Every command of the window, reached from buttons, menus and keys alike.
+enum class Command {
+    AddFiles,
+    AddFolder,
+    PlaySource,
+    Remove,
+    RemoveAll,
+    ConvertSelectedToMp3,
+    ConvertSelectedToWav,
+    ConvertAllToMp3,
+    ConvertAllToWav,
+    BrowseSourceFolder,
+    PlayOutput,
+    DeleteOutputs,
+    SaveOutputAs,
+    BrowseOutputFolder,
+    MergeMp3,
+    HelpTopics,
+    TellAFriend,
+    Feedback,
+    Homepage,
+    CheckLatestVersion,
+    About,
+};
+
+// The program's window: the sources above, the outputs of the selected
+// source below, the command buttons on the left. It has no title bar of the
+// toolkit's; it draws its own skin and moves when dragged anywhere free.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens the help on the first start.
+    void runFirstRunStep();
+    // Adds files, folders and shortcuts given to the program when started.
+    void addStartupPaths(const QStringList& paths);
+
+    void run(Command command);
+
+    SortableListView& sourceList() const { return *sourceList_; }
+    SortableListView& outputList() const { return *outputList_; }
+    const SourceCollection& sources() const { return sources_; }
+    // The menu items, with their enabled states as of the last time their
+    // menu opened.
+    QAction& menuAction(Command command) const;
+    QMenu& sourceMenu() const { return *sourceMenu_; }
+    QMenu& outputMenu() const { return *outputMenu_; }
+    QMenu& helpMenu() const { return *helpMenu_; }
+    // Sets the menu items' enabled states, as opening the menus does.
+    void updateMenuStates();
+    HelpViewer& help() { return help_; }
+    const QString& lastFolder() const { return lastFolder_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createLists();
+    void createButtons();
+    void createMenus();
+    void createShortcuts();
+    QAction* addMenuItem(QMenu& menu, Command command, const QString& text, const QString& icon);
+    QPushButton* addCommandButton(
+        Command command, const QString& text, const QString& tooltip, const QString& icon, int y);
+    QPushButton* addCaptionButton(const QString& icon, const QString& tooltip, int x);
+
+    void showSelectedSourceOutputs();
+    void renumberFocusedList();
+    const ExtractedSound* firstSelectedOutput() const;
+
+    void addFiles();
+    void addFolder();
+    void playSource();
+    void removeSource();
+    void removeAll();
+    void browseSourceFolder();
+    void playOutput();
+    void deleteOutputs();
+    void saveOutputAs();
+    void browseOutputFolder();
+    void mergeMp3();
+    void about();
+
+    Shell& shell_;
+    Dialogs& dialogs_;
+    SourceCollection sources_;
+    SourceFile* selectedSource_ = nullptr;
+    QString lastFolder_;
+
+    SortableListView* sourceList_ = nullptr;
+    SortableListView* outputList_ = nullptr;
+    QMenu* sourceMenu_ = nullptr;
+    QMenu* outputMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    std::map<Command, QAction*> menuActions_;
+    QPixmap background_;
+    HelpViewer help_;
+
+    std::unique_ptr<QtSourceList> sourceView_;
+    std::unique_ptr<QtOutputList> outputView_;
+    std::unique_ptr<QtUserInterface> ui_;
+    std::unique_ptr<SourceIntake> intake_;
+    std::unique_ptr<BatchConverter> batch_;
+};
+
+} // namespace wavelory::qt
