@@ -113,7 +113,7 @@ QPushButton* MainWindow::addCommandButton(
     auto* button = new QPushButton(SvgIcon(icon), text, this);
     button->setObjectName(QStringLiteral("command"));
     button->setToolTip(tooltip);
-    button->setIconSize(QSize(20, 20));
+    button->setIconSize(QSize(16, 16));
     button->setGeometry(15, y, 109, 27);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [this, command] { run(command); });

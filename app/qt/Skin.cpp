@@ -31,18 +31,21 @@ QString MainWindowStyleSheet()
     return QStringLiteral(R"css(
 QPushButton#command {
     color: #ffffff;
-    font-weight: bold;
+    font-size: 8pt;
     text-align: left;
-    padding-left: 8px;
-    border: 1px solid #0b4f5c;
+    padding-left: 3px;
+    border: 1px solid #0c3547;
     border-radius: 5px;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f8a99, stop:1 #146b78);
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1c7590, stop:1 #12506a);
 }
 QPushButton#command:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #29a3b3, stop:1 #1a7f8d);
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2389a8, stop:1 #16607f);
 }
 QPushButton#command:pressed {
-    background: #0f5a65;
+    background: #0c3547;
+}
+QTreeView, QHeaderView {
+    font-size: 8pt;
 }
 QPushButton#caption {
     border: none;
@@ -58,7 +61,7 @@ QPushButton#caption:pressed {
 QPushButton#link {
     border: none;
     background: transparent;
-    color: #1f6f7c;
+    color: #1c7590;
     text-decoration: underline;
 }
 QPushButton#link:hover {
