@@ -19,8 +19,19 @@ class MergeMp3Dialog final : public QDialog {
     Q_OBJECT
 
 public:
-    enum class Button { Merge, PlayMp3, Up, Down, Remove, RemoveAll, Help, AddMp3, AddAllMp3,
-        PlaySource, Close };
+    enum class Button {
+        Merge,
+        PlayMp3,
+        Up,
+        Down,
+        Remove,
+        RemoveAll,
+        Help,
+        AddMp3,
+        AddAllMp3,
+        PlaySource,
+        Close
+    };
 
     MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Dialogs& dialogs,
         std::function<void()> showHelp, QWidget* parent = nullptr);

@@ -31,7 +31,7 @@ QString MainWindowStyleSheet()
     return QStringLiteral(R"css(
 QPushButton#command {
     color: #ffffff;
-    font-size: 8pt;
+    font-size: 7.5pt;
     text-align: left;
     padding-left: 3px;
     border: 1px solid #0c3547;
