@@ -27,6 +27,7 @@ void ProcessPendingEvents()
 int RunApplication(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    LoadResources();
     QApplication::setOrganizationName(QStringLiteral("Wavelory"));
     QApplication::setApplicationName(QStringLiteral("Wavelory"));
     QApplication::setApplicationVersion(QStringLiteral("2.4.189"));

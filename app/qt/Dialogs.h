@@ -24,19 +24,16 @@ public:
 
     // A message box captioned with the program's title.
     virtual MessageAnswer message(QWidget* owner, const QString& text, MessageIcon icon,
-        MessageButtons buttons = MessageButtons::Ok)
-        = 0;
+        MessageButtons buttons = MessageButtons::Ok) = 0;
     // Existing files, several allowed; empty when cancelled.
     virtual QStringList chooseOpenFiles(QWidget* owner, const QList<FileFilter>& filters) = 0;
     // A file to write, with the overwrite prompt; the first filter is
     // selected. `defaultSuffix` ("mp3") is added to a name without one.
     virtual std::optional<QString> chooseSaveFile(QWidget* owner, const QString& initialPath,
-        const QList<FileFilter>& filters, const QString& defaultSuffix)
-        = 0;
+        const QList<FileFilter>& filters, const QString& defaultSuffix) = 0;
     // An existing folder, without a trailing separator.
     virtual std::optional<QString> browseForFolder(
-        QWidget* owner, const QString& title, const QString& initialFolder)
-        = 0;
+        QWidget* owner, const QString& title, const QString& initialFolder) = 0;
 };
 
 } // namespace wavelory::qt

@@ -4,6 +4,7 @@
 #include "app/MergeChecks.h"
 #include "app/RowTexts.h"
 #include "app/Texts.h"
+#include "app/qt/DialogUnits.h"
 #include "app/qt/Dialogs.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Shell.h"
@@ -12,6 +13,7 @@
 #include "core/common/FileSystem.h"
 #include "core/merge/MergeMp3Files.h"
 
+#include <QFont>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -19,26 +21,6 @@
 namespace wavelory::qt {
 
 namespace {
-
-// The dialog is laid out in dialog units of the standard dialog font,
-// where one unit is 1.5 pixels across and 1.625 pixels down.
-int DluX(int units)
-{
-    return static_cast<int>(std::lround(units * 1.5));
-}
-
-int DluY(int units)
-{
-    return static_cast<int>(std::lround(units * 1.625));
-}
-
-// Both edges are rounded, so that neighbours meet where the units meet.
-QRect DluRect(int x, int y, int width, int height)
-{
-    const int left = DluX(x);
-    const int top = DluY(y);
-    return QRect(left, top, DluX(x + width) - left, DluY(y + height) - top);
-}
 
 constexpr int kButtonX = 330;
 constexpr int kButtonWidth = 52;
@@ -53,11 +35,12 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, int y)
     // Enter must never merge from within a list, so no button is default.
     button->setAutoDefault(false);
     button->setDefault(false);
-    const int top = DluY(y);
-    const int tallest = DluY(y + kButtonPitch) - top;
-    const int height = std::clamp(button->sizeHint().height(), DluY(kButtonHeight), tallest);
-    button->setGeometry(
-        DluX(kButtonX), top, DluX(kButtonX + kButtonWidth) - DluX(kButtonX), height);
+    const int top = DialogUnitsY(y);
+    const int tallest = DialogUnitsY(y + kButtonPitch) - top;
+    const int height =
+        std::clamp(button->sizeHint().height(), DialogUnitsY(kButtonHeight), tallest);
+    button->setGeometry(DialogUnitsX(kButtonX), top,
+        DialogUnitsX(kButtonX + kButtonWidth) - DialogUnitsX(kButtonX), height);
     return button;
 }
 
@@ -129,12 +112,16 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     , showHelp_(std::move(showHelp))
 {
     setWindowTitle(QStringLiteral("Merge MP3"));
-    setFixedSize(DluX(389), DluY(274));
+    setFixedSize(DialogUnitsX(389), DialogUnitsY(274));
+    // The layout's measures were made for a small dialog font.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
 
     // Created in tab order.
     mp3List_ = new SortableListView(kMergeMp3ListColumns, this);
     mp3List_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mp3List_->setGeometry(DluRect(7, 7, 316, 177));
+    mp3List_->setGeometry(DialogUnits(7, 7, 316, 177));
     QPushButton* mergeButton = MakeButton(this, "&Merge", 7);
     QPushButton* playMp3Button = MakeButton(this, "&Play MP3", 33);
     QPushButton* upButton = MakeButton(this, "&Up", 60);
@@ -144,7 +131,7 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     QPushButton* helpButton = MakeButton(this, "&Help", 153);
     sourceList_ = new SortableListView(kMergeSourceListColumns, this);
     sourceList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    sourceList_->setGeometry(DluRect(7, 187, 316, 81));
+    sourceList_->setGeometry(DialogUnits(7, 187, 316, 81));
     QPushButton* addMp3Button = MakeButton(this, "&Add MP3", 187);
     QPushButton* addAllButton = MakeButton(this, "Add A&ll MP3", 203);
     QPushButton* playSourceButton = MakeButton(this, "Play &SWF/FLV", 219);

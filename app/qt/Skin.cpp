@@ -3,7 +3,18 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+// Outside any namespace, as the resource compiler's registration asks.
+static void RegisterResources()
+{
+    Q_INIT_RESOURCE(wavelory);
+}
+
 namespace wavelory::qt {
+
+void LoadResources()
+{
+    RegisterResources();
+}
 
 QPixmap RenderSvg(const QString& resource, QSize size, qreal devicePixelRatio)
 {

@@ -9,6 +9,11 @@
 // and the few style choices that make the window feel like one piece.
 namespace wavelory::qt {
 
+// Registers the artwork and the help page. The resources live in a static
+// library, and a program linked with it keeps them only when it asks for
+// them by name; call once before the first window.
+void LoadResources();
+
 // The icon ":/icons/<name>.svg", sharp at every size a menu or button uses.
 QIcon SvgIcon(const QString& name);
 // An SVG resource drawn at `size` device-independent pixels.
