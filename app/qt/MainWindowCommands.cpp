@@ -89,10 +89,9 @@ void MainWindow::run(Command command)
 
 void MainWindow::addFiles()
 {
-    const QStringList chosen = [&] {
-        const ScopedWaitCursor wait;
-        return dialogs_.chooseOpenFiles(this, kSourceFilters);
-    }();
+    // No wait cursor over the chooser: the toolkit's cursor would cover
+    // the dialog too.
+    const QStringList chosen = dialogs_.chooseOpenFiles(this, kSourceFilters);
     if (chosen.isEmpty())
         return;
     pumpMessages();

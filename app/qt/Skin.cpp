@@ -55,6 +55,11 @@ QPushButton#command:hover {
 QPushButton#command:pressed {
     background: #0c3547;
 }
+QPushButton#command:disabled {
+    color: #a9c4cd;
+    background: #4f7d8c;
+    border-color: #46707e;
+}
 QTreeView, QHeaderView {
     font-size: 8pt;
 }
