@@ -1,43 +1,18 @@
 #include "app/qt/AddingProgressDialog.h"
 
-#include "app/Texts.h"
-#include "app/qt/DialogUnits.h"
-#include "app/qt/ProgressWindowParts.h"
 #include "app/qt/QtText.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <algorithm>
 
 namespace wavelory::qt {
 
-AddingProgressDialog::AddingProgressDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+AddingProgressDialog::AddingProgressDialog()
+    : WorkWindow(306, 63, 127, 40)
 {
-    setWindowTitle(FromUtf8(texts::kAppTitle));
-    setFixedSize(DialogUnits(0, 0, 306, 63).size());
-    AddBorder(*this);
-
-    caption_ = new QLabel(QStringLiteral("Adding files..."), this);
-    caption_->setObjectName(QStringLiteral("caption"));
-    caption_->setTextFormat(Qt::PlainText);
-    caption_->setGeometry(DialogUnits(7, 7, 292, 9));
-
-    bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("bar"));
-    bar_->setTextVisible(false);
-    bar_->setGeometry(DialogUnits(7, 18, 292, 14));
-    bar_->setValue(0);
-
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setGeometry(DialogUnits(127, 40, 50, 16));
-    // Enter on the focused button must not cancel either.
-    cancel_->setAutoDefault(false);
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+    caption_ = addCaption("caption", 7, 7, 292);
+    caption_->setText(QStringLiteral("Adding files..."));
+    bar_ = addBar("bar", 7, 18, 292);
 }
 
 void AddingProgressDialog::setCaption(const QString& caption)
@@ -59,33 +34,6 @@ void AddingProgressDialog::step()
 QString AddingProgressDialog::caption() const
 {
     return caption_->text();
-}
-
-void AddingProgressDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Only Cancel stops the work; Enter and Escape do nothing here.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void AddingProgressDialog::closeEvent(QCloseEvent* event)
-{
-    // Closed by the user: the work is told to stop and ends the window when
-    // it has; until then the window only hides.
-    cancelRequested_ = true;
-    event->accept();
-}
-
-void AddingProgressDialog::reject()
-{
-    // The window belongs to the work, which closes it.
 }
 
 AddingProgressWindow::AddingProgressWindow(QWidget* owner, const QString& caption)

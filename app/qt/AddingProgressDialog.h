@@ -1,43 +1,33 @@
 #pragma once
 
 #include "app/UserInterface.h"
+#include "app/qt/WorkWindow.h"
 
-#include <QDialog>
 #include <memory>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 
 namespace wavelory::qt {
 
 // The window of adding sources: one caption, one bar, and Cancel, which
 // only asks the work to stop.
-class AddingProgressDialog final : public QDialog {
+class AddingProgressDialog final : public WorkWindow {
     Q_OBJECT
 
 public:
-    explicit AddingProgressDialog(QWidget* parent = nullptr);
+    AddingProgressDialog();
 
     void setCaption(const QString& caption);
     void setRange(std::size_t count);
     void step();
-    bool cancelRequested() const { return cancelRequested_; }
 
     QString caption() const;
     const QProgressBar& bar() const { return *bar_; }
-    QPushButton& cancelButton() const { return *cancel_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     QLabel* caption_;
     QProgressBar* bar_;
-    QPushButton* cancel_;
-    bool cancelRequested_ = false;
 };
 
 // Source intake's view of the window.

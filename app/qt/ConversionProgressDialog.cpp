@@ -1,56 +1,21 @@
 #include "app/qt/ConversionProgressDialog.h"
 
-#include "app/Texts.h"
-#include "app/qt/DialogUnits.h"
-#include "app/qt/ProgressWindowParts.h"
 #include "app/qt/QtText.h"
 #include "app/qt/WindowDragger.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <algorithm>
 
 namespace wavelory::qt {
 
-ConversionProgressDialog::ConversionProgressDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+ConversionProgressDialog::ConversionProgressDialog()
+    : WorkWindow(332, 94, 140, 71)
 {
-    setWindowTitle(FromUtf8(texts::kAppTitle));
-    setFixedSize(DialogUnits(0, 0, 332, 94).size());
-    AddBorder(*this);
-
-    stageCaption_ = new QLabel(this);
-    stageCaption_->setObjectName(QStringLiteral("stageCaption"));
-    stageCaption_->setTextFormat(Qt::PlainText);
-    stageCaption_->setGeometry(DialogUnits(7, 7, 318, 9));
-
-    stageBar_ = new QProgressBar(this);
-    stageBar_->setObjectName(QStringLiteral("stageBar"));
-    stageBar_->setTextVisible(false);
-    stageBar_->setGeometry(DialogUnits(7, 17, 318, 14));
-    stageBar_->setValue(0);
-
-    batchCaption_ = new QLabel(this);
-    batchCaption_->setObjectName(QStringLiteral("batchCaption"));
-    batchCaption_->setTextFormat(Qt::PlainText);
-    batchCaption_->setGeometry(DialogUnits(7, 39, 318, 9));
-
-    batchBar_ = new QProgressBar(this);
-    batchBar_->setObjectName(QStringLiteral("batchBar"));
-    batchBar_->setTextVisible(false);
-    batchBar_->setGeometry(DialogUnits(7, 49, 318, 14));
-    batchBar_->setValue(0);
-
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setGeometry(DialogUnits(140, 71, 50, 16));
-    // Enter on the focused button must not cancel either.
-    cancel_->setAutoDefault(false);
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
-
+    stageCaption_ = addCaption("stageCaption", 7, 7, 318);
+    stageBar_ = addBar("stageBar", 7, 17, 318);
+    batchCaption_ = addCaption("batchCaption", 7, 39, 318);
+    batchBar_ = addBar("batchBar", 7, 49, 318);
     new WindowDragger(this);
 }
 
@@ -103,33 +68,6 @@ QString ConversionProgressDialog::stageCaption() const
 QString ConversionProgressDialog::batchCaption() const
 {
     return batchCaption_->text();
-}
-
-void ConversionProgressDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Only Cancel stops the work; Enter and Escape do nothing here.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void ConversionProgressDialog::closeEvent(QCloseEvent* event)
-{
-    // Closed by the user: the work is told to stop and ends the window when
-    // it has; until then the window only hides.
-    cancelRequested_ = true;
-    event->accept();
-}
-
-void ConversionProgressDialog::reject()
-{
-    // The window belongs to the work, which closes it.
 }
 
 ConversionProgressWindow::ConversionProgressWindow(QWidget* owner)

@@ -2,14 +2,13 @@
 
 #include "app/StageProgress.h"
 #include "app/UserInterface.h"
+#include "app/qt/WorkWindow.h"
 
-#include <QDialog>
 #include <cstdint>
 #include <memory>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 
 namespace wavelory::qt {
 
@@ -17,11 +16,11 @@ class WindowDragger;
 
 // The window of a batch: the stage of the current file above, the batch
 // below, and Cancel, which only asks the work to stop.
-class ConversionProgressDialog final : public QDialog {
+class ConversionProgressDialog final : public WorkWindow {
     Q_OBJECT
 
 public:
-    explicit ConversionProgressDialog(QWidget* parent = nullptr);
+    ConversionProgressDialog();
 
     void setStageCaption(const QString& caption);
     void beginStage(std::uint64_t total, const QString& caption);
@@ -29,27 +28,18 @@ public:
     void setBatchRange(std::size_t count);
     void setBatchCaption(const QString& caption);
     void stepBatch();
-    bool cancelRequested() const { return cancelRequested_; }
 
     QString stageCaption() const;
     const QProgressBar& stageBar() const { return *stageBar_; }
     QString batchCaption() const;
     const QProgressBar& batchBar() const { return *batchBar_; }
-    QPushButton& cancelButton() const { return *cancel_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     QLabel* stageCaption_;
     QProgressBar* stageBar_;
     QLabel* batchCaption_;
     QProgressBar* batchBar_;
-    QPushButton* cancel_;
     StageProgress stage_;
-    bool cancelRequested_ = false;
 };
 
 // The batch controller's view of the window. close() takes the window
