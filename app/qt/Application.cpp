@@ -1,6 +1,7 @@
 #include "app/qt/Application.h"
 
 #include "app/qt/DesktopShell.h"
+#include "app/qt/EventPump.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/Skin.h"
 #include "app/qt/StandardDialogs.h"
@@ -12,17 +13,6 @@
 #include <QMessageBox>
 
 namespace wavelory::qt {
-
-namespace {
-
-// Long work runs on the window's thread and lets it breathe between
-// steps: repaints, and the Cancel button of the progress window.
-void ProcessPendingEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-} // namespace
 
 int RunApplication(int argc, char** argv)
 {
@@ -40,7 +30,7 @@ int RunApplication(int argc, char** argv)
             QStringLiteral("Failed to initialize the software (0x0002020)."));
         return 1;
     }
-    installMessagePump(&ProcessPendingEvents);
+    installMessagePump(&PumpWindowEvents);
 
     DesktopShell shell;
     StandardDialogs dialogs;

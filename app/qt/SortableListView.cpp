@@ -11,7 +11,7 @@ namespace wavelory::qt {
 
 namespace {
 
-// A row: its texts, its record and its place before the last sort.
+// A row: its texts and its record.
 class ListRow final : public QTreeWidgetItem {
 public:
     explicit ListRow(void* record)
@@ -23,12 +23,14 @@ public:
     {
         const auto* list = static_cast<const SortableListView*>(treeWidget());
         const int column = list->currentSortColumn();
-        const int order = CompareTexts(
-            list->sortKindOf(column), text(column).toStdString(), other.text(column).toStdString());
-        return order < 0;
+        return CompareTexts(list->sortKindOf(column), sortKey,
+                   static_cast<const ListRow&>(other).sortKey) < 0;
     }
 
     void* record;
+    // The sort column's text as the comparison reads it, made once per sort
+    // rather than twice per comparison.
+    std::string sortKey;
 };
 
 Qt::Alignment AlignmentOf(ColumnAlignment alignment)
@@ -177,6 +179,10 @@ void SortableListView::sortByColumn(int column)
         return;
     ascending_ = column == sortColumn_ ? !ascending_ : true;
     sortColumn_ = column;
+    for (int row = 0; row < rowCount(); ++row) {
+        auto* item = static_cast<ListRow*>(topLevelItem(row));
+        item->sortKey = item->text(column).toStdString();
+    }
     sortItems(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
     emit sorted(column, ascending_);
 }

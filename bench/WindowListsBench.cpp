@@ -1,0 +1,128 @@
+// The window's cost over the application layer: adding a folder of movies
+// to the main window (rows, repaints, the progress window) against adding
+// it through the command line's lists, and sorting the source list by a
+// column against sorting the same texts in a vector with the same
+// comparison.
+#include "app/ListColumns.h"
+#include "app/SortKinds.h"
+#include "app/SourceIntake.h"
+#include "app/qt/EventPump.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/QtText.h"
+#include "app/qt/Skin.h"
+#include "app/qt/SortableListView.h"
+#include "cli/HeadlessWindow.h"
+#include "core/common/MessagePump.h"
+#include "tests/app/SourceFixtures.h"
+#include "tests/qt/FakeDesktop.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using namespace wavelory;
+
+struct Movies {
+    test::TempFolder folder;
+
+    explicit Movies(std::size_t count)
+    {
+        const test::Bytes movie = test::PcmSwf(1);
+        for (std::size_t i = 0; i < count; ++i)
+            folder.WriteFile("m" + std::to_string(i) + ".swf", movie);
+    }
+};
+
+void BM_WindowAddFolder(benchmark::State& state)
+{
+    Movies movies(static_cast<std::size_t>(state.range(0)));
+    test::FakeShell shell;
+    test::FakeDialogs dialogs;
+    qt::MainWindow window(shell, dialogs);
+    window.show();
+    for (auto _ : state) {
+        window.addStartupPaths({qt::FromPath(movies.folder.path())});
+        benchmark::DoNotOptimize(window.sourceList().rowCount());
+        state.PauseTiming();
+        window.run(qt::Command::RemoveAll);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WindowAddFolder)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessAddFolder(benchmark::State& state)
+{
+    Movies movies(static_cast<std::size_t>(state.range(0)));
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        cli::HeadlessWindow window(quiet);
+        cli::HeadlessSourceList list;
+        SourceCollection sources;
+        SourceIntake(sources, list, window).addFolder(movies.folder.path());
+        benchmark::DoNotOptimize(sources.size());
+    }
+    std::fclose(quiet);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HeadlessAddFolder)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Lengths "mm:ss" in a fixed random order.
+std::vector<std::string> Lengths(std::size_t count)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(MinutesSeconds(random() % 6000));
+    return texts;
+}
+
+void BM_ListSortByLength(benchmark::State& state)
+{
+    qt::SortableListView list(kSourceListColumns);
+    for (const std::string& length : Lengths(static_cast<std::size_t>(state.range(0)))) {
+        SourceRowTexts texts;
+        texts[kSourceLength] = length;
+        list.appendRow(nullptr, texts);
+    }
+    // Each click flips the order, so every sort has work to do.
+    for (auto _ : state)
+        list.sortByColumn(kSourceLength);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListSortByLength)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_VectorSortByLength(benchmark::State& state)
+{
+    std::vector<std::string> texts = Lengths(static_cast<std::size_t>(state.range(0)));
+    bool ascending = true;
+    for (auto _ : state) {
+        std::stable_sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+            const int order = CompareTexts(SortKind::MinutesSeconds, a, b);
+            return ascending ? order < 0 : order > 0;
+        });
+        ascending = !ascending;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_VectorSortByLength)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    wavelory::qt::LoadResources();
+    wavelory::installMessagePump(&wavelory::qt::PumpWindowEvents);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
