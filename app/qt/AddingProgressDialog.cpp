@@ -23,12 +23,12 @@ void AddingProgressDialog::setCaption(const QString& caption)
 void AddingProgressDialog::setRange(std::size_t count)
 {
     bar_->setRange(0, BarRange(count));
-    bar_->setValue(0);
+    MoveBar(*bar_, 0);
 }
 
 void AddingProgressDialog::step()
 {
-    bar_->setValue(bar_->value() + 1);
+    MoveBar(*bar_, bar_->value() + 1);
 }
 
 QString AddingProgressDialog::caption() const

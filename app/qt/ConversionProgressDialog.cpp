@@ -21,7 +21,7 @@ ConversionProgressDialog::ConversionProgressDialog()
 
 void ConversionProgressDialog::setStageCaption(const QString& caption)
 {
-    stageBar_->setValue(0);
+    MoveBar(*stageBar_, 0);
     stageCaption_->setText(caption);
 }
 
@@ -30,7 +30,7 @@ void ConversionProgressDialog::beginStage(std::uint64_t total, const QString& ca
     // The stage is measured in pixels of the bar, so each pixel is one step.
     const int width = stageBar_->width();
     stageBar_->setRange(0, BarRange(static_cast<std::size_t>(std::max(width, 0))));
-    stageBar_->setValue(0);
+    MoveBar(*stageBar_, 0);
     stage_.Begin(total, ToUtf8(caption), width);
     stageCaption_->setText(caption);
 }
@@ -41,13 +41,13 @@ void ConversionProgressDialog::reportPosition(std::uint64_t position)
     if (update.caption)
         stageCaption_->setText(FromUtf8(*update.caption));
     if (update.bar)
-        stageBar_->setValue(std::min(*update.bar, stageBar_->maximum()));
+        MoveBar(*stageBar_, std::min(*update.bar, stageBar_->maximum()));
 }
 
 void ConversionProgressDialog::setBatchRange(std::size_t count)
 {
     batchBar_->setRange(0, BarRange(count));
-    batchBar_->setValue(0);
+    MoveBar(*batchBar_, 0);
 }
 
 void ConversionProgressDialog::setBatchCaption(const QString& caption)
@@ -57,7 +57,7 @@ void ConversionProgressDialog::setBatchCaption(const QString& caption)
 
 void ConversionProgressDialog::stepBatch()
 {
-    batchBar_->setValue(batchBar_->value() + 1);
+    MoveBar(*batchBar_, batchBar_->value() + 1);
 }
 
 QString ConversionProgressDialog::stageCaption() const

@@ -54,7 +54,7 @@ QProgressBar* WorkWindow::addBar(const char* name, int x, int y, int width)
     bar->setObjectName(QLatin1String(name));
     bar->setTextVisible(false);
     bar->setGeometry(DialogUnits(x, y, width, 14));
-    bar->setValue(0);
+    MoveBar(*bar, 0);
     return bar;
 }
 
@@ -82,6 +82,15 @@ void WorkWindow::closeEvent(QCloseEvent* event)
 void WorkWindow::reject()
 {
     // The window belongs to the work, which closes it.
+}
+
+void MoveBar(QProgressBar& bar, int value)
+{
+    // Painting is off while the value changes; turning it back on asks for
+    // a paint in the ordinary way.
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
 }
 
 int BarRange(std::size_t count)

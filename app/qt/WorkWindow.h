@@ -36,6 +36,11 @@ private:
     bool cancelRequested_ = false;
 };
 
+// Moves a bar without painting it at once: the toolkit's bar repaints on
+// every visible change, which made a batch of a thousand small movies
+// spend most of its time painting. The bar shows its place at the next
+// pump, like every other change of the window.
+void MoveBar(QProgressBar& bar, int value);
 // A progress bar turns into a busy indicator over an empty range, so an
 // empty range becomes one step.
 int BarRange(std::size_t count);
