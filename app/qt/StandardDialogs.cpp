@@ -3,12 +3,36 @@
 #include "app/Texts.h"
 #include "app/qt/QtText.h"
 
+#include <QCursor>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace wavelory::qt {
 
 namespace {
+
+// A dialog asked for under a wait cursor shows the ordinary arrow: the user
+// is being asked, not kept waiting. Restored when it closes.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking()
+        : pushed_(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (pushed_)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~ArrowWhileAsking()
+    {
+        if (pushed_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+private:
+    bool pushed_;
+};
 
 QMessageBox::Icon IconOf(MessageIcon icon)
 {
@@ -63,6 +87,7 @@ QString FilterText(const FileFilter& filter)
 MessageAnswer StandardDialogs::message(
     QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons)
 {
+    const ArrowWhileAsking arrow;
     QMessageBox box(IconOf(icon), FromUtf8(texts::kAppTitle), text, ButtonsOf(buttons), owner);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -78,6 +103,7 @@ MessageAnswer StandardDialogs::message(
 
 QStringList StandardDialogs::chooseOpenFiles(QWidget* owner, const QList<FileFilter>& filters)
 {
+    const ArrowWhileAsking arrow;
     return QFileDialog::getOpenFileNames(
         owner, QString(), QString(), FilterTexts(filters).join(QStringLiteral(";;")));
 }
@@ -85,6 +111,7 @@ QStringList StandardDialogs::chooseOpenFiles(QWidget* owner, const QList<FileFil
 std::optional<QString> StandardDialogs::chooseSaveFile(QWidget* owner, const QString& initialPath,
     const QList<FileFilter>& filters, const QString& defaultSuffix)
 {
+    const ArrowWhileAsking arrow;
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -99,6 +126,7 @@ std::optional<QString> StandardDialogs::chooseSaveFile(QWidget* owner, const QSt
 std::optional<QString> StandardDialogs::browseForFolder(
     QWidget* owner, const QString& title, const QString& initialFolder)
 {
+    const ArrowWhileAsking arrow;
     const QString folder = QFileDialog::getExistingDirectory(owner, title, initialFolder);
     if (folder.isEmpty())
         return std::nullopt;
