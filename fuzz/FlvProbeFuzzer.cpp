@@ -1,0 +1,11 @@
+// The header-only load that decides whether a file is listed as a video.
+#include "core/flv/FlvFile.h"
+#include "fuzz/FuzzFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = wavelory::fuzz::WriteInput("video.flv", data, size);
+    wavelory::FlvFile video;
+    (void)video.Load(path, true);
+    return 0;
+}

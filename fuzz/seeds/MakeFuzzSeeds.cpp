@@ -1,0 +1,173 @@
+// Writes the seed inputs of every fuzz target, made by the same writers the
+// tests use: movies and videos with every sound format, codec streams, and
+// shortcuts. Usage: make_fuzz_seeds FOLDER (a folder per target is made in
+// it).
+#include "tests/support/AdpcmEncoder.h"
+#include "tests/support/AdtsBuilder.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/FlvBuilder.h"
+#include "tests/support/LnkBuilder.h"
+#include "tests/support/NellymoserBlocks.h"
+#include "tests/support/SwfBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace wavelory::test;
+namespace fs = std::filesystem;
+
+fs::path gRoot;
+
+void Save(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    const fs::path folder = gRoot / target;
+    fs::create_directories(folder);
+    std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
+        std::exit(1);
+    }
+    std::fclose(file);
+}
+
+Bytes Prefixed(const Bytes& prefix, const Bytes& bytes)
+{
+    Bytes all = prefix;
+    all.insert(all.end(), bytes.begin(), bytes.end());
+    return all;
+}
+
+struct Sounds {
+    Bytes adpcmMono;
+    Bytes adpcmStereo;
+    Bytes nellymoser;
+    Bytes mp3;
+    Bytes wav;
+    Bytes adts;
+};
+
+Sounds MakeSounds()
+{
+    Sounds sounds;
+    sounds.adpcmMono = EncodeAdpcm(Sines(600, 1, 22050, {440}), false, 4);
+    sounds.adpcmStereo = EncodeAdpcm(Sines(300, 2, 22050, {440, 660}), true, 3);
+    sounds.nellymoser = AudibleNellymoserBlocks(64 * 6, 3);
+    TempFolder folder;
+    const std::vector<std::int16_t> tone = Sines(2304, 1, 22050, {523});
+    WriteMp3(folder / "tone.mp3", tone, 1, 22050, 32);
+    sounds.mp3 = ReadWholeFile(folder / "tone.mp3");
+    WriteWav16(folder / "tone.wav", Sines(400, 2, 11025, {300, 500}), 2, 11025);
+    sounds.wav = ReadWholeFile(folder / "tone.wav");
+    sounds.adts = EncodeAdtsTone({.sampleRate = 22050}).stream;
+    return sounds;
+}
+
+void MovieSeeds(const Sounds& sounds)
+{
+    SwfTimeline inner;
+    inner.SoundStreamHead({1, 2, true, true}, 300)
+        .SoundStreamBlock(sounds.adpcmStereo)
+        .DefineSound(3, {6, 1, true, false}, 512, sounds.nellymoser)
+        .End();
+    SwfTimeline all;
+    all.SoundStreamHead({2, 3, true, false}, 1152)
+        .Mp3StreamBlock(1152, 0, sounds.mp3)
+        .Sprite(2, inner)
+        .DefineSound(1, {0, 1, true, true}, 4, Bytes(16, 3))
+        .DefineSound(4, {1, 2, true, false}, 600, sounds.adpcmMono)
+        .DefineSound(5, {2, 2, true, false}, 2304, Prefixed({0, 0}, sounds.mp3))
+        .DefineSound(6, {3, 0, false, false}, 10, Bytes(10, 0x80))
+        .ShowFrame()
+        .End();
+    const SwfTimeline nested = SwfTimeline().Raw(
+        NestedSprites(40, SwfTimeline().DefineSound(7, {3, 0, false, false}, 1, {1}).bytes()));
+    for (const char* target : {"swf_convert", "swf_probe"}) {
+        Save(target, "all-formats.swf", BuildSwf(all));
+        Save(target, "all-formats-zlib.swf", BuildSwf(all, {.compressed = true}));
+        Save(target, "nested.swf", BuildSwf(nested));
+    }
+}
+
+void VideoSeeds(const Sounds& sounds)
+{
+    const FlvBuilder pcm = FlvBuilder()
+                               .Audio({3, 2, true, false}, Bytes(200, 7))
+                               .Video(30)
+                               .Audio({3, 2, true, false}, Bytes(200, 9));
+    const FlvBuilder adpcm = FlvBuilder().Audio({1, 2, true, false}, sounds.adpcmMono);
+    const FlvBuilder nellymoser = FlvBuilder()
+                                      .Audio({6, 1, true, false}, sounds.nellymoser)
+                                      .Audio({5, 0, true, false}, sounds.nellymoser);
+    const FlvBuilder mp3 = FlvBuilder().Audio({2, 2, true, false}, sounds.mp3);
+    const FlvBuilder aac = FlvBuilder().AacSequenceHeader({0x13, 0x88}).AacRaw(Bytes(40, 0x21));
+    for (const char* target : {"flv_convert", "flv_probe"}) {
+        Save(target, "pcm.flv", pcm.bytes());
+        Save(target, "adpcm.flv", adpcm.bytes());
+        Save(target, "nellymoser.flv", nellymoser.bytes());
+        Save(target, "mp3.flv", mp3.bytes());
+        Save(target, "aac.flv", aac.bytes());
+    }
+}
+
+void CodecSeeds(const Sounds& sounds)
+{
+    Save(
+        "nellymoser_stream", "cuts-63-64-1-200.bin", Prefixed({62, 63, 0, 199}, sounds.nellymoser));
+    Save("nellymoser_stream", "whole.bin", Prefixed({255, 255, 255, 255}, sounds.nellymoser));
+    // Choice byte: 1 stereo, 2 sixteen-bit, 4 until the end; then frames / 16.
+    Save("adpcm", "mono-count.bin", Prefixed({2, 40}, sounds.adpcmMono));
+    Save("adpcm", "mono-until-end.bin", Prefixed({6, 40}, sounds.adpcmMono));
+    Save("adpcm", "stereo-count.bin", Prefixed({3, 20}, sounds.adpcmStereo));
+    Save("adpcm", "stereo-until-end-8-bit.bin", Prefixed({5, 20}, sounds.adpcmStereo));
+    Save("decoded_audio", "tone.mp3.bin", Prefixed({0}, sounds.mp3));
+    Save("decoded_audio", "tone.aac.bin", Prefixed({1}, sounds.adts));
+    Save("decoded_audio", "tone.wav.bin", Prefixed({2}, sounds.wav));
+}
+
+void ShortcutSeeds()
+{
+    Save("lnk", "local.lnk", LnkBuilder().LocalPath(u"C:\\Movies\\", u"a.swf").Build());
+    Save("lnk", "unicode.lnk",
+        LnkBuilder()
+            .LocalPath(u"Z:\\tmp\\", u"b.flv", true)
+            .Name(u"b")
+            .RelativePath(u"..\\b.flv")
+            .Build());
+    Save("lnk", "share.lnk", LnkBuilder().NetworkShare(u"\\\\server\\share", u"c.swf").Build());
+    Save("lnk", "code-page.lnk",
+        LnkBuilder()
+            .IdList({Bytes(20, 1)})
+            .RelativePath(u"d.swf")
+            .WorkingDir(u"C:\\")
+            .CodePageStrings()
+            .Build());
+    const auto text = [](const std::string& s) {
+        return Bytes(s.begin(), s.end());
+    };
+    Save("desktop_link", "link.desktop",
+        text("[Desktop Entry]\nType=Link\nName=Movie\nURL=file:///tmp/a%20b.swf\n"));
+    Save("desktop_link", "other-group.desktop",
+        text("# comment\n[Other]\nURL=file:///x\n[Desktop "
+             "Entry]\nURL[de]=file:///y\nType=Link\nURL=file:/z.flv\n"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    gRoot = argv[1];
+    const Sounds sounds = MakeSounds();
+    MovieSeeds(sounds);
+    VideoSeeds(sounds);
+    CodecSeeds(sounds);
+    ShortcutSeeds();
+    return 0;
+}
