@@ -1,0 +1,201 @@
+// Files made to break the program, taken the way a user's folder is: added,
+// probed and converted. Each ends quickly (ctest's timeout catches a hang),
+// ends as a failure or a success of its own, and leaves no stray file.
+#include "app/BatchConverter.h"
+#include "app/SourceIntake.h"
+#include "tests/app/FakeWindow.h"
+#include "tests/support/AdtsBuilder.h"
+#include "tests/support/FlvBuilder.h"
+#include "tests/support/LnkBuilder.h"
+#include "tests/support/SwfBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace wavelory {
+namespace {
+
+using test::Bytes;
+using test::FlvBuilder;
+using test::SwfTimeline;
+
+Bytes WithDeclaredLength(Bytes file, std::uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    return file;
+}
+
+// A zlib-compressed movie whose compressed stream stops halfway.
+Bytes CutCompressedMovie()
+{
+    SwfTimeline tags;
+    tags.Tag(9, {1, 2, 3});
+    for (std::uint16_t id = 1; id <= 20; ++id)
+        tags.DefineSound(id, {3, 1, true, false}, 500, Bytes(1000, static_cast<std::uint8_t>(id)));
+    Bytes movie = test::BuildSwf(tags.ShowFrame().End(), {.compressed = true});
+    movie.resize(movie.size() / 2);
+    return movie;
+}
+
+// A tag header: code 1023, long form, length 0xFFFFFFFF, then a few bytes.
+Bytes EndlessTag()
+{
+    return test::BuildSwf(
+        SwfTimeline().Tag(9, {1, 2, 3}).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}));
+}
+
+// DefineSound bodies of 0 to 6 bytes, each shorter than the fixed fields.
+Bytes ShortDefineSounds()
+{
+    SwfTimeline tags;
+    tags.Tag(9, {1, 2, 3});
+    const Bytes full = {1, 0, 0x3E, 0x40, 0, 0, 0};
+    for (std::size_t size = 0; size < full.size(); ++size)
+        tags.Tag(test::kTagDefineSound, Bytes(full.begin(), full.begin() + size));
+    return test::BuildSwf(tags.ShowFrame().End());
+}
+
+// The header's data offset, bytes 5 to 8, points 2 GB on; the audio tag
+// sits where the offset would normally point.
+Bytes FlvDataOffsetPastTheEnd()
+{
+    Bytes flv = FlvBuilder().Audio({3, 2, true, false}, Bytes(100, 1)).bytes();
+    flv[5] = 0x7F;
+    flv[6] = flv[7] = 0xFF;
+    flv[8] = 0xF0;
+    return flv;
+}
+
+Bytes FlvOfOneByteAudioTags()
+{
+    FlvBuilder flv;
+    for (int i = 0; i < 100000; ++i)
+        flv.Tag(8, {0x3E});
+    return flv.bytes();
+}
+
+// The sequence header says six channels (AAC LC, 44.1 kHz); the frames are
+// a mono encoder's.
+Bytes FlvAacSixChannelsOverMono()
+{
+    FlvBuilder flv;
+    flv.AacSequenceHeader({0x12, 0x30});
+    const Bytes mono = test::AdtsSilentPayload(1);
+    for (int i = 0; i < 40; ++i)
+        flv.AacRaw(mono);
+    return flv.bytes();
+}
+
+// An MP3 event sound of pure noise: copied out as the intermediate MP3, it
+// gives the decoder nothing to decode.
+Bytes GarbageMp3Sound()
+{
+    Bytes garbage(4000);
+    std::uint32_t state = 12345;
+    for (auto& byte : garbage) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    garbage.insert(garbage.begin(), {0, 0}); // the seek field
+    return test::BuildSwf(SwfTimeline()
+                              .Tag(9, {1, 2, 3})
+                              .DefineSound(1, {2, 3, true, true}, 44100, garbage)
+                              .ShowFrame()
+                              .End());
+}
+
+struct Case {
+    std::string name;
+    std::string fileName;
+    Bytes bytes;
+    // The row's status after Convert All to WAV: the readers keep what
+    // they can of a damaged file and fail where nothing is left.
+    std::string status;
+    // What the folder holds afterwards, sorted.
+    std::vector<std::string> folder;
+};
+
+TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
+{
+    const Bytes tinyMovie = test::BuildSwf(SwfTimeline().Raw(Bytes(9, 0)));
+    const Bytes tinyCompressed =
+        test::BuildSwf(SwfTimeline().Raw(Bytes(9, 0)), {.compressed = true});
+    const Bytes nested = test::NestedSprites(
+        100000, SwfTimeline().DefineSound(1, {3, 0, false, false}, 4, {1, 2, 3, 4}).bytes());
+    const Bytes adpcmClaim =
+        test::BuildSwf(SwfTimeline()
+                           .Tag(9, {1, 2, 3})
+                           .DefineSound(1, {1, 3, true, true}, 4000000000u, Bytes(10, 0x5A))
+                           .ShowFrame()
+                           .End());
+    const std::vector<Case> cases = {
+        {"SWF declaring 4 GB in 30 bytes", "a.swf", WithDeclaredLength(tinyMovie, 0xFFFFFFFF),
+            "0 Sound(s)", {"a.swf"}},
+        {"compressed SWF declaring 4 GB", "a.swf", WithDeclaredLength(tinyCompressed, 0xFFFFFFFF),
+            "0 Sound(s)", {"a.swf"}},
+        // What inflates before the cut is kept.
+        {"cut zlib stream", "a.swf", CutCompressedMovie(), "6 Sound(s)",
+            {"a.swf", "a_001.wav", "a_002.wav", "a_003.wav", "a_004.wav", "a_005.wav",
+                "a_006.wav"}},
+        {"ADPCM claiming 4,000,000,000 samples in 10 bytes", "a.swf", adpcmClaim, "1 Sound(s)",
+            {"a.swf", "a.wav"}},
+        {"sprites nested 100,000 deep", "a.swf",
+            test::BuildSwf(SwfTimeline().Tag(9, {1, 2, 3}).Raw(nested)), "0 Sound(s)", {"a.swf"}},
+        {"tag of length 0xFFFFFFFF", "a.swf", EndlessTag(), "0 Sound(s)", {"a.swf"}},
+        {"DefineSound tags shorter than their fixed fields", "a.swf", ShortDefineSounds(),
+            "0 Sound(s)", {"a.swf"}},
+        {"FLV data offset past its end", "a.flv", FlvDataOffsetPastTheEnd(), "Failure", {"a.flv"}},
+        // The first tag makes the WAV file; none adds a sample to it.
+        {"FLV of 100,000 one-byte audio tags", "a.flv", FlvOfOneByteAudioTags(), "1 Sound(s)",
+            {"a.flv", "a.wav"}},
+        {"AAC header of 6 channels over mono frames", "a.flv", FlvAacSixChannelsOverMono(),
+            "1 Sound(s)", {"a.flv", "a.wav"}},
+        // The sound is copied out as MP3; its decoding to WAV fails, and the
+        // copy is what is left.
+        {"MP3 intermediate of pure garbage", "a.swf", GarbageMp3Sound(), "1 Sound(s)",
+            {"a.mp3", "a.swf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string path = folder.WriteFile(c.fileName, c.bytes);
+        SourceCollection sources;
+        test::FakeSourceList sourceList;
+        test::FakeOutputList outputList;
+        test::FakeUi ui;
+        SourceIntake(sources, sourceList, ui).addPaths({path});
+        if (!sources.empty())
+            BatchConverter(sources, sourceList, outputList, ui).convertAll(OutputFormat::Wav);
+        const std::string status = sources.empty() ? "" : sourceList.StatusOf(path);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(folder.List(), c.folder);
+    }
+}
+
+TEST(HostileFilesTest, BrokenAndSelfPointingShortcutsAddNothing)
+{
+    test::TempFolder folder;
+    folder.WriteFile("real.swf", test::BuildSwf(SwfTimeline().Tag(9, {1, 2, 3}).ShowFrame().End()));
+    // Offsets of the link information and of its local path past the end.
+    test::LnkBuilder link;
+    link.LocalPath(test::OnDriveZ(folder / "real.swf"));
+    Bytes outside = link.Build();
+    // The local path's offset within the link information.
+    for (std::size_t i = link.LinkInfoStart() + 16; i < link.LinkInfoStart() + 20; ++i)
+        outside.at(i) = 0xFF;
+    const std::string broken = folder.WriteFile("broken.lnk", outside);
+    const std::string self = folder.WriteFile(
+        "self.lnk", test::LnkBuilder().LocalPath(test::OnDriveZ(folder / "self.lnk")).Build());
+
+    SourceCollection sources;
+    test::FakeSourceList sourceList;
+    test::FakeUi ui;
+    SourceIntake(sources, sourceList, ui).addDropped({broken, self});
+
+    EXPECT_TRUE(sources.empty());
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"broken.lnk", "real.swf", "self.lnk"}));
+}
+
+} // namespace
+} // namespace wavelory
