@@ -89,8 +89,7 @@ void MainWindow::run(Command command)
 
 void MainWindow::addFiles()
 {
-    // No wait cursor over the chooser: the toolkit's cursor would cover
-    // the dialog too.
+    // The user is asked first; the wait cursor belongs to the adding.
     const QStringList chosen = dialogs_.chooseOpenFiles(this, kSourceFilters);
     if (chosen.isEmpty())
         return;
