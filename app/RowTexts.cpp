@@ -1,6 +1,7 @@
 #include "app/RowTexts.h"
 
 #include "app/Texts.h"
+#include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace {
 
 std::string TwoDigits(std::uint64_t value)
 {
-    return value < 10 ? "0" + std::to_string(value) : std::to_string(value);
+    return value < 10 ? Concat("0", std::to_string(value)) : std::to_string(value);
 }
 
 } // namespace

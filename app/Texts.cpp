@@ -1,5 +1,7 @@
 #include "app/Texts.h"
 
+#include "core/common/Concat.h"
+
 namespace wavelory::texts {
 
 std::string SoundCount(std::size_t count)
@@ -9,8 +11,8 @@ std::string SoundCount(std::size_t count)
 
 std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileName)
 {
-    return "[" + std::to_string(number) + "/" + std::to_string(count) + "] Converting " + fileName +
-        "...";
+    return Concat(
+        "[", std::to_string(number), "/", std::to_string(count), "] Converting ", fileName, "...");
 }
 
 std::string AddingCaption(std::size_t number, std::size_t count)

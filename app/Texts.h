@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Version.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,7 +10,7 @@
 namespace wavelory::texts {
 
 inline constexpr std::string_view kAppTitle = "Wavelory";
-inline constexpr std::string_view kVersionLine = "Wavelory v2.4 build 189";
+inline constexpr std::string_view kVersionLine = version::kVersionLine;
 
 inline constexpr std::string_view kNoFilesInList = "There aren't files in list.";
 inline constexpr std::string_view kSelectFileFirst = "You should select a file first.";

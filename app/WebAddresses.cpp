@@ -1,6 +1,7 @@
 #include "app/WebAddresses.h"
 
 #include "app/Texts.h"
+#include "app/Version.h"
 
 namespace wavelory::web {
 
@@ -8,21 +9,6 @@ const std::string_view kHomepage = "https://www.wavelory.com/";
 const std::string_view kSupportEmail = "support@wavelory.com";
 
 namespace {
-
-// The version line ("Wavelory v2.4 build 189") is where the version and
-// build are written down; the addresses take them from there.
-constexpr std::string_view Field(std::string_view line, std::string_view after)
-{
-    const std::size_t start = line.find(after);
-    if (start == std::string_view::npos)
-        return {};
-    line.remove_prefix(start + after.size());
-    return line.substr(0, line.find(' '));
-}
-
-constexpr std::string_view kVersion = Field(texts::kVersionLine, " v");
-constexpr std::string_view kBuild = Field(texts::kVersionLine, " build ");
-static_assert(!kVersion.empty() && !kBuild.empty(), "the version line names version and build");
 
 // Percent-encodes a header value of a mailto: address. Letters, digits and
 // the delimiters a value may hold stay; '+' is encoded too, because some
@@ -60,14 +46,14 @@ std::string MailUrl(std::string_view recipient, std::string_view subject, std::s
 
 std::string UpdateCheckUrl()
 {
-    return std::string(kHomepage) + "update/?Ver=" + std::string(kVersion) +
-        "&Build=" + std::string(kBuild);
+    return std::string(kHomepage) + "update/?Ver=" + std::string(version::kVersion) +
+        "&Build=" + std::string(version::kBuild);
 }
 
 std::string FeedbackMailUrl()
 {
     return MailUrl(kSupportEmail,
-        std::string(texts::kAppTitle) + " " + std::string(kVersion) + " feedback", {});
+        std::string(texts::kAppTitle) + " " + std::string(version::kVersion) + " feedback", {});
 }
 
 std::string TellAFriendMailUrl()

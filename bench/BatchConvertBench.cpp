@@ -7,6 +7,7 @@
 #include "app/FolderSearch.h"
 #include "app/SourceIntake.h"
 #include "cli/HeadlessWindow.h"
+#include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
 #include "core/common/ProgressSink.h"
 #include "core/swf/SwfMovie.h"
@@ -29,7 +30,7 @@ struct Movies {
     {
         const test::Bytes movie = test::PcmSwf(1);
         for (std::size_t i = 0; i < count; ++i)
-            paths.push_back(folder.WriteFile("m" + std::to_string(i) + ".swf", movie));
+            paths.push_back(folder.WriteFile(Concat("m", std::to_string(i), ".swf"), movie));
     }
 };
 

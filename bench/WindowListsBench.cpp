@@ -12,6 +12,7 @@
 #include "app/qt/Skin.h"
 #include "app/qt/SortableListView.h"
 #include "cli/HeadlessWindow.h"
+#include "core/common/Concat.h"
 #include "core/common/MessagePump.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/qt/FakeDesktop.h"
@@ -34,7 +35,7 @@ struct Movies {
     {
         const test::Bytes movie = test::PcmSwf(1);
         for (std::size_t i = 0; i < count; ++i)
-            folder.WriteFile("m" + std::to_string(i) + ".swf", movie);
+            folder.WriteFile(Concat("m", std::to_string(i), ".swf"), movie);
     }
 };
 

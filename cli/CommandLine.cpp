@@ -21,30 +21,45 @@ std::optional<Command> CommandNamed(const std::string& name)
 
 } // namespace
 
+// In the shape help2man reads, since the manual page is made from it.
 std::string UsageText()
 {
-    return "Usage:\n"
-           "  wavelory-cli convert [--to mp3|wav] [--json] PATH...\n"
-           "  wavelory-cli info [--json] PATH...\n"
-           "  wavelory-cli merge [--force] -o OUTPUT INPUT...\n"
-           "  wavelory-cli --help | --version\n"
+    return "Usage: wavelory-cli convert [--to mp3|wav] [--json] PATH...\n"
+           "  or:  wavelory-cli info [--json] PATH...\n"
+           "  or:  wavelory-cli merge [--force] -o OUTPUT INPUT...\n"
+           "  or:  wavelory-cli --help | --version\n"
+           "Saves the sound of Flash movies (SWF) and Flash videos (FLV) as MP3 or WAV\n"
+           "files.\n"
            "\n"
-           "convert  saves every sound of SWF movies and the audio of FLV videos as MP3\n"
-           "         (the default) or 16-bit WAV files next to each source. A PATH that is\n"
-           "         a folder is searched with its subfolders for SWF and FLV files and\n"
-           "         shortcuts to them.\n"
-           "info     shows the header of each SWF or FLV file: version, frame size, frame\n"
-           "         rate, frame count and length.\n"
-           "merge    joins MP3 files byte for byte, in the order given, into OUTPUT. Files\n"
-           "         whose sample rate or channels differ, or an OUTPUT that exists, need\n"
-           "         --force.\n"
+           "Commands:\n"
+           "  convert           save every sound of SWF movies and the audio of FLV videos\n"
+           "                    as MP3 (the default) or 16-bit WAV files next to each\n"
+           "                    source; a PATH that is a folder is searched with its\n"
+           "                    subfolders for SWF and FLV files and shortcuts to them\n"
+           "  info              show the header of each SWF or FLV file: version, frame\n"
+           "                    size, frame rate, frame count and length\n"
+           "  merge             join MP3 files byte for byte, in the order given, into\n"
+           "                    OUTPUT\n"
            "\n"
-           "--json   one JSON object per source and line on standard output.\n"
+           "Options:\n"
+           "  --to mp3|wav      (convert) the output format, MP3 by default\n"
+           "  --json            (convert, info) one JSON object per source and line on\n"
+           "                    standard output\n"
+           "  -o, --output OUTPUT\n"
+           "                    (merge) the file the inputs are joined into\n"
+           "  --force           (merge) join files whose sample rate or channels differ,\n"
+           "                    and replace an OUTPUT that exists\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the version and exit\n"
            "\n"
            "Progress shows on standard error when it is a terminal. Ctrl-C cancels the\n"
            "current source, removes its partial files and stops; a second Ctrl-C quits\n"
-           "at once. Exit status: 0 when every source succeeded, 1 when any failed, was\n"
-           "cancelled or was not a SWF or FLV file, 2 for a wrong command line.\n";
+           "at once.\n"
+           "\n"
+           "Exit status:\n"
+           "  0                 every source succeeded\n"
+           "  1                 a source failed, was cancelled or was not a SWF or FLV file\n"
+           "  2                 the command line was wrong\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)

@@ -1,6 +1,7 @@
 #include "cli/TerminalProgress.h"
 
 #include "cli/Interrupt.h"
+#include "core/common/Concat.h"
 
 #include <algorithm>
 #include <sys/ioctl.h>
@@ -95,9 +96,9 @@ void TerminalLine::draw()
 {
     if (!enabled_)
         return;
-    const std::string bar = "[" + std::string(static_cast<std::size_t>(bar_), '#') +
-        std::string(static_cast<std::size_t>(kBarWidth - bar_), '.') + "] ";
-    const std::string stage = stage_.empty() ? std::string() : "  " + stage_;
+    const std::string bar = Concat("[", std::string(static_cast<std::size_t>(bar_), '#'),
+        std::string(static_cast<std::size_t>(kBarWidth - bar_), '.'), "] ");
+    const std::string stage = stage_.empty() ? std::string() : Concat("  ", stage_);
     // A long file name gives way in the middle, so that the stage and its
     // percent stay in sight.
     const std::size_t width = TerminalColumns(stream_) - 1;

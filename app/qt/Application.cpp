@@ -1,8 +1,11 @@
 #include "app/qt/Application.h"
 
+#include "app/Version.h"
+#include "app/qt/CommandLineReply.h"
 #include "app/qt/DesktopShell.h"
 #include "app/qt/EventPump.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/QtText.h"
 #include "app/qt/Skin.h"
 #include "app/qt/StandardDialogs.h"
 #include "core/common/MessagePump.h"
@@ -11,16 +14,21 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace wavelory::qt {
 
 int RunApplication(int argc, char** argv)
 {
+    if (const auto reply = CommandLineReply({argv + 1, argv + argc})) {
+        std::fputs(reply->c_str(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     LoadResources();
     QApplication::setOrganizationName(QStringLiteral("Wavelory"));
     QApplication::setApplicationName(QStringLiteral("Wavelory"));
-    QApplication::setApplicationVersion(QStringLiteral("2.4.189"));
+    QApplication::setApplicationVersion(FromUtf8(version::kFullVersion));
     QApplication::setDesktopFileName(QStringLiteral("wavelory"));
     QApplication::setStyle(new WaveloryStyle);
     QApplication::setWindowIcon(SvgIcon(QStringLiteral("wavelory")));
@@ -39,7 +47,8 @@ int RunApplication(int argc, char** argv)
         MainWindow window(shell, dialogs);
         window.show();
         window.runFirstRunStep();
-        const QStringList arguments = QApplication::arguments().mid(1);
+        QStringList arguments = QApplication::arguments().mid(1);
+        arguments.removeOne(QStringLiteral("--"));
         if (!arguments.isEmpty())
             window.addStartupPaths(arguments);
         status = application.exec();
