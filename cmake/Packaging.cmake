@@ -93,18 +93,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-set(CPACK_DEBIAN_CLI_PACKAGE_NAME "wavelory-cli")
-set(CPACK_DEBIAN_CLI_PACKAGE_SECTION "sound")
-set(CPACK_COMPONENT_CLI_DESCRIPTION
-  "save the sound of Flash movies and videos (command line)
-Wavelory saves the sound inside Flash movies (SWF) and Flash videos (FLV)
+# The packages' descriptions: a summary line, this, then what each holds.
+set(_wavelory_about "Wavelory saves the sound inside Flash movies (SWF) and Flash videos (FLV)
 as MP3 or WAV files: every event sound and every streaming sound of a
 movie, in sprites too, and the audio track of a video. MP3 sound is
 copied as it is, PCM copied, ADPCM and Nellymoser decoded and AAC read;
 the result is encoded to MP3 with LAME or written as 16-bit WAV. MP3
 files can also be joined into one.
 .
-This package holds wavelory-cli, the command line program, for scripts
+")
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME "wavelory-cli")
+set(CPACK_DEBIAN_CLI_PACKAGE_SECTION "sound")
+set(CPACK_COMPONENT_CLI_DESCRIPTION
+  "save the sound of Flash movies and videos (command line)
+${_wavelory_about}This package holds wavelory-cli, the command line program, for scripts
 and whole collections: it converts files and folders, prints JSON lines
 and needs no graphical toolkit.")
 
@@ -114,14 +117,7 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION
   "save the sound of Flash movies and videos (window)
-Wavelory saves the sound inside Flash movies (SWF) and Flash videos (FLV)
-as MP3 or WAV files: every event sound and every streaming sound of a
-movie, in sprites too, and the audio track of a video. MP3 sound is
-copied as it is, PCM copied, ADPCM and Nellymoser decoded and AAC read;
-the result is encoded to MP3 with LAME or written as 16-bit WAV. MP3
-files can also be joined into one.
-.
-This package holds wavelory, the desktop program: files and folders are
+${_wavelory_about}This package holds wavelory, the desktop program: files and folders are
 added or dropped on its window, converted with progress and Cancel, and
 the outputs played, copied or joined. The command line program is in
 the package wavelory-cli.")

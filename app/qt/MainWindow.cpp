@@ -253,7 +253,7 @@ void MainWindow::createShortcuts()
     };
     for (const auto& [key, command] : keys) {
         auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this, command] { run(command); });
+        connect(shortcut, &QShortcut::activated, this, [this, command = command] { run(command); });
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -17,6 +18,19 @@ unsigned SignedBitsNeeded(std::int32_t value)
         (value < -(std::int64_t{1} << (bits - 1)) || value >= (std::int64_t{1} << (bits - 1))))
         ++bits;
     return bits;
+}
+
+// A tag body: 16-bit fields, then `rest`. Sized first: growing it from
+// empty makes GCC 12 at -O3 warn wrongly (-Wstringop-overread) about the
+// insert.
+Bytes FieldsThen(std::initializer_list<std::uint16_t> fields, const Bytes& rest)
+{
+    Bytes body;
+    body.reserve(2 * fields.size() + rest.size());
+    for (const std::uint16_t field : fields)
+        AppendU16(body, field);
+    body.insert(body.end(), rest.begin(), rest.end());
+    return body;
 }
 
 } // namespace
@@ -91,21 +105,13 @@ SwfTimeline& SwfTimeline::SoundStreamBlock(const Bytes& body)
 SwfTimeline& SwfTimeline::Mp3StreamBlock(
     std::uint16_t samples, std::int16_t seek, const Bytes& frames)
 {
-    Bytes body;
-    AppendU16(body, samples);
-    AppendU16(body, static_cast<std::uint16_t>(seek));
-    body.insert(body.end(), frames.begin(), frames.end());
-    return SoundStreamBlock(body);
+    return SoundStreamBlock(FieldsThen({samples, static_cast<std::uint16_t>(seek)}, frames));
 }
 
 SwfTimeline& SwfTimeline::Sprite(
     std::uint16_t id, const SwfTimeline& inner, std::uint16_t frameCount)
 {
-    Bytes body;
-    AppendU16(body, id);
-    AppendU16(body, frameCount);
-    body.insert(body.end(), inner.bytes().begin(), inner.bytes().end());
-    return Tag(kTagDefineSprite, body);
+    return Tag(kTagDefineSprite, FieldsThen({id, frameCount}, inner.bytes()));
 }
 
 Bytes NestedSprites(
