@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,18 +29,40 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// The options and the commands that the usage text names.
+bool IsNamePart(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+}
+
+// The options and the commands that the usage text names. (Read by hand:
+// std::regex makes GCC 12 warn wrongly under the sanitizers.)
 std::set<std::string> UsageWords()
 {
     std::set<std::string> words;
     const std::string usage = cli::UsageText();
-    // An option starts a word: "16-bit" and "Ctrl-C" are none.
-    const std::regex option("(?:^|[^A-Za-z0-9-])(--?[A-Za-z][A-Za-z0-9-]*)");
-    for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it)
-        words.insert((*it)[1].str());
-    const std::regex command("wavelory-cli ([a-z]+)");
-    for (std::sregex_iterator it(usage.begin(), usage.end(), command), end; it != end; ++it)
-        words.insert((*it)[1].str());
+    // An option starts a word and a letter follows its dashes: "16-bit" and
+    // "Ctrl-C" are none.
+    for (std::size_t at = 0; at < usage.size(); ++at) {
+        if (usage[at] != '-' || (at > 0 && IsNamePart(usage[at - 1])))
+            continue;
+        std::size_t end = usage.compare(at, 2, "--") == 0 ? at + 2 : at + 1;
+        if (end >= usage.size() || !std::isalpha(static_cast<unsigned char>(usage[end])))
+            continue;
+        while (end < usage.size() && IsNamePart(usage[end]))
+            ++end;
+        words.insert(usage.substr(at, end - at));
+        at = end;
+    }
+    const std::string program = "wavelory-cli ";
+    for (std::size_t at = usage.find(program); at != std::string::npos;
+         at = usage.find(program, at + 1)) {
+        const std::size_t start = at + program.size();
+        std::size_t end = start;
+        while (end < usage.size() && std::islower(static_cast<unsigned char>(usage[end])))
+            ++end;
+        if (end > start)
+            words.insert(usage.substr(start, end - start));
+    }
     return words;
 }
 
@@ -49,13 +70,10 @@ std::set<std::string> UsageWords()
 // "-o" inside "--output".
 bool HasWord(const std::string& text, const std::string& word)
 {
-    const auto isNamePart = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-    };
     for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
         const std::size_t after = at + word.size();
-        if ((at == 0 || !isNamePart(text[at - 1])) &&
-            (after == text.size() || !isNamePart(text[after])))
+        if ((at == 0 || !IsNamePart(text[at - 1])) &&
+            (after == text.size() || !IsNamePart(text[after])))
             return true;
     }
     return false;
