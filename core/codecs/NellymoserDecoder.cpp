@@ -10,7 +10,7 @@
 
 namespace wavelory {
 
-// Samples go to the file straight from memory.
+// Samples go to the sink straight from memory.
 static_assert(std::endian::native == std::endian::little);
 
 using nellymoser::kBlockBytes;
@@ -27,7 +27,7 @@ std::int16_t NellymoserSample(float value)
     return static_cast<std::int16_t>(value);
 }
 
-NellymoserDecoder::NellymoserDecoder(File* output)
+NellymoserDecoder::NellymoserDecoder(ByteSink* output)
     : output_(output)
 {
 }
@@ -86,8 +86,8 @@ void NellymoserDecoder::WriteBuffered()
 {
     if (bufferedSamples_ == 0)
         return;
-    if (!output_->Write(samples_.data(), bufferedSamples_ * sizeof(std::int16_t)))
-        writeFailed_ = true;
+    output_->Append({reinterpret_cast<const std::uint8_t*>(samples_.data()),
+        bufferedSamples_ * sizeof(std::int16_t)});
     bufferedSamples_ = 0;
 }
 

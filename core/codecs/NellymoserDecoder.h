@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/codecs/NellymoserTables.h"
-#include "core/common/File.h"
+#include "core/common/ByteSink.h"
 
 #include <array>
 #include <cstddef>
@@ -10,17 +10,17 @@
 namespace wavelory {
 
 // Turns a Nellymoser byte stream, fed in pieces of any length, into 16-bit
-// mono samples appended to an open WAV file: 256 samples per 64-byte block,
-// at whatever rate the container states.
+// little-endian mono samples for a sink: 256 samples per 64-byte block, at
+// whatever rate the container states.
 //
-// Decoded blocks are gathered and written in runs of up to 16 KiB; the last
-// of them goes out with the final Feed (or at destruction), which must come
-// before the owner finishes the file. The file is never closed here.
+// Decoded blocks are gathered and handed on in runs of up to 16 KiB; the
+// last of them goes out with the final Feed (or at destruction), which must
+// come before the owner finishes its output.
 class NellymoserDecoder {
 public:
     // `output` may be null: blocks are then decoded and discarded. It must
     // outlive the decoder.
-    explicit NellymoserDecoder(File* output);
+    explicit NellymoserDecoder(ByteSink* output);
     ~NellymoserDecoder();
     NellymoserDecoder(const NellymoserDecoder&) = delete;
     NellymoserDecoder& operator=(const NellymoserDecoder&) = delete;
@@ -32,9 +32,8 @@ public:
     // never repeats a complete block.
     void Feed(const std::uint8_t* bytes, std::size_t length, bool final);
 
-    // True once a write to the output failed; the samples of that run are
-    // lost and later runs are still attempted.
-    bool WriteFailed() const { return writeFailed_; }
+    // True once the sink could not keep what it was given.
+    bool WriteFailed() const { return output_ && output_->Failed(); }
 
 private:
     static constexpr std::size_t kBufferedBlocks = 32;
@@ -42,13 +41,12 @@ private:
     void DecodeBlock(const std::uint8_t* block);
     void WriteBuffered();
 
-    File* output_;
+    ByteSink* output_;
     std::array<float, nellymoser::kHalfSamples / 2> history_{};
     std::array<std::uint8_t, nellymoser::kBlockBytes> input_{};
     std::size_t inputBytes_ = 0; // of a partial block in input_
     std::array<std::int16_t, kBufferedBlocks * nellymoser::kSamplesPerBlock> samples_;
     std::size_t bufferedSamples_ = 0;
-    bool writeFailed_ = false;
 };
 
 // A decoded value as a 16-bit sample: clipped to the 16-bit range, else

@@ -1,35 +1,17 @@
 #include "core/codecs/SoundFileWriter.h"
 
-#include "core/codecs/AdpcmDecoder.h"
 #include "core/codecs/WavFile.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace wavelory {
-namespace {
-
-// ADPCM frames decoded per chunk: at most 256 KiB of stereo 16-bit samples.
-constexpr std::uint64_t kAdpcmChunkFrames = 65536;
-
-// The bytes a file may take: what a WAV header can describe, or no limit.
-std::uint64_t RoomFor(const std::optional<FlashSoundFormat>& wavFormat)
-{
-    if (!wavFormat)
-        return std::numeric_limits<std::uint64_t>::max();
-    const WavFormat format =
-        MakeWavFormat(wavFormat->OutputChannels() == 2, wavFormat->OutputBitsPerSample(), 0);
-    return WavDataLimit(format.blockAlign);
-}
-
-} // namespace
 
 std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateCopy(const std::string& path)
 {
     std::optional<File> file = File::CreateNew(path);
     if (!file)
         return nullptr;
-    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(*file), std::nullopt));
+    File& open = *file;
+    return std::unique_ptr<SoundFileWriter>(
+        new SoundFileWriter(std::move(file), open, std::nullopt));
 }
 
 std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateWav(
@@ -41,17 +23,34 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateWav(
         format.OutputBitsPerSample(), format.SampleRate(), WavCreation::NewOnly);
     if (!file)
         return nullptr;
-    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(*file), format));
+    File& open = *file;
+    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(file), open, format));
 }
 
-SoundFileWriter::SoundFileWriter(File file, std::optional<FlashSoundFormat> wavFormat)
-    : file_(std::move(file))
-    , wavFormat_(wavFormat)
-    , room_(RoomFor(wavFormat))
-    , buffer_(file_)
+std::unique_ptr<SoundFileWriter> SoundFileWriter::CopyInto(File& file)
 {
-    if (wavFormat_ && wavFormat_->IsNellymoser())
-        decoder_.emplace(&file_);
+    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::nullopt, file, std::nullopt));
+}
+
+std::unique_ptr<SoundFileWriter> SoundFileWriter::WavInto(File& file, FlashSoundFormat format)
+{
+    if (!format.YieldsWav() ||
+        !WriteWavHeader(
+            file, format.OutputChannels() == 2, format.OutputBitsPerSample(), format.SampleRate()))
+        return nullptr;
+    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::nullopt, file, format));
+}
+
+SoundFileWriter::SoundFileWriter(
+    std::optional<File> owned, File& file, std::optional<FlashSoundFormat> wavFormat)
+    : owned_(std::move(owned))
+    // The owned file has moved into owned_: write into it, not the empty
+    // object the caller's reference now names.
+    , file_(owned_ ? *owned_ : file)
+    , wav_(wavFormat.has_value())
+    , buffer_(file_)
+    , data_(buffer_, wavFormat)
+{
 }
 
 SoundFileWriter::~SoundFileWriter()
@@ -59,74 +58,19 @@ SoundFileWriter::~SoundFileWriter()
     Finish();
 }
 
-void SoundFileWriter::AppendBytes(std::span<const std::uint8_t> bytes)
-{
-    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), room_));
-    buffer_.Append(bytes.data(), size);
-    room_ -= size;
-}
-
-void SoundFileWriter::AppendAdpcm(BitSource& source, std::uint32_t frames)
-{
-    if (!wavFormat_)
-        return;
-    AdpcmDecoder decoder(source, wavFormat_->stereo, wavFormat_->sixteenBit);
-    const std::size_t frameBytes = decoder.BytesPerFrame();
-    std::uint64_t done = 0;
-    while (done < frames) {
-        const std::size_t chunk = static_cast<std::size_t>(
-            std::min({frames - done, kAdpcmChunkFrames, room_ / frameBytes}));
-        if (chunk == 0)
-            break;
-        const std::size_t bytes = decoder.DecodeFrames(chunk, buffer_.Reserve(chunk * frameBytes));
-        buffer_.Commit(bytes);
-        room_ -= bytes;
-        done += bytes / frameBytes;
-        if (bytes < chunk * frameBytes)
-            break;
-    }
-}
-
-void SoundFileWriter::AppendAdpcmUntilEnd(BitSource& source)
-{
-    if (!wavFormat_)
-        return;
-    AdpcmDecoder decoder(source, wavFormat_->stereo, wavFormat_->sixteenBit);
-    const std::size_t frameBytes = decoder.BytesPerFrame();
-    while (!decoder.Finished()) {
-        const std::size_t chunk =
-            static_cast<std::size_t>(std::min(kAdpcmChunkFrames, room_ / frameBytes));
-        if (chunk == 0)
-            break;
-        const std::size_t bytes =
-            decoder.DecodeUntilEnd(chunk, buffer_.Reserve(chunk * frameBytes));
-        buffer_.Commit(bytes);
-        room_ -= bytes;
-        if (bytes == 0)
-            break;
-    }
-}
-
-void SoundFileWriter::AppendNellymoser(std::span<const std::uint8_t> bytes)
-{
-    if (decoder_)
-        decoder_->Feed(bytes.data(), bytes.size(), false);
-}
-
-void SoundFileWriter::Finish()
+bool SoundFileWriter::Finish()
 {
     if (finished_)
-        return;
+        return ok_;
     finished_ = true;
+    data_.Finish();
     buffer_.Flush();
-    if (decoder_) {
-        decoder_->Feed(nullptr, 0, true);
-        decoder_.reset();
-    }
-    if (wavFormat_)
-        FinishWavFile(file_);
-    else
-        file_.Close();
+    ok_ = !buffer_.Failed();
+    if (wav_)
+        ok_ = CompleteWavFile(file_) && ok_;
+    if (owned_)
+        owned_->Close();
+    return ok_;
 }
 
 } // namespace wavelory

@@ -81,6 +81,12 @@ std::uint64_t WavDataLimit(std::uint16_t blockAlign)
     return kWavMaxDataSize / block * block;
 }
 
+bool WriteWavHeader(File& file, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate)
+{
+    const HeaderBytes header = EncodeHeader(MakeWavFormat(stereo, bitsPerSample, sampleRate));
+    return file.Write(header.data(), header.size());
+}
+
 std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
     std::uint32_t sampleRate, WavCreation creation)
 {
@@ -88,8 +94,7 @@ std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uin
         creation == WavCreation::NewOnly ? File::CreateNew(path) : File::CreateOrReplace(path);
     if (!file)
         return std::nullopt;
-    const HeaderBytes header = EncodeHeader(MakeWavFormat(stereo, bitsPerSample, sampleRate));
-    if (!file->Write(header.data(), header.size())) {
+    if (!WriteWavHeader(*file, stereo, bitsPerSample, sampleRate)) {
         file->Close();
         files::Remove(path);
         return std::nullopt;
@@ -98,6 +103,13 @@ std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uin
 }
 
 bool FinishWavFile(File& file)
+{
+    const bool ok = CompleteWavFile(file);
+    file.Close();
+    return ok;
+}
+
+bool CompleteWavFile(File& file)
 {
     bool ok = file.Flush();
     std::optional<std::uint64_t> size;
@@ -121,10 +133,8 @@ bool FinishWavFile(File& file)
     }
     // Both values fit in 32 bits once the data is within the limit.
     ok = ok && WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(*size - 8));
-    ok =
-        ok && WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(*size - kWavHeaderSize));
-    file.Close();
-    return ok;
+    return ok &&
+        WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(*size - kWavHeaderSize));
 }
 
 } // namespace wavelory

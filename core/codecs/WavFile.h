@@ -61,10 +61,17 @@ enum class WavCreation {
 std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
     std::uint32_t sampleRate, WavCreation creation = WavCreation::ReplaceExisting);
 
+// Writes the header of a new file, with both size placeholders, into an open
+// empty file; false when the write fails.
+bool WriteWavHeader(File& file, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
+
 // Writes the real sizes into a file made by CreateWavFile, first cutting the
 // data to WavDataLimit() of the block align in its header, and closes the
 // file. The file is closed even when this fails (false): a file too short to
 // hold the header, or a failed read, write or truncation.
 bool FinishWavFile(File& file);
+// The same, leaving the file open: a file not yet in its place is linked
+// there afterwards.
+bool CompleteWavFile(File& file);
 
 } // namespace wavelory

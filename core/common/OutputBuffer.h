@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/ByteSink.h"
 #include "core/common/File.h"
 
 #include <cstddef>
@@ -11,18 +12,22 @@ namespace wavelory {
 // Gathers many small appends to a file into a few large writes. Bytes can be
 // copied in, or produced in place (Reserve, then Commit) by a decoder.
 // Write failures are remembered, not reported per call.
-class OutputBuffer {
+class OutputBuffer final : public ByteSink {
 public:
     static constexpr std::size_t kDefaultCapacity = std::size_t{256} << 10;
 
     // `file` must outlive the buffer; nothing is written before a flush, and
     // no memory is taken before the first append.
     explicit OutputBuffer(File& file, std::size_t capacity = kDefaultCapacity);
-    ~OutputBuffer();
+    ~OutputBuffer() override;
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     void Append(const std::uint8_t* data, std::size_t size);
+    void Append(std::span<const std::uint8_t> bytes) override
+    {
+        Append(bytes.data(), bytes.size());
+    }
     // Room for `size` bytes at the end of the pending data, valid until the
     // next call; the buffer grows when one reservation exceeds its capacity.
     std::uint8_t* Reserve(std::size_t size);
@@ -31,7 +36,7 @@ public:
     // Writes the pending bytes.
     void Flush();
 
-    bool WriteFailed() const { return writeFailed_; }
+    bool Failed() const override { return writeFailed_; }
 
 private:
     File& file_;

@@ -3,6 +3,7 @@
 #include "core/codecs/NellymoserBlockDecoder.h"
 #include "core/codecs/NellymoserNoise.h"
 #include "core/common/File.h"
+#include "core/common/OutputBuffer.h"
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/NellymoserReference.h"
 #include "tests/support/TempFolder.h"
@@ -57,7 +58,8 @@ Samples DecodeInPieces(
         return {};
     NellymoserNoise::Process() = NellymoserNoise(noiseState);
     {
-        NellymoserDecoder decoder(&*file);
+        OutputBuffer unbuffered(*file, 0);
+        NellymoserDecoder decoder(&unbuffered);
         std::size_t at = 0;
         for (std::size_t piece : pieces) {
             piece = std::min(piece, bytes.size() - at);
@@ -242,7 +244,8 @@ TEST(NellymoserDecoderTest, ReportsAFailedWrite)
     const std::string path = folder.WriteFile("read-only.wav", {});
     std::optional<File> file = File::OpenForReading(path);
     ASSERT_TRUE(file);
-    NellymoserDecoder decoder(&*file);
+    OutputBuffer unbuffered(*file, 0);
+    NellymoserDecoder decoder(&unbuffered);
     const Bytes stream = RandomBytes(kBlockBytes, 2);
     decoder.Feed(stream.data(), stream.size(), true);
     EXPECT_TRUE(decoder.WriteFailed());

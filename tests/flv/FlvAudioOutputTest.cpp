@@ -4,6 +4,7 @@
 #include "core/codecs/WavFile.h"
 #include "core/common/BitReader.h"
 #include "core/common/FileSystem.h"
+#include "core/common/OutputBuffer.h"
 #include "core/flv/FlvFile.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AudioFixtures.h"
@@ -117,7 +118,8 @@ TEST(FlvAudioOutputTest, NellymoserIsDecodedAcrossTags)
     std::optional<File> file = CreateWavFile(reference / "ref.wav", false, 16, 8000);
     ASSERT_TRUE(file);
     {
-        NellymoserDecoder decoder(&*file);
+        OutputBuffer unbuffered(*file, 0);
+        NellymoserDecoder decoder(&unbuffered);
         decoder.Feed(data.data(), data.size(), true);
     }
     FinishWavFile(*file);
