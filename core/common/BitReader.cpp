@@ -89,6 +89,17 @@ std::uint32_t BitReader::ReadU32()
         static_cast<std::uint32_t>(ByteAt(at + 3)) << 24;
 }
 
+std::uint32_t BitReader::ReadBigEndian(unsigned bytes)
+{
+    AlignToByte();
+    const std::uint64_t at = Position();
+    Advance(std::uint64_t{bytes} * 8);
+    std::uint32_t value = 0;
+    for (unsigned i = 0; i < bytes; ++i)
+        value = value << 8 | ByteAt(at + i);
+    return value;
+}
+
 void BitReader::SkipBytes(std::uint64_t count)
 {
     AlignToByte();

@@ -34,6 +34,10 @@ public:
     std::uint8_t ReadU8();
     std::uint16_t ReadU16();
     std::uint32_t ReadU32();
+    // Big-endian whole bytes, as FLV and MP4 structures store them.
+    std::uint32_t ReadU16BigEndian() { return ReadBigEndian(2); }
+    std::uint32_t ReadU24BigEndian() { return ReadBigEndian(3); }
+    std::uint32_t ReadU32BigEndian() { return ReadBigEndian(4); }
     void SkipBytes(std::uint64_t count);
     void AlignToByte() { bitPosition_ = Position() * 8; }
 
@@ -51,6 +55,8 @@ public:
 private:
     std::uint8_t ByteAt(std::uint64_t index) const { return index < end_ ? data_[index] : 0; }
     void Advance(std::uint64_t bits);
+    // 1 to 4 bytes.
+    std::uint32_t ReadBigEndian(unsigned bytes);
 
     const std::uint8_t* data_ = nullptr;
     std::uint64_t size_ = 0;

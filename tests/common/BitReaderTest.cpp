@@ -82,6 +82,18 @@ TEST(BitReaderTest, SignedFields)
     }
 }
 
+TEST(BitReaderTest, BigEndianFieldsReadWholeBytesAndStopAtTheEnd)
+{
+    const std::uint8_t data[] = {0x12, 0x34, 0x56, 0x78, 0x9A};
+    BitReader reader(data, sizeof data);
+    reader.ReadBits(3); // the rest of a partly read byte is dropped
+    EXPECT_EQ(reader.ReadU24BigEndian(), 0x345678u);
+    EXPECT_EQ(reader.ReadU32BigEndian(), 0x9A000000u);
+    reader.SetPosition(0);
+    EXPECT_EQ(reader.ReadU16BigEndian(), 0x1234u);
+    EXPECT_EQ(reader.ReadU32BigEndian(), 0x56789A00u);
+}
+
 TEST(BitReaderTest, PastTheEndEverythingIsZeroAndNothingWraps)
 {
     const std::uint8_t data[] = {0xAB, 0xCD, 0xEF, 0x01, 0x23};

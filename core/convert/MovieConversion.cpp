@@ -1,0 +1,250 @@
+// The conversion of one movie: every sound the walk finds goes straight into
+// its output; the names are given when all of them are complete.
+#include "core/common/BitReader.h"
+#include "core/common/MessagePump.h"
+#include "core/convert/ConvertSource.h"
+#include "core/convert/OutputCommit.h"
+#include "core/convert/SoundOutput.h"
+#include "core/swf/SwfReader.h"
+
+#include <limits>
+#include <memory>
+
+namespace wavelory {
+namespace {
+
+constexpr std::string_view kFallbackFolder = "SWF_MP3_Files";
+// The seek field in front of an event sound's MP3 frames.
+constexpr std::size_t kMp3SeekField = 2;
+// Sample count and seek field of an MP3 stream block.
+constexpr std::size_t kMp3BlockFields = 4;
+
+// Counts stop at the largest value rather than wrap around to a small one.
+void AddSamples(ExtractedSound& record, std::uint32_t samples)
+{
+    const std::uint32_t room = std::numeric_limits<std::uint32_t>::max() - record.sampleCount;
+    record.sampleCount += samples < room ? samples : room;
+}
+
+ExtractedSound RecordOf(FlashSoundFormat format, std::uint32_t sampleCount)
+{
+    ExtractedSound record;
+    record.channels = format.OutputChannels();
+    record.bitsPerSample = format.OutputBitsPerSample();
+    record.sampleRate = format.SampleRate();
+    record.sampleCount = sampleCount;
+    record.format = SoundOutput::OwnFormat(format);
+    return record;
+}
+
+// The sounds of one movie as the walk reports them.
+class MovieSounds final : public SwfSoundConsumer {
+public:
+    struct Sound {
+        ExtractedSound record;
+        std::size_t slot = 0;
+        std::unique_ptr<SoundOutput> output; // null: never written
+    };
+
+    MovieSounds(std::string folder, OutputFormat target)
+        : folder_(std::move(folder))
+        , target_(target)
+    {
+    }
+
+    void OnEventSound(std::uint16_t, FlashSoundFormat format, std::uint32_t sampleCount,
+        std::span<const std::uint8_t> data) override
+    {
+        // A format that yields no file takes no name.
+        const bool mp3 = format.codec == kFlashCodecMp3;
+        if (!format.IsSupported() || (mp3 && data.size() < kMp3SeekField))
+            return;
+        const std::size_t slot = TakeSlot(format);
+        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format, target_);
+        if (!output)
+            return; // the name is used up all the same
+        if (format.IsUncompressed()) {
+            output->AppendBytes(data);
+        } else if (format.codec == kFlashCodecAdpcm) {
+            BitReader bits(data.data(), data.size());
+            output->AppendAdpcm(bits, sampleCount);
+        } else if (mp3) {
+            output->AppendBytes(data.subspan(kMp3SeekField));
+        } else {
+            output->AppendNellymoser(data);
+        }
+        sounds_.push_back({RecordOf(format, sampleCount), slot, std::move(output)});
+    }
+
+    void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override
+    {
+        FinishStream();
+        stream_.format = format;
+        stream_.samplesPerBlock = samplesPerBlock;
+        // Every head takes a name, also one whose codec yields no file.
+        stream_.slot = TakeSlot(format);
+        stream_.record = RecordOf(format, 0);
+        stream_.output = SoundOutput::Open(folder_, format, target_);
+        stream_.headed = true;
+    }
+
+    void OnStreamBlock(std::span<const std::uint8_t> body) override
+    {
+        const FlashSoundFormat format = stream_.format;
+        SoundOutput* output = stream_.output.get();
+        if (!stream_.headed)
+            return;
+        if (format.codec == kFlashCodecMp3) {
+            if (body.size() < kMp3BlockFields)
+                return;
+            BitReader fields(body.data(), body.size());
+            AddSamples(stream_.record, fields.ReadU16()); // the seek samples follow
+            if (output)
+                output->AppendBytes(body.subspan(kMp3BlockFields));
+        } else if (format.IsSupported()) {
+            AddSamples(stream_.record, stream_.samplesPerBlock);
+            if (!output)
+                return;
+            if (format.IsUncompressed()) {
+                output->AppendBytes(body);
+            } else if (format.codec == kFlashCodecAdpcm) {
+                BitReader bits(body.data(), body.size());
+                output->AppendAdpcm(bits, stream_.samplesPerBlock);
+            } else {
+                output->AppendNellymoser(body);
+            }
+        }
+    }
+
+    void OnSpriteBegin() override
+    {
+        // The outer stream keeps its output open while the sprite's own runs.
+        suspended_.push_back(std::move(stream_));
+        stream_ = Stream();
+        marks_.push_back({sounds_.size(), slotExtensions_.size()});
+    }
+
+    void OnSpriteEnd(bool whole) override
+    {
+        const Mark mark = marks_.back();
+        marks_.pop_back();
+        if (whole) {
+            FinishStream();
+        } else {
+            // A sprite cut off by the end of the data holds no sounds.
+            stream_ = Stream();
+            sounds_.resize(mark.sounds);
+            slotExtensions_.resize(mark.slots);
+        }
+        stream_ = std::move(suspended_.back());
+        suspended_.pop_back();
+    }
+
+    // Ends the current timeline's stream: a stream that counted samples
+    // becomes a sound; one that counted none leaves only its used-up name.
+    void FinishStream()
+    {
+        if (stream_.headed && stream_.record.sampleCount != 0)
+            sounds_.push_back({stream_.record, stream_.slot, std::move(stream_.output)});
+        stream_ = Stream();
+    }
+
+    std::vector<Sound>& sounds() { return sounds_; }
+    const std::vector<std::string>& slotExtensions() const { return slotExtensions_; }
+
+private:
+    struct Stream {
+        FlashSoundFormat format;
+        std::uint16_t samplesPerBlock = 0;
+        bool headed = false;
+        std::size_t slot = 0;
+        ExtractedSound record;
+        std::unique_ptr<SoundOutput> output; // null for a codec that yields no file
+    };
+    struct Mark {
+        std::size_t sounds;
+        std::size_t slots;
+    };
+
+    std::size_t TakeSlot(FlashSoundFormat format)
+    {
+        slotExtensions_.emplace_back(ExtensionOf(SoundOutput::OwnFormat(format)));
+        return slotExtensions_.size() - 1;
+    }
+
+    std::string folder_;
+    OutputFormat target_;
+    Stream stream_; // of the timeline being walked
+    std::vector<Stream> suspended_; // of the timelines around it
+    std::vector<Mark> marks_; // where each open sprite began
+    std::vector<Sound> sounds_;
+    std::vector<std::string> slotExtensions_;
+};
+
+} // namespace
+
+ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& progress)
+{
+    progress.setStageCaption("Loading SWF...");
+    pumpMessages();
+    std::optional<SwfReader> reader = SwfReader::Open(request.path);
+    if (!reader)
+        return {};
+    const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
+
+    progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
+    pumpMessages();
+    MovieSounds sounds(base.folder(), request.target);
+    const SwfWalkEnd end = reader->Walk(sounds, progress);
+    sounds.FinishStream();
+    if (end != SwfWalkEnd::Finished || progress.cancelRequested())
+        return {};
+
+    // Every output complete before any gets its name: a write error fails the
+    // whole source and leaves nothing.
+    MovieOutputs plan;
+    plan.slotExtensions = sounds.slotExtensions();
+    ConvertedSource result;
+    for (MovieSounds::Sound& sound : sounds.sounds()) {
+        MovieOutputs::Sound& planned = plan.sounds.emplace_back();
+        planned.slot = sound.slot;
+        planned.onDisk = sound.output != nullptr;
+        if (!sound.output)
+            continue;
+        const std::optional<SoundOutput::Written> written = sound.output->Finish();
+        if (!written)
+            return {};
+        if (written->converted) {
+            planned.convertedExtension = ExtensionOf(written->format);
+            sound.record.format = written->format;
+            if (written->format == OutputFormat::Mp3)
+                sound.record.sampleRate = written->sampleRate;
+            else
+                sound.record.bitsPerSample = written->bitsPerSample;
+        }
+    }
+
+    const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());
+    base.RemoveReplaced();
+    for (std::size_t i = 0; i < sounds.sounds().size(); ++i) {
+        MovieSounds::Sound& sound = sounds.sounds()[i];
+        sound.record.path = paths[i];
+        sound.record.onDisk = sound.output != nullptr;
+        if (sound.output) {
+            const std::string_view extension = ExtensionOf(sound.record.format);
+            const std::optional<std::string> linked =
+                LinkOutput(sound.output->file(), paths[i], [&](std::uint64_t n) {
+                    return NumberedName(base.base(), n, extension);
+                });
+            if (!linked)
+                sound.record.onDisk = false;
+            else
+                sound.record.path = *linked;
+        }
+        result.outputs.push_back(sound.record);
+    }
+    result.converted = true;
+    return result;
+}
+
+} // namespace wavelory

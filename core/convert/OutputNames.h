@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wavelory {
+
+// Says whether something already has a name; the names of outputs that a
+// reconversion is about to replace do not count.
+using NameTakenTest = std::function<bool(const std::string&)>;
+
+// The outputs of one movie before they get their names: every name the walk
+// took, in order, and the sounds in the order they ended.
+struct MovieOutputs {
+    struct Sound {
+        std::size_t slot = 0; // the name the walk gave it
+        bool onDisk = true; // false: its file could never be written
+        // Set when the sound was converted to the other format, whose files
+        // take the lowest numbers still free.
+        std::optional<std::string> convertedExtension;
+    };
+
+    // ".mp3" or ".wav" per name taken. A stream head takes a name also when
+    // it yields no sound.
+    std::vector<std::string> slotExtensions;
+    std::vector<Sound> sounds;
+};
+
+// The path of each sound of a movie, in the order of `outputs.sounds`, as if
+// every file were written the moment its sound ended: names are the base,
+// "_" and a number of at least three digits from 1, and the extension,
+// skipping names taken. The walk names every slot in order; a converted
+// sound then takes the lowest number whose name is free of other files and
+// of this movie's own remaining files; a single sound on disk loses its
+// "_001" when that name is free.
+std::vector<std::string> NameMovieOutputs(
+    const std::string& base, const MovieOutputs& outputs, const NameTakenTest& taken);
+
+// The first free name of a video's output: base + extension, else
+// base + "_1" + extension, "_2", and so on.
+std::string FreeVideoOutputName(
+    const std::string& base, std::string_view extension, const NameTakenTest& taken);
+
+// The numbered name that NameMovieOutputs gives: base + "_%03d" + extension.
+std::string NumberedName(const std::string& base, std::uint64_t number, std::string_view extension);
+
+} // namespace wavelory

@@ -1,0 +1,122 @@
+// The conversion of one video's audio track into one output.
+#include "core/common/BitReader.h"
+#include "core/common/MessagePump.h"
+#include "core/convert/ConvertSource.h"
+#include "core/convert/OutputCommit.h"
+#include "core/convert/SoundOutput.h"
+#include "core/flv/FlvReader.h"
+
+#include <limits>
+#include <memory>
+
+namespace wavelory {
+namespace {
+
+constexpr std::string_view kFallbackFolder = "FLV_MP3_Files";
+
+// The audio track of one video as the walk reports it.
+class VideoTrack final : public FlvAudioConsumer {
+public:
+    VideoTrack(std::string folder, OutputFormat target)
+        : folder_(std::move(folder))
+        , target_(target)
+    {
+    }
+
+    bool OnTrack(FlashSoundFormat format) override
+    {
+        format_ = format;
+        output_ = SoundOutput::Open(folder_, format, target_);
+        return output_ != nullptr;
+    }
+
+    void OnAudioData(std::span<const std::uint8_t> data) override
+    {
+        if (format_.codec == kFlashCodecAdpcm) {
+            // Each tag is a stream of its own: code size and packet headers anew.
+            BitReader bits(data.data(), data.size());
+            output_->AppendAdpcmUntilEnd(bits);
+        } else if (format_.IsNellymoser()) {
+            output_->AppendNellymoser(data);
+        } else {
+            output_->AppendBytes(data);
+        }
+    }
+
+    void OnAacConfig(std::span<const std::uint8_t> config) override
+    {
+        output_->AppendAacConfig(config);
+    }
+
+    void OnAacFrame(std::span<const std::uint8_t> frame) override
+    {
+        output_->AppendAacFrame(frame);
+    }
+
+    FlashSoundFormat format() const { return format_; }
+    SoundOutput* output() { return output_.get(); }
+
+private:
+    std::string folder_;
+    OutputFormat target_;
+    FlashSoundFormat format_;
+    std::unique_ptr<SoundOutput> output_;
+};
+
+} // namespace
+
+ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& progress)
+{
+    progress.setStageCaption("Loading FLV...");
+    pumpMessages();
+    std::optional<FlvReader> reader = FlvReader::Open(request.path);
+    if (!reader)
+        return {};
+    const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
+
+    progress.beginStage(reader->size(), "Decoding FLV...");
+    pumpMessages();
+    VideoTrack track(base.folder(), request.target);
+    reader->Walk(track, progress);
+    // No audio, or a codec that is not converted: nothing to show.
+    if (progress.cancelRequested() || !track.output())
+        return {};
+    const std::optional<SoundOutput::Written> written = track.output()->Finish();
+    if (!written || (written->format != request.target))
+        return {};
+
+    const std::string_view extension = ExtensionOf(written->format);
+    const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
+    base.RemoveReplaced();
+    const std::optional<std::string> linked =
+        LinkOutput(track.output()->file(), path, [&](std::uint64_t n) {
+            return base.base() + "_" + std::to_string(n) + std::string(extension);
+        });
+    if (!linked)
+        return {};
+
+    ExtractedSound sound;
+    sound.channels = track.format().OutputChannels();
+    sound.bitsPerSample = written->bitsPerSample;
+    sound.sampleRate = written->sampleRate;
+    // Whole seconds times the rate, as the length is shown.
+    const std::uint64_t samples = written->wholeSeconds * written->sampleRate;
+    sound.sampleCount = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(samples, std::numeric_limits<std::uint32_t>::max()));
+    sound.format = written->format;
+    sound.path = *linked;
+    sound.onDisk = true;
+
+    ConvertedSource result;
+    result.converted = true;
+    result.outputs.push_back(std::move(sound));
+    return result;
+}
+
+ConvertedSource ConvertSource(const ConversionRequest& request, ProgressSink& progress)
+{
+    return request.kind == SourceKind::Swf ? ConvertMovie(request, progress)
+                                           : ConvertVideo(request, progress);
+}
+
+} // namespace wavelory

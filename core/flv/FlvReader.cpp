@@ -1,0 +1,96 @@
+#include "core/flv/FlvReader.h"
+
+#include "core/common/BitReader.h"
+#include "core/common/File.h"
+#include "core/common/MessagePump.h"
+
+#include <algorithm>
+#include <array>
+
+namespace wavelory {
+namespace {
+
+constexpr std::uint8_t kAacSequenceHeader = 0;
+
+} // namespace
+
+std::optional<FlvReader> FlvReader::Open(const std::string& path)
+{
+    std::optional<File> file = File::OpenForReading(path);
+    if (!file)
+        return std::nullopt;
+    std::array<std::uint8_t, kHeaderSize> header{};
+    const std::optional<std::size_t> got = file->Read(header.data(), header.size());
+    if (!got || *got < header.size() || header[0] != 'F' || header[1] != 'L' || header[2] != 'V')
+        return std::nullopt;
+    const std::optional<std::uint64_t> size = file->Size();
+    if (!size)
+        return std::nullopt;
+
+    FlvReader reader;
+    BitReader fields(header.data(), header.size());
+    fields.SkipBytes(3);
+    reader.version_ = fields.ReadU8();
+    fields.SkipBytes(1); // the flags say nothing the tags do not
+    // The previous-tag-size field after the header is never read.
+    reader.firstTag_ = std::uint64_t{fields.ReadU32BigEndian()} + 4;
+    reader.window_.Attach(std::move(*file), *size);
+    return reader;
+}
+
+void FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progress)
+{
+    const std::uint64_t size = window_.size();
+    std::uint64_t position = firstTag_;
+    progress.reportPosition(std::min(position, size));
+    pumpMessages();
+
+    while (position < size) {
+        const auto header = window_.Bytes(position, kTagHeaderSize);
+        if (!header)
+            break; // a tag header cut off by the end of the file
+        BitReader fields(header->data(), header->size());
+        const std::uint8_t type = fields.ReadU8();
+        const std::uint32_t dataSize = fields.ReadU24BigEndian();
+        const std::uint64_t dataStart = position + kTagHeaderSize;
+        const std::uint64_t tagEnd = dataStart + dataSize;
+        if (tagEnd > size)
+            break;
+        // An audio tag with no data has no sound-information byte either.
+        if (type == kAudioTag && dataSize != 0) {
+            const auto data = window_.Bytes(dataStart, dataSize);
+            if (!data || !HandleAudioTag(*data, consumer))
+                break;
+        }
+        position = tagEnd + 4; // past the previous-tag-size field
+        progress.reportPosition(std::min(position, size));
+        pumpMessages();
+        if (progress.cancelRequested())
+            break;
+    }
+    window_.Release();
+}
+
+bool FlvReader::HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsumer& consumer)
+{
+    if (!track_) {
+        track_ = FlashSoundFormat::FromByte(data[0]);
+        if (!consumer.OnTrack(*track_))
+            return false;
+    }
+    const std::span<const std::uint8_t> rest = data.subspan(1);
+    if (track_->codec != kFlashCodecAac) {
+        consumer.OnAudioData(rest);
+        return true;
+    }
+    // A tag too short for its packet type says nothing.
+    if (rest.empty())
+        return true;
+    if (rest[0] == kAacSequenceHeader)
+        consumer.OnAacConfig(rest.subspan(1));
+    else
+        consumer.OnAacFrame(rest.subspan(1));
+    return true;
+}
+
+} // namespace wavelory

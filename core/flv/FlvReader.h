@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/codecs/FlashSoundFormat.h"
+#include "core/common/FileWindow.h"
+#include "core/common/ProgressSink.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace wavelory {
+
+// What the walk over an FLV file's tags finds in its audio track.
+class FlvAudioConsumer {
+public:
+    virtual ~FlvAudioConsumer() = default;
+
+    // The first audio tag's sound information fixes the track: later tags
+    // claiming another codec change nothing. False stops the walk (a codec
+    // that is not converted, or nowhere to put it).
+    virtual bool OnTrack(FlashSoundFormat format) = 0;
+    // The data of an audio tag after its information byte, for every codec
+    // but AAC. Each tag's ADPCM data is a stream of its own.
+    virtual void OnAudioData(std::span<const std::uint8_t> data) = 0;
+    // AAC packets: an AudioSpecificConfig (a sequence header's bytes) and
+    // raw frames; either may be empty when the tag holds nothing more.
+    virtual void OnAacConfig(std::span<const std::uint8_t> config) = 0;
+    virtual void OnAacFrame(std::span<const std::uint8_t> frame) = 0;
+};
+
+// One FLV file read front to back through a bounded window, so a video of
+// any size costs a few megabytes; offsets are 64-bit. It reports its audio
+// and knows nothing of outputs.
+class FlvReader {
+public:
+    static constexpr std::uint64_t kHeaderSize = 9;
+    static constexpr std::uint64_t kTagHeaderSize = 11;
+    static constexpr std::uint8_t kAudioTag = 8;
+
+    // Reads the 9 header bytes; nothing when the file cannot be read or does
+    // not start "FLV".
+    static std::optional<FlvReader> Open(const std::string& path);
+
+    // Walks every tag from the first, reporting the offset of the next tag
+    // and pumping the user interface after each; stops at a tag cut off by
+    // the end of the file, when the consumer refuses the track, or on
+    // cancel.
+    void Walk(FlvAudioConsumer& consumer, ProgressSink& progress);
+
+    std::uint8_t version() const { return version_; }
+    std::uint64_t size() const { return window_.size(); }
+    std::uint64_t firstTag() const { return firstTag_; }
+
+private:
+    FlvReader() = default;
+    // False when the consumer stops the walk.
+    bool HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsumer& consumer);
+
+    FileWindow window_;
+    std::uint8_t version_ = 0;
+    std::uint64_t firstTag_ = 0;
+    std::optional<FlashSoundFormat> track_;
+};
+
+} // namespace wavelory
