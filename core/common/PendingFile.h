@@ -20,7 +20,10 @@ public:
     enum class LinkResult {
         Linked,
         NameTaken, // still pending: try another name
-        Failed, // still pending, unless nothing was pending
+        // Nothing was pending, or the system refused (another file system,
+        // a missing folder...): what was pending still is, except an unnamed
+        // file whose File the caller closed, which is gone.
+        Failed,
     };
     enum class Method {
         Best, // unnamed where the file system allows it
@@ -45,6 +48,7 @@ public:
 
     // Puts the file at `path`, which must be on the folder's file system.
     // Once Linked nothing is pending any more: Discard only closes the file.
+    // Data is not forced to the disk first (see File::Flush).
     LinkResult LinkAs(const std::string& path);
 
     // Closes the file; a file still pending goes with it.
