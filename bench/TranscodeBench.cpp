@@ -1,3 +1,4 @@
+#include "core/common/FileSystem.h"
 #include "core/common/ProgressSink.h"
 #include "core/transcode/DecodedAudioSource.h"
 #include "core/transcode/Mp3Encoder.h"
@@ -52,6 +53,14 @@ void SetAudioSeconds(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 60);
 }
 
+// The writers never replace a file: each round clears the last one's output.
+void RemoveUntimed(benchmark::State& state, const std::string& path)
+{
+    state.PauseTiming();
+    files::Remove(path);
+    state.ResumeTiming();
+}
+
 // The reference: LAME alone on the same PCM, already planar in memory, in the
 // same blocks and with the same settings as the transcoder.
 void BM_LameAlone(benchmark::State& state)
@@ -64,6 +73,7 @@ void BM_LameAlone(benchmark::State& state)
     }
     const std::string output = inputs.folder / "lame.mp3";
     for (auto _ : state) {
+        RemoveUntimed(state, output);
         Mp3Encoder encoder;
         encoder.Open(output);
         encoder.SetChannels(2);
@@ -86,8 +96,10 @@ void BM_WavToMp3(benchmark::State& state)
 {
     const Inputs& inputs = GetInputs();
     NullProgressSink progress;
+    const std::string output = inputs.folder / "out.mp3";
     for (auto _ : state) {
-        if (!TranscodeToMp3(inputs.wav, inputs.folder / "out.mp3", nullptr, progress))
+        RemoveUntimed(state, output);
+        if (!TranscodeToMp3(inputs.wav, output, nullptr, progress))
             state.SkipWithError("transcode failed");
     }
     SetAudioSeconds(state);
@@ -99,8 +111,10 @@ void BM_ToWav(benchmark::State& state, std::string Inputs::*input)
 {
     const Inputs& inputs = GetInputs();
     NullProgressSink progress;
+    const std::string output = inputs.folder / "out.wav";
     for (auto _ : state) {
-        if (!TranscodeToWav(inputs.*input, inputs.folder / "out.wav", progress))
+        RemoveUntimed(state, output);
+        if (!TranscodeToWav(inputs.*input, output, progress))
             state.SkipWithError("transcode failed");
     }
     SetAudioSeconds(state);

@@ -2,8 +2,9 @@
 
 namespace wavelory::cli {
 
-// Ctrl-C asks the running work to stop: the current source is cancelled and
-// its partial files removed. A second Ctrl-C ends the program at once.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP ask the running work to stop: the
+// current source is cancelled and its partial files removed. A second one
+// ends the program at once, with the status 128 + that signal.
 void InstallInterruptHandler();
 bool InterruptRequested();
 

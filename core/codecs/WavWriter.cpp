@@ -26,7 +26,8 @@ bool WavWriter::Open(
     format_ = MakeWavFormat(stereo, bitsPerSample, sampleRate);
     dataSize_ = 0;
     dataLimit_ = std::min(maxDataBytes_, WavDataLimit(format_.blockAlign));
-    std::optional<File> file = CreateWavFile(path, stereo, bitsPerSample, sampleRate);
+    std::optional<File> file =
+        CreateWavFile(path, stereo, bitsPerSample, sampleRate, WavCreation::NewOnly);
     if (!file)
         return false;
     file_ = std::move(*file);

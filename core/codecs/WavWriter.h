@@ -22,7 +22,9 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
 
     // Creates the file and writes its header; an open file is finished first.
-    // False, with the writer closed, when the file cannot be created.
+    // False, with the writer closed, when the file cannot be created. Never
+    // replaces anything that has the name: callers choose a free name, and
+    // one taken since is refused rather than lost.
     bool Open(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
         std::uint32_t sampleRate);
 

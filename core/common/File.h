@@ -28,6 +28,9 @@ public:
     static std::optional<File> OpenForReading(const std::string& path);
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The descriptor, for the system calls this class does not wrap; -1 when
+    // closed. The file keeps owning it.
+    int Descriptor() const { return fd_; }
 
     // Reads up to `size` bytes at the current offset; fewer only at the end
     // of the file. Nothing on a read error.

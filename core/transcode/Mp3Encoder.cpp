@@ -1,5 +1,7 @@
 #include "core/transcode/Mp3Encoder.h"
 
+#include "core/common/FileSystem.h"
+
 #include <algorithm>
 #include <lame/lame.h>
 #include <utility>
@@ -27,7 +29,7 @@ Mp3Encoder::~Mp3Encoder()
 bool Mp3Encoder::Open(const std::string& path)
 {
     Close();
-    std::optional<File> file = File::CreateOrReplace(path);
+    std::optional<File> file = File::CreateNew(path);
     if (!file)
         return false;
     file_ = std::move(*file);
@@ -35,6 +37,7 @@ bool Mp3Encoder::Open(const std::string& path)
     context_ = lame_init();
     if (!context_) {
         file_.Close();
+        files::Remove(path);
         return false;
     }
     // No tag is ever set, but make sure LAME writes none of its own accord.

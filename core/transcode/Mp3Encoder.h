@@ -24,9 +24,10 @@ public:
     Mp3Encoder(const Mp3Encoder&) = delete;
     Mp3Encoder& operator=(const Mp3Encoder&) = delete;
 
-    // Creates the file, replacing any, and the encoder; an open file is
-    // finished first. False when either cannot be had (the file is then
-    // closed, and left for the caller to delete).
+    // Creates the file and the encoder; an open file is finished first.
+    // Never replaces anything that has the name: callers choose a free name,
+    // and one taken since is refused rather than lost. False when either
+    // cannot be had (a file made here is then removed again).
     bool Open(const std::string& path);
 
     // Each returns LAME's result (0 when accepted).

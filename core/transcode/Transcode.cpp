@@ -107,9 +107,9 @@ bool TranscodeToMp3(const std::string& inputPath, const std::string& outputPath,
     pumpMessages();
 
     Mp3Encoder encoder;
+    // Nothing to remove when this fails: the name may be someone else's file.
     if (!encoder.Open(outputPath)) {
         source.Close();
-        files::Remove(outputPath);
         return false;
     }
     const int channels = source.GetChannels();

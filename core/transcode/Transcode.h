@@ -10,7 +10,9 @@ namespace wavelory {
 // Turn one intermediate audio file (MP3, WAV or ADTS AAC) into one final
 // file, block by block: progress in bytes of decoded PCM, the user interface
 // pumped between blocks, cancel read before every block. On failure or
-// cancel the output file is deleted; the input is never changed.
+// cancel the output file is deleted; the input is never changed. The output
+// is always a new file: anything already at its name makes the call fail and
+// is left as it is.
 
 // MP3 at a constant bitrate chosen from the source's rate and channels:
 // up to 11025 Hz -> 11025 Hz at 24 (mono) or 48 (stereo) kbit/s; up to

@@ -1,5 +1,6 @@
 #include "tests/cli/CliProcess.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -54,10 +55,23 @@ CliProcess::~CliProcess()
     }
 }
 
-void CliProcess::Interrupt() const
+void CliProcess::Signal(int number) const
 {
-    if (pid_ > 0)
-        ::kill(pid_, SIGINT);
+    if (pid_ > 0 && status_ < 0)
+        ::kill(pid_, number);
+}
+
+bool CliProcess::Pause()
+{
+    if (pid_ <= 0 || status_ >= 0)
+        return false;
+    ::kill(pid_, SIGSTOP);
+    int raw = 0;
+    while (::waitpid(pid_, &raw, WUNTRACED) < 0 && errno == EINTR) { }
+    if (WIFSTOPPED(raw))
+        return true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return false;
 }
 
 bool CliProcess::Running()

@@ -17,7 +17,10 @@ public:
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
 
-    void Interrupt() const;
+    void Signal(int number) const;
+    // Stops the program and returns once it has stopped (false when it ended
+    // instead): signals sent meanwhile wait until Signal(SIGCONT).
+    bool Pause();
     // Waits for the end; the exit status, or 128 + the signal that ended it.
     int Wait();
     bool Running();

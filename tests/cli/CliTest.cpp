@@ -5,8 +5,11 @@
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string_view>
 #include <thread>
 
 namespace wavelory {
@@ -167,41 +170,101 @@ TEST(CliTest, MergeJoinsWithTheDialogsChecks)
     EXPECT_EQ(run.err, "File '" + folder / "gone.mp3" + "' don't exist.\n");
 }
 
-// A video whose conversion to MP3 takes a while: a minute of stereo PCM.
+// One second of stereo PCM; two minutes of it take long enough to convert to
+// MP3 (about a second) that a signal finds the conversion running.
+constexpr int kLongSeconds = 120;
+
+test::Bytes PcmSecond()
+{
+    test::Bytes samples;
+    for (const std::int16_t sample : test::Sines(44100, 2, 44100, {440, 660}))
+        test::AppendU16(samples, static_cast<std::uint16_t>(sample));
+    return samples;
+}
+
 test::Bytes LongPcmFlv()
 {
     test::FlvBuilder video;
-    const std::vector<std::int16_t> second = test::Sines(44100, 2, 44100, {440, 660});
-    test::Bytes samples;
-    for (const std::int16_t sample : second)
-        test::AppendU16(samples, static_cast<std::uint16_t>(sample));
-    for (int i = 0; i < 60; ++i)
-        video.Audio({3, 3, true, true}, samples);
+    const test::Bytes second = PcmSecond();
+    for (int i = 0; i < kLongSeconds; ++i)
+        video.Audio({3, 3, true, true}, second);
     return video.bytes();
 }
 
-TEST(CliTest, CtrlCCancelsTheCurrentSourceAndLeavesNoPartialFile)
+test::Bytes LongPcmSwf()
 {
-    TempFolder folder;
-    folder.WriteFile("long.flv", LongPcmFlv());
-    folder.WriteFile("later.flv", test::PcmFlv());
-    test::CliProcess process({"convert", "--json", "long.flv", "later.flv"}, folder.path());
+    const test::Bytes second = PcmSecond();
+    test::Bytes samples;
+    for (int i = 0; i < kLongSeconds; ++i)
+        samples.insert(samples.end(), second.begin(), second.end());
+    test::SwfTimeline tags;
+    tags.Tag(9, {0xFF, 0xFF, 0xFF})
+        .DefineSound(1, {3, 3, true, true}, 44100 * kLongSeconds, samples);
+    tags.ShowFrame().End();
+    return test::BuildSwf(tags);
+}
 
-    // Interrupt once the conversion has written its first file.
+// Starts converting `longName` then `later.flv` in `folder` and returns once
+// the first output file of `longName` shows.
+std::unique_ptr<test::CliProcess> StartLongConversion(
+    const TempFolder& folder, const std::string& longName, const test::Bytes& longSource)
+{
+    folder.WriteFile(longName, longSource);
+    folder.WriteFile("later.flv", test::PcmFlv());
+    auto process = std::make_unique<test::CliProcess>(
+        std::vector<std::string>{"convert", "--json", longName, "later.flv"}, folder.path());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (folder.List().size() < 3 && process.Running() &&
+    while (folder.List().size() < 3 && process->Running() &&
         std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(process.Running()) << "the conversion ended before it could be interrupted";
-    process.Interrupt();
+    return process;
+}
 
-    EXPECT_EQ(process.Wait(), 1);
-    EXPECT_EQ(folder.List(), std::vector<std::string>({"later.flv", "long.flv"}));
-    const std::vector<std::string> lines = Lines(process.out());
-    ASSERT_EQ(lines.size(), 2u) << process.out();
-    EXPECT_NE(lines[0].find(R"j("status":"Cancelled","outputs":[])j"), std::string::npos)
-        << lines[0];
-    EXPECT_NE(lines[1].find(R"j("status":"","outputs":[])j"), std::string::npos) << lines[1];
+// Ctrl-C, a service manager's SIGTERM and a closed terminal's SIGHUP all
+// cancel the current source, remove what it wrote so far and stop.
+TEST(CliTest, AStopSignalCancelsTheCurrentSourceAndLeavesNoPartialFile)
+{
+    const struct {
+        int signal;
+        const char* source;
+    } cases[] = {
+        {SIGINT, "long.flv"}, {SIGTERM, "long.flv"}, {SIGHUP, "long.flv"}, {SIGTERM, "long.swf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " in " << c.source);
+        TempFolder folder;
+        const bool movie = std::string_view(c.source).ends_with(".swf");
+        const std::unique_ptr<test::CliProcess> process =
+            StartLongConversion(folder, c.source, movie ? LongPcmSwf() : LongPcmFlv());
+        ASSERT_TRUE(process->Running()) << "the conversion ended before the signal";
+        process->Signal(c.signal);
+
+        EXPECT_EQ(process->Wait(), 1);
+        // Nothing stays behind, no output and no temporary.
+        EXPECT_EQ(folder.List(), std::vector<std::string>({"later.flv", c.source}));
+        const std::vector<std::string> lines = Lines(process->out());
+        ASSERT_EQ(lines.size(), 2u) << process->out();
+        EXPECT_NE(lines[0].find(R"j("status":"Cancelled","outputs":[])j"), std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[1].find(R"j("status":"","outputs":[])j"), std::string::npos) << lines[1];
+    }
+}
+
+// A second signal quits at once, whatever the first one started.
+TEST(CliTest, ASecondStopSignalQuitsAtOnce)
+{
+    TempFolder folder;
+    const std::unique_ptr<test::CliProcess> process =
+        StartLongConversion(folder, "long.flv", LongPcmFlv());
+    // Both arrive while the program is stopped, so that it cannot finish its
+    // cancel between them.
+    ASSERT_TRUE(process->Pause()) << "the conversion ended before the signals";
+    process->Signal(SIGHUP);
+    process->Signal(SIGTERM);
+    process->Signal(SIGCONT);
+    const int status = process->Wait();
+    // The system picks the order of two pending signals; the later one
+    // gives the status.
+    EXPECT_TRUE(status == 128 + SIGHUP || status == 128 + SIGTERM) << status;
 }
 
 } // namespace

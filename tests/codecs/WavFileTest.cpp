@@ -214,12 +214,13 @@ TEST_F(WavWriterTest, OpenWritesTheHeaderOfCreateWavFile)
     };
     for (const Case& c : {Case{true, 16, 44100}, Case{false, 8, 11025}, Case{true, 8, 5512}}) {
         SCOPED_TRACE(testing::Message() << c.stereo << " " << c.bits << " " << c.rate);
+        test::TempFolder folder;
         WavWriter writer;
-        ASSERT_TRUE(writer.Open(folder_ / "writer.wav", c.stereo, c.bits, c.rate));
+        ASSERT_TRUE(writer.Open(folder / "writer.wav", c.stereo, c.bits, c.rate));
         EXPECT_TRUE(writer.IsOpen());
         EXPECT_EQ(writer.Format(), MakeWavFormat(c.stereo, c.bits, c.rate));
-        ASSERT_TRUE(CreateWavFile(folder_ / "created.wav", c.stereo, c.bits, c.rate));
-        EXPECT_EQ(ReadWholeFile(folder_ / "writer.wav"), ReadWholeFile(folder_ / "created.wav"));
+        ASSERT_TRUE(CreateWavFile(folder / "created.wav", c.stereo, c.bits, c.rate));
+        EXPECT_EQ(ReadWholeFile(folder / "writer.wav"), ReadWholeFile(folder / "created.wav"));
     }
 }
 
@@ -300,6 +301,21 @@ TEST_F(WavWriterTest, FailedOpenLeavesWriterClosed)
     EXPECT_FALSE(writer.WriteSamples(left, right, 1));
     EXPECT_TRUE(writer.Close());
     EXPECT_TRUE(folder_.List().empty());
+}
+
+// The name was free when it was chosen; a file that took it since is kept.
+TEST_F(WavWriterTest, NeverReplacesWhatHasTheName)
+{
+    const Bytes theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    const std::string taken = folder_.WriteFile("taken.wav", theirs);
+    std::filesystem::create_symlink(folder_ / "nowhere.wav", folder_ / "dangling.wav");
+    WavWriter writer;
+    EXPECT_FALSE(writer.Open(taken, true, 16, 44100));
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_FALSE(writer.Open(folder_ / "dangling.wav", true, 16, 44100));
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(ReadWholeFile(taken), theirs);
+    EXPECT_EQ(folder_.List(), std::vector<std::string>({"dangling.wav", "taken.wav"}));
 }
 
 TEST_F(WavWriterTest, StopsAtTheDataLimit)

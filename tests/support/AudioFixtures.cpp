@@ -3,6 +3,7 @@
 #include "core/codecs/WavFile.h"
 #include "core/codecs/WavReader.h"
 #include "core/codecs/WavWriter.h"
+#include "core/common/FileSystem.h"
 #include "core/transcode/Mp3Encoder.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ bool WriteWav8(const std::string& path, const std::vector<std::uint8_t>& interle
 bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
     int sampleRate, int kbps)
 {
+    // The encoder never replaces a file; the fixtures do, as for WAV.
+    files::Remove(path);
     Mp3Encoder encoder;
     if (!encoder.Open(path))
         return false;

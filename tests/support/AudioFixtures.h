@@ -21,7 +21,7 @@ bool WriteWav8(const std::string& path, const std::vector<std::uint8_t>& interle
     int sampleRate);
 
 // An MP3 made by LAME from interleaved samples, at the input rate, constant
-// bitrate, no Info frame.
+// bitrate, no Info frame. Like the WAV files, it replaces a file of that name.
 bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
     int sampleRate, int kbps);
 

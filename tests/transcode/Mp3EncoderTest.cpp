@@ -3,6 +3,7 @@
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -63,6 +64,22 @@ TEST(Mp3EncoderTest, CloseWithoutOpenOrTwiceDoesNothing)
     EXPECT_FALSE(encoder.IsOpen());
 }
 
+// The name was free when it was chosen; a file that took it since is kept.
+TEST(Mp3EncoderTest, NeverReplacesWhatHasTheName)
+{
+    TempFolder folder;
+    const std::vector<std::uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    const std::string taken = folder.WriteFile("taken.mp3", theirs);
+    std::filesystem::create_symlink(folder / "nowhere.mp3", folder / "dangling.mp3");
+    Mp3Encoder encoder;
+    EXPECT_FALSE(encoder.Open(taken));
+    EXPECT_FALSE(encoder.IsOpen());
+    EXPECT_FALSE(encoder.Open(folder / "dangling.mp3"));
+    encoder.Close();
+    EXPECT_EQ(test::ReadWholeFile(taken), theirs);
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"dangling.mp3", "taken.mp3"}));
+}
+
 // Silence, mono and stereo, MPEG 1 and 2: the file is MPEG audio frames from
 // the first byte to the last, with no tag and no Info/Xing frame.
 TEST(Mp3EncoderTest, WritesOnlyAudioFrames)
@@ -75,7 +92,7 @@ TEST(Mp3EncoderTest, WritesOnlyAudioFrames)
     } cases[] = {{1, 22050, 48}, {2, 44100, 128}, {1, 11025, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
-        const std::string path = folder / "silence.mp3";
+        const std::string path = folder / ("silence" + std::to_string(c.rate) + ".mp3");
         {
             Mp3Encoder encoder;
             ASSERT_TRUE(encoder.Open(path));

@@ -9,6 +9,7 @@
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -150,6 +151,30 @@ TEST(TranscodeTest, FailuresLeaveNoOutput)
     }
 }
 
+// Output names are chosen free, but a file can take one before the
+// transcoder gets there: that file is never replaced, nor removed on failure.
+TEST(TranscodeTest, NeverReplacesWhatHasTheOutputName)
+{
+    TempFolder folder;
+    const std::string input = folder / "input.wav";
+    ASSERT_TRUE(test::WriteWav16(input, test::Sines(2000, 1, 11025, {440}), 1, 11025));
+    const std::vector<std::uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    const std::string taken = folder.WriteFile("taken", theirs);
+    const std::string dangling = folder / "dangling";
+    std::filesystem::create_symlink(folder / "nowhere", dangling);
+    for (const bool toMp3 : {true, false}) {
+        for (const std::string& output : {taken, dangling}) {
+            SCOPED_TRACE(output + (toMp3 ? " mp3" : " wav"));
+            RecordingProgress progress;
+            EXPECT_FALSE(toMp3 ? TranscodeToMp3(input, output, nullptr, progress)
+                               : TranscodeToWav(input, output, progress));
+        }
+    }
+    EXPECT_EQ(test::ReadWholeFile(taken), theirs);
+    EXPECT_EQ(std::filesystem::read_symlink(dangling), folder / "nowhere");
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"dangling", "input.wav", "taken"}));
+}
+
 // 8-bit audio is widened as (value - 128) * 256; a stereo WAV of n frames is
 // 44 + 4n bytes with sizes 36 + 4n and 4n.
 TEST(TranscodeTest, WavOutputIsSixteenBit)
@@ -194,8 +219,9 @@ TEST(TranscodeTest, Mp3ToWavKeepsEverySample)
         source.Close();
 
         RecordingProgress progress;
-        ASSERT_TRUE(TranscodeToWav(mp3, folder / "out.wav", progress));
-        const std::vector<std::uint8_t> bytes = test::ReadWholeFile(folder / "out.wav");
+        const std::string wav = folder / ("out" + std::to_string(rate) + ".wav");
+        ASSERT_TRUE(TranscodeToWav(mp3, wav, progress));
+        const std::vector<std::uint8_t> bytes = test::ReadWholeFile(wav);
         EXPECT_EQ(bytes.size(), 44 + length);
         EXPECT_EQ(test::U32At(bytes, 24), static_cast<std::uint32_t>(rate));
     }
@@ -241,9 +267,11 @@ TEST(TranscodeTest, RoundTripKeepsTheSignal)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         RecordingProgress progress;
-        ASSERT_TRUE(TranscodeToMp3(c.input, folder / "mid.mp3", nullptr, progress));
-        ASSERT_TRUE(TranscodeToWav(folder / "mid.mp3", folder / "out.wav", progress));
-        const std::vector<std::int16_t> output = WavSamples(folder / "out.wav");
+        const std::string mid = c.input + ".mp3";
+        const std::string out = c.input + ".out.wav";
+        ASSERT_TRUE(TranscodeToMp3(c.input, mid, nullptr, progress));
+        ASSERT_TRUE(TranscodeToWav(mid, out, progress));
+        const std::vector<std::int16_t> output = WavSamples(out);
         ASSERT_GE(output.size(), c.samples.size());
         const auto [delay, correlation] = BestAlignment(output, c.samples, c.channels);
         EXPECT_GT(correlation, 0.98) << "delay " << delay;
