@@ -232,10 +232,8 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
         sound.record.onDisk = sound.output != nullptr;
         if (sound.output) {
             const std::string_view extension = ExtensionOf(sound.record.format);
-            const std::optional<std::string> linked =
-                LinkOutput(sound.output->file(), paths[i], [&](std::uint64_t n) {
-                    return NumberedName(base.base(), n, extension);
-                });
+            const std::optional<std::string> linked = LinkOutput(sound.output->file(), paths[i],
+                [&](std::uint64_t n) { return NumberedName(base.base(), n, extension); });
             if (!linked)
                 sound.record.onDisk = false;
             else

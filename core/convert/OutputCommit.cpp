@@ -23,9 +23,8 @@ OutputBase::OutputBase(const std::string& sourcePath, const OutputPlaces& places
     std::string_view fallbackFolder, std::vector<std::string> replacing)
     : replacing_(std::move(replacing))
 {
-    base_ = ChooseOutputBase(sourcePath, places, fallbackFolder, [](const std::string& base) {
-        return PendingFile::Create(FolderOf(base)).has_value();
-    });
+    base_ = ChooseOutputBase(sourcePath, places, fallbackFolder,
+        [](const std::string& base) { return PendingFile::Create(FolderOf(base)).has_value(); });
     folder_ = FolderOf(base_);
 }
 

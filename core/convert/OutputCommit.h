@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/PendingFile.h"
 #include "core/common/OutputPlaces.h"
+#include "core/common/PendingFile.h"
 #include "core/convert/OutputNames.h"
 
 #include <functional>
@@ -29,7 +29,9 @@ public:
     bool Taken(const std::string& path) const;
     NameTakenTest TakenTest() const
     {
-        return [this](const std::string& path) { return Taken(path); };
+        return [this](const std::string& path) {
+            return Taken(path);
+        };
     }
 
     // Deletes the outputs being replaced, once every new one is complete.

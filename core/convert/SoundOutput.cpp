@@ -1,33 +1,338 @@
 #include "core/convert/SoundOutput.h"
 
+#include "core/codecs/SoundFileWriter.h"
+#include "core/codecs/WavFile.h"
+#include "core/transcode/AacStreamDecoder.h"
+#include "core/transcode/Mp3Sink.h"
+#include "core/transcode/Mp3StreamDecoder.h"
+#include "core/transcode/PcmStreamDecoder.h"
+#include "core/transcode/Wav16Sink.h"
+
+#include <algorithm>
+#include <array>
+
 namespace wavelory {
+namespace {
+
+bool IsMp3(FlashSoundFormat format)
+{
+    return format.codec == kFlashCodecMp3 || format.codec == kFlashCodecMp3At8k;
+}
+
+PcmFormat PcmOf(FlashSoundFormat format)
+{
+    PcmFormat pcm;
+    pcm.sampleRate = format.SampleRate();
+    pcm.channels = format.OutputChannels();
+    pcm.bitsPerSample = format.OutputBitsPerSample();
+    return pcm;
+}
+
+// Takes PCM and keeps only its length and format: what reading a file back
+// would tell.
+class MeasuringSink final : public PcmSink {
+public:
+    bool Begin(const PcmFormat&) override { return true; }
+    bool Write(std::span<const std::uint8_t>) override { return true; }
+    bool Finish() override { return true; }
+};
+
+SoundOutput::Written Measured(OutputFormat format, bool converted, std::uint32_t sampleRate,
+    std::uint16_t bitsPerSample, std::uint64_t frames)
+{
+    SoundOutput::Written written;
+    written.format = format;
+    written.converted = converted;
+    if (frames != 0) {
+        written.sampleRate = sampleRate;
+        written.bitsPerSample = bitsPerSample;
+        written.frames = frames;
+    }
+    return written;
+}
+
+} // namespace
+
+// One way a sound goes into its file.
+class SoundOutput::Route {
+public:
+    virtual ~Route() = default;
+    virtual void AppendBytes(std::span<const std::uint8_t>) { }
+    virtual void AppendAdpcm(BitSource&, std::uint32_t) { }
+    virtual void AppendAdpcmUntilEnd(BitSource&) { }
+    virtual void AppendNellymoser(std::span<const std::uint8_t>) { }
+    virtual void AppendAacConfig(std::span<const std::uint8_t>) { }
+    virtual void AppendAacFrame(std::span<const std::uint8_t>) { }
+    virtual std::optional<Written> Finish() = 0;
+    virtual PendingFile& file() = 0;
+};
+
+// The sound in its own format: MP3 copied, PCM in a WAV file.
+class SoundOutput::Store final : public Route {
+public:
+    Store(PendingFile file, FlashSoundFormat format, bool measure)
+        : file_(std::move(file))
+        , format_(format)
+        , writer_(IsMp3(format) ? SoundFileWriter::CopyInto(file_.file())
+                                : SoundFileWriter::WavInto(file_.file(), format))
+    {
+        if (measure && IsMp3(format))
+            measure_.emplace(measuring_);
+    }
+
+    bool Ready() const { return writer_ != nullptr; }
+
+    void AppendBytes(std::span<const std::uint8_t> bytes) override
+    {
+        writer_->AppendBytes(bytes);
+        if (measure_)
+            measure_->Feed(bytes);
+    }
+    void AppendAdpcm(BitSource& source, std::uint32_t frames) override
+    {
+        writer_->AppendAdpcm(source, frames);
+    }
+    void AppendAdpcmUntilEnd(BitSource& source) override { writer_->AppendAdpcmUntilEnd(source); }
+    void AppendNellymoser(std::span<const std::uint8_t> bytes) override
+    {
+        writer_->AppendNellymoser(bytes);
+    }
+
+    std::optional<Written> Finish() override
+    {
+        if (!writer_->Finish())
+            return std::nullopt;
+        if (IsMp3(format_)) {
+            if (!measure_)
+                return Measured(OutputFormat::Mp3, false, format_.SampleRate(), 16, 1);
+            measure_->Finish();
+            return Measured(OutputFormat::Mp3, false, measure_->Format().sampleRate, 16,
+                measure_->Decoded() ? measure_->Frames() : 0);
+        }
+        const std::optional<std::uint64_t> size = file_.file().Size();
+        if (!size)
+            return std::nullopt;
+        const PcmFormat pcm = PcmOf(format_);
+        const std::uint64_t data = *size > kWavHeaderSize ? *size - kWavHeaderSize : 0;
+        return Measured(OutputFormat::Wav, false, pcm.sampleRate,
+            static_cast<std::uint16_t>(pcm.bitsPerSample), data / pcm.FrameBytes());
+    }
+
+    PendingFile& file() override { return file_; }
+
+private:
+    PendingFile file_;
+    FlashSoundFormat format_;
+    std::unique_ptr<SoundFileWriter> writer_;
+    MeasuringSink measuring_;
+    std::optional<Mp3StreamDecoder> measure_;
+};
+
+// PCM, ADPCM and Nellymoser decoded and encoded to MP3. A sound with no whole
+// frame of samples stays a WAV file of what it holds.
+class SoundOutput::EncodePcm final : public Route, private ByteSink {
+public:
+    EncodePcm(PendingFile file, FlashSoundFormat format)
+        : file_(std::move(file))
+        , format_(format)
+        , sink_(file_.file())
+        , decoder_(sink_, PcmOf(format))
+        , data_(*this, format)
+    {
+    }
+
+    void AppendBytes(std::span<const std::uint8_t> bytes) override { data_.AppendBytes(bytes); }
+    void AppendAdpcm(BitSource& source, std::uint32_t frames) override
+    {
+        data_.AppendAdpcm(source, frames);
+    }
+    void AppendAdpcmUntilEnd(BitSource& source) override { data_.AppendAdpcmUntilEnd(source); }
+    void AppendNellymoser(std::span<const std::uint8_t> bytes) override
+    {
+        data_.AppendNellymoser(bytes);
+    }
+
+    std::optional<Written> Finish() override
+    {
+        data_.Finish();
+        switch (decoder_.Finish()) {
+        case StreamResult::Finished:
+            return Measured(
+                OutputFormat::Mp3, true, sink_.OutputRate(), 16, sink_.EncodedSamples());
+        case StreamResult::Failed:
+            return std::nullopt;
+        case StreamResult::NoAudio:
+            break;
+        }
+        // Less than one frame: the WAV file holds those bytes and no sample.
+        File& out = file_.file();
+        const PcmFormat pcm = PcmOf(format_);
+        if (!WriteWavHeader(out, pcm.channels == 2, static_cast<std::uint16_t>(pcm.bitsPerSample),
+                pcm.sampleRate) ||
+            !out.Write(head_.data(), headBytes_) || !CompleteWavFile(out))
+            return std::nullopt;
+        return Measured(OutputFormat::Wav, false, 0, 0, 0);
+    }
+
+    PendingFile& file() override { return file_; }
+
+private:
+    void Append(std::span<const std::uint8_t> bytes) override
+    {
+        const std::size_t keep = std::min(bytes.size(), head_.size() - headBytes_);
+        std::copy_n(bytes.begin(), keep, head_.begin() + static_cast<std::ptrdiff_t>(headBytes_));
+        headBytes_ += keep;
+        decoder_.Feed(bytes);
+    }
+    bool Failed() const override { return false; }
+
+    PendingFile file_;
+    FlashSoundFormat format_;
+    Mp3Sink sink_;
+    PcmStreamDecoder decoder_;
+    // The first bytes, all a sound holds when it has no whole frame.
+    std::array<std::uint8_t, 4> head_{};
+    std::size_t headBytes_ = 0;
+    SoundDataWriter data_;
+};
+
+// MP3 decoded to a 16-bit WAV file. Until the first frame decodes the bytes
+// are also copied, so a sound of which nothing decodes stays an MP3 file.
+class SoundOutput::DecodeMp3 final : public Route {
+public:
+    DecodeMp3(PendingFile file, PendingFile copy)
+        : file_(std::move(file))
+        , copy_(std::move(copy))
+        , sink_(file_.file())
+        , decoder_(sink_)
+        , copyWriter_(SoundFileWriter::CopyInto(copy_.file()))
+    {
+    }
+
+    void AppendBytes(std::span<const std::uint8_t> bytes) override
+    {
+        decoder_.Feed(bytes);
+        if (!copyWriter_)
+            return;
+        if (decoder_.Decoded()) {
+            copyWriter_.reset();
+            copy_.Discard();
+        } else {
+            copyWriter_->AppendBytes(bytes);
+        }
+    }
+
+    std::optional<Written> Finish() override
+    {
+        switch (decoder_.Finish()) {
+        case StreamResult::Finished:
+            return Measured(
+                OutputFormat::Wav, true, decoder_.Format().sampleRate, 16, decoder_.Frames());
+        case StreamResult::Failed:
+            return std::nullopt;
+        case StreamResult::NoAudio:
+            break;
+        }
+        if (!copyWriter_ || !copyWriter_->Finish())
+            return std::nullopt;
+        decoded_ = false;
+        return Measured(OutputFormat::Mp3, false, 0, 0, 0);
+    }
+
+    PendingFile& file() override { return decoded_ ? file_ : copy_; }
+
+private:
+    PendingFile file_;
+    PendingFile copy_;
+    Wav16Sink sink_;
+    Mp3StreamDecoder decoder_;
+    std::unique_ptr<SoundFileWriter> copyWriter_;
+    bool decoded_ = true;
+};
+
+// AAC decoded, then written as the target wants it. Nothing of it stays when
+// nothing decodes.
+class SoundOutput::DecodeAac final : public Route {
+public:
+    DecodeAac(PendingFile file, OutputFormat target)
+        : file_(std::move(file))
+        , target_(target)
+    {
+        if (target == OutputFormat::Mp3)
+            sink_ = std::make_unique<Mp3Sink>(file_.file());
+        else
+            sink_ = std::make_unique<Wav16Sink>(file_.file());
+        decoder_.emplace(*sink_);
+    }
+
+    void AppendAacConfig(std::span<const std::uint8_t> config) override
+    {
+        decoder_->Configure(config);
+    }
+    void AppendAacFrame(std::span<const std::uint8_t> frame) override { decoder_->Feed(frame); }
+
+    std::optional<Written> Finish() override
+    {
+        if (decoder_->Finish() != StreamResult::Finished)
+            return std::nullopt;
+        if (target_ == OutputFormat::Mp3) {
+            const auto& mp3 = static_cast<const Mp3Sink&>(*sink_);
+            return Measured(OutputFormat::Mp3, true, mp3.OutputRate(), 16, mp3.EncodedSamples());
+        }
+        return Measured(
+            OutputFormat::Wav, true, decoder_->Format().sampleRate, 16, decoder_->Frames());
+    }
+
+    PendingFile& file() override { return file_; }
+
+private:
+    PendingFile file_;
+    OutputFormat target_;
+    std::unique_ptr<PcmSink> sink_;
+    std::optional<AacStreamDecoder> decoder_;
+};
 
 std::string_view ExtensionOf(OutputFormat format)
 {
     return format == OutputFormat::Mp3 ? ".mp3" : ".wav";
 }
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(
-    const std::string& folder, FlashSoundFormat format, OutputFormat target)
+OutputFormat SoundOutput::OwnFormat(FlashSoundFormat format)
 {
-    if (!format.IsSupported())
+    return IsMp3(format) ? OutputFormat::Mp3 : OutputFormat::Wav;
+}
+
+std::unique_ptr<SoundOutput> SoundOutput::Open(
+    const std::string& folder, FlashSoundFormat format, OutputFormat target, bool measureCopies)
+{
+    const bool aac = format.codec == kFlashCodecAac;
+    if (!format.IsSupported() && !aac && !IsMp3(format))
         return nullptr;
     std::optional<PendingFile> file = PendingFile::Create(folder);
     if (!file)
         return nullptr;
-    std::unique_ptr<SoundOutput> output(new SoundOutput(std::move(*file), format));
-    (void)target;
-    output->writer_ = format.codec == kFlashCodecMp3
-        ? SoundFileWriter::CopyInto(output->file_.file())
-        : SoundFileWriter::WavInto(output->file_.file(), format);
-    if (!output->writer_)
-        return nullptr;
-    return output;
+
+    std::unique_ptr<Route> route;
+    if (aac) {
+        route = std::make_unique<DecodeAac>(std::move(*file), target);
+    } else if (OwnFormat(format) == target) {
+        auto store = std::make_unique<Store>(std::move(*file), format, measureCopies);
+        if (!store->Ready())
+            return nullptr;
+        route = std::move(store);
+    } else if (target == OutputFormat::Mp3) {
+        route = std::make_unique<EncodePcm>(std::move(*file), format);
+    } else {
+        std::optional<PendingFile> copy = PendingFile::Create(folder);
+        if (!copy)
+            return nullptr;
+        route = std::make_unique<DecodeMp3>(std::move(*file), std::move(*copy));
+    }
+    return std::unique_ptr<SoundOutput>(new SoundOutput(std::move(route)));
 }
 
-SoundOutput::SoundOutput(PendingFile file, FlashSoundFormat format)
-    : file_(std::move(file))
-    , format_(format)
+SoundOutput::SoundOutput(std::unique_ptr<Route> route)
+    : route_(std::move(route))
 {
 }
 
@@ -35,33 +340,42 @@ SoundOutput::~SoundOutput() = default;
 
 void SoundOutput::AppendBytes(std::span<const std::uint8_t> bytes)
 {
-    writer_->AppendBytes(bytes);
+    route_->AppendBytes(bytes);
 }
 
 void SoundOutput::AppendAdpcm(BitSource& source, std::uint32_t frames)
 {
-    writer_->AppendAdpcm(source, frames);
+    route_->AppendAdpcm(source, frames);
 }
 
 void SoundOutput::AppendAdpcmUntilEnd(BitSource& source)
 {
-    writer_->AppendAdpcmUntilEnd(source);
+    route_->AppendAdpcmUntilEnd(source);
 }
 
 void SoundOutput::AppendNellymoser(std::span<const std::uint8_t> bytes)
 {
-    writer_->AppendNellymoser(bytes);
+    route_->AppendNellymoser(bytes);
+}
+
+void SoundOutput::AppendAacConfig(std::span<const std::uint8_t> config)
+{
+    route_->AppendAacConfig(config);
+}
+
+void SoundOutput::AppendAacFrame(std::span<const std::uint8_t> frame)
+{
+    route_->AppendAacFrame(frame);
 }
 
 std::optional<SoundOutput::Written> SoundOutput::Finish()
 {
-    if (!writer_->Finish())
-        return std::nullopt;
-    Written written;
-    written.format = OwnFormat(format_);
-    written.sampleRate = format_.SampleRate();
-    written.bitsPerSample = format_.OutputBitsPerSample();
-    return written;
+    return route_->Finish();
+}
+
+PendingFile& SoundOutput::file()
+{
+    return route_->file();
 }
 
 } // namespace wavelory

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/codecs/FlashSoundFormat.h"
-#include "core/codecs/SoundFileWriter.h"
+#include "core/codecs/SoundDataWriter.h"
 #include "core/common/BitSource.h"
 #include "core/common/PendingFile.h"
 #include "core/common/SoundRecords.h"
@@ -19,50 +19,62 @@ namespace wavelory {
 // pipeline (copied, or decoded and encoded) into a file that nobody sees
 // until it is complete and named (PendingFile). Nothing is written anywhere
 // else on the way.
+//
+// A sound becomes a file of its own format (MP3 copied; PCM, ADPCM and
+// Nellymoser in a WAV file) or is converted to the target format (PCM
+// encoded to MP3, MP3 and AAC decoded to WAV). A sound that cannot be
+// converted because nothing of it decodes keeps its own format.
 class SoundOutput {
 public:
     // What a finished sound holds.
     struct Written {
         OutputFormat format = OutputFormat::Wav;
-        // The sound was turned into the other format.
-        bool converted = false;
-        // The rate of a converted MP3 file (LAME may choose another).
+        bool converted = false; // turned into the other format
+        // As a player reading the file back sees it: rate, bits and frames
+        // of the PCM it decodes to; all 0 when nothing decodes.
         std::uint32_t sampleRate = 0;
         std::uint16_t bitsPerSample = 0;
+        std::uint64_t frames = 0;
     };
 
-    // The output of a sound of `format` in `folder`: its own format's file
-    // (MP3 copied, PCM in a WAV file), converted to `target` when that
-    // differs. Nothing for a codec that is not converted, or when the folder
-    // takes no file.
-    static std::unique_ptr<SoundOutput> Open(
-        const std::string& folder, FlashSoundFormat format, OutputFormat target);
+    // The output of a sound of `format` in `folder`, for `target`. Nothing
+    // for a codec that is not converted, or when the folder takes no file.
+    // `measureCopies` decodes a copied MP3 on the way to learn its length,
+    // which a movie's sounds take from their tags instead.
+    static std::unique_ptr<SoundOutput> Open(const std::string& folder, FlashSoundFormat format,
+        OutputFormat target, bool measureCopies = false);
     ~SoundOutput();
+    SoundOutput(const SoundOutput&) = delete;
+    SoundOutput& operator=(const SoundOutput&) = delete;
 
+    // The sound's data as its container holds it.
     void AppendBytes(std::span<const std::uint8_t> bytes);
     void AppendAdpcm(BitSource& source, std::uint32_t frames);
     void AppendAdpcmUntilEnd(BitSource& source);
     void AppendNellymoser(std::span<const std::uint8_t> bytes);
+    void AppendAacConfig(std::span<const std::uint8_t> config);
+    void AppendAacFrame(std::span<const std::uint8_t> frame);
 
-    // Completes the file. Nothing when a write failed: the sound is lost and
-    // nothing of it stays.
+    // Completes the file. Nothing when a write failed, or an AAC sound
+    // decoded to nothing: the sound is lost and nothing of it stays.
     std::optional<Written> Finish();
 
     // The file, to be linked at its name once Finish has succeeded.
-    PendingFile& file() { return file_; }
+    PendingFile& file();
 
-    // The format of the file the sound yields before any conversion.
-    static OutputFormat OwnFormat(FlashSoundFormat format)
-    {
-        return format.codec == kFlashCodecMp3 ? OutputFormat::Mp3 : OutputFormat::Wav;
-    }
+    // The format of the file a sound yields before any conversion.
+    static OutputFormat OwnFormat(FlashSoundFormat format);
 
 private:
-    SoundOutput(PendingFile file, FlashSoundFormat format);
+    class Route;
+    class Store;
+    class EncodePcm;
+    class DecodeMp3;
+    class DecodeAac;
 
-    PendingFile file_;
-    FlashSoundFormat format_;
-    std::unique_ptr<SoundFileWriter> writer_;
+    explicit SoundOutput(std::unique_ptr<Route> route);
+
+    std::unique_ptr<Route> route_;
 };
 
 // ".mp3" or ".wav".

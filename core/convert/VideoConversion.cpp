@@ -26,7 +26,7 @@ public:
     bool OnTrack(FlashSoundFormat format) override
     {
         format_ = format;
-        output_ = SoundOutput::Open(folder_, format, target_);
+        output_ = SoundOutput::Open(folder_, format, target_, true);
         return output_ != nullptr;
     }
 
@@ -82,7 +82,7 @@ ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& pro
     if (progress.cancelRequested() || !track.output())
         return {};
     const std::optional<SoundOutput::Written> written = track.output()->Finish();
-    if (!written || (written->format != request.target))
+    if (!written || written->format != request.target)
         return {};
 
     const std::string_view extension = ExtensionOf(written->format);
@@ -100,7 +100,8 @@ ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& pro
     sound.bitsPerSample = written->bitsPerSample;
     sound.sampleRate = written->sampleRate;
     // Whole seconds times the rate, as the length is shown.
-    const std::uint64_t samples = written->wholeSeconds * written->sampleRate;
+    const std::uint64_t samples =
+        written->sampleRate == 0 ? 0 : written->frames / written->sampleRate * written->sampleRate;
     sound.sampleCount = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(samples, std::numeric_limits<std::uint32_t>::max()));
     sound.format = written->format;

@@ -1,7 +1,6 @@
 #include "core/convert/OutputNames.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace wavelory {
@@ -11,7 +10,9 @@ using Sound = MovieOutputs::Sound;
 
 NameTakenTest TakenAmong(std::set<std::string> names)
 {
-    return [names = std::move(names)](const std::string& path) { return names.contains(path); };
+    return [names = std::move(names)](const std::string& path) {
+        return names.contains(path);
+    };
 }
 
 TEST(OutputNamesTest, MovieOutputsAreNamedAsIfWrittenOneAfterAnother)
@@ -25,22 +26,18 @@ TEST(OutputNamesTest, MovieOutputsAreNamedAsIfWrittenOneAfterAnother)
         {"in walk order, stream ended last",
             {{".wav", ".mp3", ".wav"}, {{0, true, {}}, {2, true, {}}, {1, true, {}}}}, {},
             {"m_001.wav", "m_003.wav", "m_002.mp3"}},
-        {"taken names are skipped",
-            {{".wav", ".wav"}, {{0, true, {}}, {1, true, {}}}}, {"m_001.wav", "m_003.wav"},
-            {"m_002.wav", "m_004.wav"}},
+        {"taken names are skipped", {{".wav", ".wav"}, {{0, true, {}}, {1, true, {}}}},
+            {"m_001.wav", "m_003.wav"}, {"m_002.wav", "m_004.wav"}},
         {"converted sounds take the lowest free numbers",
-            {{".mp3", ".wav", ".wav"},
-                {{0, true, {}}, {1, true, ".mp3"}, {2, true, ".mp3"}}},
-            {}, {"m_001.mp3", "m_002.mp3", "m_003.mp3"}},
+            {{".mp3", ".wav", ".wav"}, {{0, true, {}}, {1, true, ".mp3"}, {2, true, ".mp3"}}}, {},
+            {"m_001.mp3", "m_002.mp3", "m_003.mp3"}},
         {"a name taken by a silent stream is not held against later sounds",
             {{".mp3", ".wav", ".wav"}, {{0, true, {}}, {2, true, ".mp3"}}}, {},
             {"m_001.mp3", "m_002.mp3"}},
-        {"to WAV the same way",
-            {{".wav", ".mp3"}, {{0, true, {}}, {1, true, ".wav"}}}, {},
+        {"to WAV the same way", {{".wav", ".mp3"}, {{0, true, {}}, {1, true, ".wav"}}}, {},
             {"m_001.wav", "m_002.wav"}},
         {"a single sound loses its number", {{".wav"}, {{0, true, ".mp3"}}}, {}, {"m.mp3"}},
-        {"unless the short name is taken", {{".wav"}, {{0, true, {}}}}, {"m.wav"},
-            {"m_001.wav"}},
+        {"unless the short name is taken", {{".wav"}, {{0, true, {}}}}, {"m.wav"}, {"m_001.wav"}},
         {"or the sound is not on disk", {{".wav"}, {{0, false, {}}}}, {}, {"m_001.wav"}},
         {"a single sound numbered otherwise keeps its number", {{".wav"}, {{0, true, {}}}},
             {"m_001.wav"}, {"m_002.wav"}},
