@@ -79,6 +79,8 @@ std::optional<SwfReader> SwfReader::Start(const std::string& path, bool probe)
     // cut it short.
     const std::uint64_t limit =
         probe ? kSwfMovieHeaderMaxBytes : header->declaredLength - kSwfFileHeaderSize;
+    if (!probe)
+        file->AdviseSequential();
     std::optional<SwfBodyCursor> cursor =
         SwfBodyCursor::Create(OpenSwfBody(std::move(*file), *header, limit), kSwfFileHeaderSize);
     if (!cursor)
