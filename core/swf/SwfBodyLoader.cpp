@@ -31,20 +31,6 @@ struct InflateStream {
 
 } // namespace
 
-std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8>& bytes)
-{
-    if ((bytes[0] != 'F' && bytes[0] != 'C') || bytes[1] != 'W' || bytes[2] != 'S')
-        return std::nullopt;
-    SwfFileHeader header;
-    header.bytes = bytes;
-    header.compressed = bytes[0] == 'C';
-    header.version = bytes[3];
-    header.declaredLength = static_cast<std::uint32_t>(bytes[4]) |
-        static_cast<std::uint32_t>(bytes[5]) << 8 | static_cast<std::uint32_t>(bytes[6]) << 16 |
-        static_cast<std::uint32_t>(bytes[7]) << 24;
-    return header;
-}
-
 std::optional<std::uint64_t> ReadPlainBody(File& file, std::uint64_t maxBytes, ByteBuffer& buffer)
 {
     const std::optional<std::uint64_t> fileSize = file.Size();

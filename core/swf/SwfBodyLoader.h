@@ -2,28 +2,12 @@
 
 #include "core/common/ByteBuffer.h"
 #include "core/common/File.h"
+#include "core/swf/SwfHeader.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
 namespace wavelory {
-
-// The 8 bytes that open every SWF file.
-struct SwfFileHeader {
-    std::array<std::uint8_t, 8> bytes{}; // as read, signature not rewritten
-    bool compressed = false; // "CWS": the body is one zlib stream
-    std::uint8_t version = 0;
-    // Length of the whole movie with a plain body, these 8 bytes included.
-    // Untrusted: it only ever caps what is read, never sizes an allocation.
-    std::uint32_t declaredLength = 0;
-};
-
-constexpr std::size_t kSwfFileHeaderSize = 8;
-
-// Checks the signature ("FWS" or "CWS", case-sensitive) and takes the fields
-// apart. Nothing when the signature is wrong.
-std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8>& bytes);
 
 // Reads the plain body that follows the header, at most `maxBytes`, and
 // appends it to `buffer`. Never allocates more than the file holds. Returns

@@ -7,6 +7,7 @@
 #include "core/common/ProgressSink.h"
 #include "core/common/SoundRecords.h"
 #include "core/swf/SoundStream.h"
+#include "core/swf/SwfHeader.h"
 #include "core/swf/SwfOutputNames.h"
 
 #include <cstdint>
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace wavelory {
-
-// The header fields shown for a movie in the source list.
-struct SwfMovieInfo {
-    std::int32_t width = 0; // pixels
-    std::int32_t height = 0; // pixels
-    std::uint32_t frameRate = 0;
-    std::uint32_t frameCount = 0;
-    std::uint16_t version = 0;
-
-    bool operator==(const SwfMovieInfo&) const = default;
-};
 
 struct SwfTagHeader {
     std::uint16_t code = 0;

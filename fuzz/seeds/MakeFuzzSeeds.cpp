@@ -85,7 +85,7 @@ void MovieSeeds(const Sounds& sounds)
         .End();
     const SwfTimeline nested = SwfTimeline().Raw(
         NestedSprites(40, SwfTimeline().DefineSound(7, {3, 0, false, false}, 1, {1}).bytes()));
-    for (const char* target : {"swf_convert", "swf_probe"}) {
+    for (const char* target : {"swf_convert", "swf_probe", "swf_reader"}) {
         Save(target, "all-formats.swf", BuildSwf(all));
         Save(target, "all-formats-zlib.swf", BuildSwf(all, {.compressed = true}));
         Save(target, "nested.swf", BuildSwf(nested));

@@ -185,4 +185,68 @@ Bytes Deflate(const Bytes& bytes, int level)
     return out;
 }
 
+struct StreamedCwsWriter::Stream {
+    z_stream zs{};
+
+    ~Stream() { deflateEnd(&zs); }
+};
+
+StreamedCwsWriter::StreamedCwsWriter(
+    const std::string& path, std::uint32_t declaredLength, const SwfFileOptions& options)
+    : stream_(std::make_unique<Stream>())
+    , out_(path, std::ios::binary | std::ios::trunc)
+{
+    if (deflateInit(&stream_->zs, Z_BEST_SPEED) != Z_OK)
+        throw std::runtime_error("deflateInit failed");
+    Bytes header = {'C', 'W', 'S', options.version};
+    AppendU32(header, declaredLength);
+    out_.write(reinterpret_cast<const char*>(header.data()), 8);
+    Append(SwfMovieHeader(options));
+}
+
+StreamedCwsWriter::~StreamedCwsWriter() = default;
+
+void StreamedCwsWriter::Append(const Bytes& bytes)
+{
+    Compress(bytes.data(), bytes.size(), false);
+}
+
+void StreamedCwsWriter::AppendZeros(std::uint64_t count)
+{
+    const Bytes zeros(std::size_t{1} << 20, 0);
+    while (count > 0) {
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, zeros.size()));
+        Compress(zeros.data(), size, false);
+        count -= size;
+    }
+}
+
+void StreamedCwsWriter::Finish()
+{
+    Compress(nullptr, 0, true);
+    out_.close();
+    if (!out_)
+        throw std::runtime_error("cannot write the streamed movie");
+}
+
+void StreamedCwsWriter::Compress(const std::uint8_t* data, std::size_t size, bool last)
+{
+    z_stream& zs = stream_->zs;
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    bodySize_ += size;
+    std::uint8_t out[64 * 1024];
+    int result;
+    do {
+        zs.next_out = out;
+        zs.avail_out = sizeof out;
+        result = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR)
+            throw std::runtime_error("deflate failed");
+        out_.write(reinterpret_cast<const char*>(out),
+            static_cast<std::streamsize>(sizeof out - zs.avail_out));
+    } while (zs.avail_out == 0 || (last && result != Z_STREAM_END));
+}
+
 } // namespace wavelory::test

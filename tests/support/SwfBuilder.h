@@ -3,7 +3,10 @@
 #include "tests/support/LittleEndian.h"
 
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,5 +92,32 @@ Bytes SwfMovieHeader(const SwfFileOptions& options);
 Bytes BuildSwf(const SwfTimeline& tags, const SwfFileOptions& options = {});
 // The zlib stream of `bytes` (best compression unless told otherwise).
 Bytes Deflate(const Bytes& bytes, int level = 9);
+
+// A CWS file written as its body comes, for movies too large to hold: the
+// file header declaring `declaredLength`, the movie header of `options`,
+// then whatever is appended, deflated at once (fastest level).
+class StreamedCwsWriter {
+public:
+    StreamedCwsWriter(
+        const std::string& path, std::uint32_t declaredLength, const SwfFileOptions& options = {});
+    ~StreamedCwsWriter();
+    StreamedCwsWriter(const StreamedCwsWriter&) = delete;
+    StreamedCwsWriter& operator=(const StreamedCwsWriter&) = delete;
+
+    void Append(const Bytes& bytes);
+    void AppendZeros(std::uint64_t count);
+    // Ends the stream and closes the file; throws when writing failed.
+    void Finish();
+    // Body bytes given so far, movie header included.
+    std::uint64_t bodySize() const { return bodySize_; }
+
+private:
+    void Compress(const std::uint8_t* data, std::size_t size, bool last);
+
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+    std::ofstream out_;
+    std::uint64_t bodySize_ = 0;
+};
 
 } // namespace wavelory::test

@@ -1,0 +1,152 @@
+// The streaming walk against today's whole-movie load and walk, on movies of
+// 48 MiB whose tags hold no sound, so that both do the same work: read (and
+// inflate) every byte and step from tag to tag. The huge movie declares 4 GB
+// and inflates to 1 GiB, one tag of zeros; run its two benchmarks alone under
+// /usr/bin/time -v to see the peak memory of each.
+#include "core/swf/SwfMovie.h"
+#include "core/swf/SwfReader.h"
+#include "tests/support/SwfBuilder.h"
+#include "tests/support/SwfExtraction.h"
+#include "tests/support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+using namespace wavelory;
+
+constexpr std::size_t kBodyBytes = std::size_t{48} << 20;
+
+enum MovieKind : int {
+    kLargeTagsPlain, // 64 KiB tags, half of them in a sprite
+    kLargeTagsCompressed,
+    kSmallTagsCompressed, // 1 KiB tags
+    kHugeCompressed, // 1 GiB of one tag
+};
+
+struct Movie {
+    test::TempFolder folder;
+    std::string path;
+    std::uint64_t bodySize = 0;
+};
+
+// Stretches that barely compress (bitmaps, MP3) between stretches that
+// compress well (shapes), as tags of `tagBytes`.
+test::Bytes Tags(std::size_t tagBytes)
+{
+    std::mt19937 random(42);
+    test::Bytes tags;
+    tags.reserve(kBodyBytes + kBodyBytes / tagBytes * 6);
+    for (std::size_t i = 0; tags.size() < kBodyBytes; ++i) {
+        test::Bytes body(tagBytes);
+        for (std::size_t j = 0; j < tagBytes; ++j)
+            body[j] = static_cast<std::uint8_t>(i % 2 == 0 ? random() : (j / 97) & 0x0F);
+        const test::Bytes tag = test::SwfTag(i % 2 == 0 ? 6 : 2, body, true);
+        tags.insert(tags.end(), tag.begin(), tag.end());
+    }
+    return tags;
+}
+
+const Movie& MovieOf(MovieKind kind)
+{
+    static std::map<MovieKind, std::unique_ptr<Movie>> movies;
+    std::unique_ptr<Movie>& movie = movies[kind];
+    if (movie)
+        return *movie;
+    movie = std::make_unique<Movie>();
+    movie->path = movie->folder / "movie.swf";
+    if (kind == kHugeCompressed) {
+        constexpr std::uint64_t kLongTag = std::uint64_t{1} << 30;
+        test::StreamedCwsWriter writer(movie->path, 0xFFFFFFFF);
+        test::Bytes header;
+        test::AppendU16(header, 1000 << 6 | 0x3F);
+        test::AppendU32(header, static_cast<std::uint32_t>(kLongTag));
+        writer.Append(header);
+        writer.AppendZeros(kLongTag);
+        writer.Append(test::SwfTimeline().End().bytes());
+        writer.Finish();
+        movie->bodySize = writer.bodySize();
+        return *movie;
+    }
+    test::SwfTimeline tags;
+    if (kind == kSmallTagsCompressed) {
+        tags.Raw(Tags(1024));
+    } else {
+        const test::Bytes all = Tags(64 * 1024);
+        const test::Bytes half(all.begin(), all.begin() + all.size() / 2);
+        tags.Raw(half).Sprite(1, test::SwfTimeline().Raw(half).End());
+    }
+    const test::Bytes file = test::BuildSwf(tags.End(), {.compressed = kind != kLargeTagsPlain});
+    movie->folder.WriteFile("movie.swf", file);
+    movie->bodySize = test::BuildSwf(tags).size() - 8;
+    return *movie;
+}
+
+class CountingConsumer final : public SwfSoundConsumer {
+public:
+    void OnEventSound(
+        std::uint16_t, FlashSoundFormat, std::uint32_t, std::span<const std::uint8_t> data) override
+    {
+        bytes += data.size();
+    }
+    void OnStreamHead(FlashSoundFormat, std::uint16_t) override { }
+    void OnStreamBlock(std::span<const std::uint8_t> body) override { bytes += body.size(); }
+    void OnSpriteBegin() override { }
+    void OnSpriteEnd(bool) override { }
+
+    std::uint64_t bytes = 0;
+};
+
+void BM_WholeMovieLoadAndWalk(benchmark::State& state)
+{
+    const Movie& movie = MovieOf(static_cast<MovieKind>(state.range(0)));
+    for (auto _ : state) {
+        SwfMovie swf;
+        NullProgressSink progress;
+        benchmark::DoNotOptimize(test::ExtractSwfSounds(swf, movie.path, progress));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movie.bodySize));
+}
+
+void BM_StreamingWalk(benchmark::State& state)
+{
+    const Movie& movie = MovieOf(static_cast<MovieKind>(state.range(0)));
+    for (auto _ : state) {
+        std::optional<SwfReader> reader = SwfReader::Open(movie.path);
+        if (!reader) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        CountingConsumer consumer;
+        NullProgressSink progress;
+        if (reader->Walk(consumer, progress) != SwfWalkEnd::Finished)
+            state.SkipWithError("walk failed");
+        benchmark::DoNotOptimize(consumer.bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movie.bodySize));
+}
+
+void Movies(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("movie");
+    for (const MovieKind kind : {kLargeTagsPlain, kLargeTagsCompressed, kSmallTagsCompressed})
+        benchmark->Arg(kind);
+}
+
+BENCHMARK(BM_WholeMovieLoadAndWalk)->Apply(Movies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamingWalk)->Apply(Movies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMovieLoadAndWalk)
+    ->Name("BM_HugeWholeMovieLoadAndWalk")
+    ->Arg(kHugeCompressed)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamingWalk)
+    ->Name("BM_HugeStreamingWalk")
+    ->Arg(kHugeCompressed)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

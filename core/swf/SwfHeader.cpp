@@ -1,0 +1,43 @@
+#include "core/swf/SwfHeader.h"
+
+#include "core/common/BitReader.h"
+
+#include <algorithm>
+
+namespace wavelory {
+
+std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8>& bytes)
+{
+    if ((bytes[0] != 'F' && bytes[0] != 'C') || bytes[1] != 'W' || bytes[2] != 'S')
+        return std::nullopt;
+    SwfFileHeader header;
+    header.bytes = bytes;
+    header.compressed = bytes[0] == 'C';
+    header.version = bytes[3];
+    header.declaredLength = static_cast<std::uint32_t>(bytes[4]) |
+        static_cast<std::uint32_t>(bytes[5]) << 8 | static_cast<std::uint32_t>(bytes[6]) << 16 |
+        static_cast<std::uint32_t>(bytes[7]) << 24;
+    return header;
+}
+
+SwfMovieHeaderFields ParseSwfMovieHeader(std::span<const std::uint8_t> body, std::uint8_t version)
+{
+    BitReader reader(body.data(), std::min<std::size_t>(body.size(), kSwfMovieHeaderMaxBytes));
+    const unsigned bits = reader.ReadBits(5);
+    const std::int32_t xMin = reader.ReadSignedBits(bits);
+    const std::int32_t xMax = reader.ReadSignedBits(bits);
+    const std::int32_t yMin = reader.ReadSignedBits(bits);
+    const std::int32_t yMax = reader.ReadSignedBits(bits);
+    SwfMovieHeaderFields header;
+    // Fields of at most 31 bits: the differences cannot overflow.
+    header.info.width = (xMax - xMin) / 20;
+    header.info.height = (yMax - yMin) / 20;
+    reader.ReadU8(); // the fraction of the frame rate is not shown
+    header.info.frameRate = reader.ReadU8();
+    header.info.frameCount = reader.ReadU16();
+    header.info.version = version;
+    header.tagsOffset = reader.Position();
+    return header;
+}
+
+} // namespace wavelory

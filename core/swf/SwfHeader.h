@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace wavelory {
+
+// The 8 bytes that open every SWF file.
+struct SwfFileHeader {
+    std::array<std::uint8_t, 8> bytes{}; // as read, signature not rewritten
+    bool compressed = false; // "CWS": the body is one zlib stream
+    std::uint8_t version = 0;
+    // Length of the whole movie with a plain body, these 8 bytes included.
+    // Untrusted: it only ever caps what is read, never sizes an allocation.
+    std::uint32_t declaredLength = 0;
+};
+
+constexpr std::size_t kSwfFileHeaderSize = 8;
+
+// Checks the signature ("FWS" or "CWS", case-sensitive) and takes the fields
+// apart. Nothing when the signature is wrong.
+std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8>& bytes);
+
+// The header fields shown for a movie in the source list.
+struct SwfMovieInfo {
+    std::int32_t width = 0; // pixels
+    std::int32_t height = 0; // pixels
+    std::uint32_t frameRate = 0;
+    std::uint32_t frameCount = 0;
+    std::uint16_t version = 0;
+
+    bool operator==(const SwfMovieInfo&) const = default;
+};
+
+// The movie header opens the body: the frame rectangle (up to 17 bytes with
+// 31-bit fields), the frame rate and the frame count.
+constexpr std::size_t kSwfMovieHeaderMaxBytes = 21;
+
+struct SwfMovieHeaderFields {
+    SwfMovieInfo info;
+    // Where the first tag starts, counted from the start of the body. Can lie
+    // past the bytes given when the body is shorter than its header.
+    std::uint64_t tagsOffset = 0;
+};
+
+// Takes apart the movie header at the start of `body` (at most its first
+// kSwfMovieHeaderMaxBytes are used); bytes the body lacks read as zero.
+SwfMovieHeaderFields ParseSwfMovieHeader(std::span<const std::uint8_t> body, std::uint8_t version);
+
+} // namespace wavelory

@@ -1,0 +1,237 @@
+#include "core/swf/SwfReader.h"
+
+#include "core/common/MessagePump.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace wavelory {
+namespace {
+
+enum SwfTag : std::uint16_t {
+    kTagEnd = 0,
+    kTagDefineSound = 14,
+    kTagSoundStreamHead = 18,
+    kTagSoundStreamBlock = 19,
+    kTagDefineSprite = 39,
+    kTagSoundStreamHead2 = 45,
+};
+
+// The length of a movie with no tags and the usual 15-bit frame rectangle
+// (8 + 9 + 2 + 2 bytes); anything shorter is refused.
+constexpr std::uint32_t kMinDeclaredLength = 21;
+// A probe reads at most the movie header; a plain movie must hold 20 bytes
+// of it (the 21st only completes the frame count of the widest rectangle).
+constexpr std::uint64_t kProbeRequiredBodyBytes = 20;
+// Deflate turns at most 1032 bytes into one: a compressed movie is no longer
+// than that many times its stream.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+// Sound id, format byte and sample count.
+constexpr std::size_t kDefineSoundFields = 7;
+// Playback format, sound format and samples per block; later fields are not
+// used.
+constexpr std::size_t kStreamHeadFields = 4;
+// Sprite id and frame count in front of a sprite's tags.
+constexpr std::uint64_t kSpriteFields = 4;
+
+std::uint16_t U16At(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return U16At(bytes, at) | static_cast<std::uint32_t>(U16At(bytes, at + 2)) << 16;
+}
+
+} // namespace
+
+std::optional<SwfReader> SwfReader::Open(const std::string& path)
+{
+    return Start(path, false);
+}
+
+std::optional<SwfHeaderFields> SwfReader::Probe(const std::string& path)
+{
+    std::optional<SwfReader> reader = Start(path, true);
+    if (!reader)
+        return std::nullopt;
+    return reader->header_;
+}
+
+std::optional<SwfReader> SwfReader::Start(const std::string& path, bool probe)
+{
+    std::optional<File> file = File::OpenForReading(path);
+    if (!file)
+        return std::nullopt;
+    const std::optional<std::uint64_t> fileSize = file->Size();
+    std::array<std::uint8_t, kSwfFileHeaderSize> headerBytes{};
+    const std::optional<std::size_t> got = file->Read(headerBytes.data(), headerBytes.size());
+    if (!fileSize || !got || *got < headerBytes.size())
+        return std::nullopt;
+    const std::optional<SwfFileHeader> header = ParseSwfFileHeader(headerBytes);
+    if (!header || header->declaredLength < kMinDeclaredLength)
+        return std::nullopt;
+
+    // A probe reads the movie header even where the declared length would
+    // cut it short.
+    const std::uint64_t limit =
+        probe ? kSwfMovieHeaderMaxBytes : header->declaredLength - kSwfFileHeaderSize;
+    if (!probe)
+        file->AdviseSequential();
+    std::optional<SwfBodyCursor> cursor =
+        SwfBodyCursor::Create(OpenSwfBody(std::move(*file), *header, limit), kSwfFileHeaderSize);
+    if (!cursor)
+        return std::nullopt;
+    const std::span<const std::uint8_t> start = cursor->Peek(kSwfMovieHeaderMaxBytes);
+    if (cursor->Failed())
+        return std::nullopt;
+    if (header->compressed ? start.empty() : probe && start.size() < kProbeRequiredBodyBytes)
+        return std::nullopt;
+
+    const SwfMovieHeaderFields fields = ParseSwfMovieHeader(start, header->version);
+    SwfReader reader;
+    reader.header_ = {fields.info, header->declaredLength, header->compressed};
+    reader.tagsStart_ = kSwfFileHeaderSize + fields.tagsOffset;
+    reader.movieEnd_ = header->declaredLength;
+    const std::uint64_t stored = *fileSize - kSwfFileHeaderSize;
+    const std::uint64_t most = !header->compressed ? *fileSize
+        : stored > (UINT64_MAX - kSwfFileHeaderSize) / kMaxInflateRatio
+        ? UINT64_MAX
+        : kSwfFileHeaderSize + stored * kMaxInflateRatio;
+    reader.progressTotal_ = std::min<std::uint64_t>(header->declaredLength, most);
+    if (!probe)
+        cursor->Skip(fields.tagsOffset); // where the data ends first, the walk finds no tag
+    reader.cursor_ = std::move(*cursor);
+    return reader;
+}
+
+SwfReader::HeaderRead SwfReader::ReadTagHeader(std::uint64_t timelineEnd, TagHeader& tag)
+{
+    // A header that runs past the timeline's end stops the timeline,
+    // whatever it says; its bytes past the end are not read.
+    const std::uint64_t position = cursor_.Position();
+    const std::uint64_t room = timelineEnd > position ? timelineEnd - position : 0;
+    if (room < 2)
+        return HeaderRead::TimelineEnds;
+    const std::uint16_t codeAndLength = cursor_.ReadU16();
+    if (cursor_.DataEnded())
+        return HeaderRead::DataEnded;
+    tag.code = static_cast<std::uint16_t>(codeAndLength >> 6);
+    tag.length = codeAndLength & 0x3F;
+    if (tag.length == 0x3F) {
+        if (room < 6)
+            return HeaderRead::TimelineEnds;
+        tag.length = cursor_.ReadU32();
+        if (cursor_.DataEnded())
+            return HeaderRead::DataEnded;
+    }
+    if (tag.length > timelineEnd - cursor_.Position())
+        return HeaderRead::TimelineEnds;
+    return HeaderRead::Tag;
+}
+
+SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
+{
+    // The end of each timeline being walked: the main one, then each sprite
+    // inside the one before. Iterative, so nesting costs no stack.
+    std::vector<std::uint64_t> ends;
+    ends.reserve(kMaxSpriteDepth + 1);
+    ends.push_back(movieEnd_);
+
+    auto report = [&](std::uint64_t position) {
+        progress.reportPosition(position);
+        pumpMessages();
+    };
+    // Every sprite still open is left unfinished.
+    auto stop = [&](SwfWalkEnd end) {
+        for (std::size_t open = ends.size() - 1; open > 0; --open)
+            consumer.OnSpriteEnd(false);
+        return end;
+    };
+    auto dataEnded = [&] {
+        return stop(cursor_.Failed() ? SwfWalkEnd::Failed : SwfWalkEnd::Finished);
+    };
+
+    report(tagsStart_);
+    for (;;) {
+        TagHeader tag;
+        const HeaderRead read = ReadTagHeader(ends.back(), tag);
+        if (read == HeaderRead::DataEnded)
+            return dataEnded();
+        bool timelineEnds = read == HeaderRead::TimelineEnds;
+        if (!timelineEnds) {
+            const std::uint64_t tagEnd = cursor_.Position() + tag.length;
+            switch (tag.code) {
+            case kTagDefineSound: {
+                const auto body = cursor_.ReadTagBody(tag.length);
+                if (!body)
+                    return dataEnded();
+                if (body->size() >= kDefineSoundFields) {
+                    consumer.OnEventSound(U16At(*body, 0), FlashSoundFormat::FromByte((*body)[2]),
+                        U32At(*body, 3), body->subspan(kDefineSoundFields));
+                }
+                break;
+            }
+            case kTagSoundStreamHead:
+            case kTagSoundStreamHead2: {
+                std::array<std::uint8_t, kStreamHeadFields> fields{};
+                const std::size_t held = std::min<std::size_t>(tag.length, fields.size());
+                const auto body = cursor_.ReadTagBody(held);
+                if (!body)
+                    return dataEnded();
+                std::copy(body->begin(), body->end(), fields.begin());
+                // Reported only once the whole tag is known to be there.
+                if (!cursor_.Skip(tag.length - held))
+                    return dataEnded();
+                consumer.OnStreamHead(FlashSoundFormat::FromByte(fields[1]), U16At(fields, 2));
+                break;
+            }
+            case kTagSoundStreamBlock: {
+                const auto body = cursor_.ReadTagBody(tag.length);
+                if (!body)
+                    return dataEnded();
+                consumer.OnStreamBlock(*body);
+                break;
+            }
+            case kTagDefineSprite:
+                // Deeper sprites are passed over whole like any other tag.
+                if (ends.size() <= kMaxSpriteDepth) {
+                    consumer.OnSpriteBegin();
+                    ends.push_back(tagEnd);
+                    if (!cursor_.Skip(std::min<std::uint64_t>(kSpriteFields, tag.length)))
+                        return dataEnded();
+                    report(cursor_.Position());
+                    continue;
+                }
+                [[fallthrough]];
+            default:
+                if (!cursor_.Skip(tag.length))
+                    return dataEnded();
+                break;
+            }
+            report(tagEnd);
+            if (progress.cancelRequested())
+                return stop(SwfWalkEnd::Cancelled);
+            timelineEnds = tag.code == kTagEnd;
+        }
+        if (!timelineEnds)
+            continue;
+        if (ends.size() == 1)
+            return cursor_.Failed() ? SwfWalkEnd::Failed : SwfWalkEnd::Finished;
+        // A sprite's timeline ends; the outer one goes on at the sprite's end.
+        const std::uint64_t spriteEnd = ends.back();
+        const bool whole = cursor_.Skip(spriteEnd - cursor_.Position());
+        if (!whole)
+            return dataEnded();
+        ends.pop_back();
+        consumer.OnSpriteEnd(true);
+        report(spriteEnd);
+        if (progress.cancelRequested())
+            return stop(SwfWalkEnd::Cancelled);
+    }
+}
+
+} // namespace wavelory

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/codecs/FlashSoundFormat.h"
+#include "core/common/ProgressSink.h"
+#include "core/swf/SwfBodyCursor.h"
+#include "core/swf/SwfHeader.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace wavelory {
+
+// What a walk of a movie finds, in the order it finds it. The spans are
+// valid only during the call.
+class SwfSoundConsumer {
+public:
+    virtual ~SwfSoundConsumer() = default;
+
+    // A DefineSound whose body holds at least its 7 fixed bytes; `data` is
+    // the bytes after the sample count (for MP3 the seek field and frames).
+    virtual void OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
+        std::span<const std::uint8_t> data) = 0;
+    // A SoundStreamHead or SoundStreamHead2 of the timeline being walked;
+    // fields past the end of the tag read as zero.
+    virtual void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) = 0;
+    // A SoundStreamBlock's whole body, of the timeline being walked.
+    virtual void OnStreamBlock(std::span<const std::uint8_t> body) = 0;
+    // A sprite's tags are about to be walked: its own timeline, with its own
+    // stream, until the matching OnSpriteEnd.
+    virtual void OnSpriteBegin() = 0;
+    // The sprite's walk is over. `whole` is false when it was not walked to
+    // its end: the movie's data ended inside it (a sprite that runs past the
+    // data counts as damaged, with everything in it), or the walk was
+    // cancelled. The consumer then drops everything reported since the
+    // matching OnSpriteBegin.
+    virtual void OnSpriteEnd(bool whole) = 0;
+};
+
+// The header fields of a movie.
+struct SwfHeaderFields {
+    SwfMovieInfo info; // its version is the file header's
+    std::uint32_t declaredLength = 0; // the file header's, untrusted
+    bool compressed = false;
+
+    bool operator==(const SwfHeaderFields&) const = default;
+};
+
+enum class SwfWalkEnd {
+    Finished, // the main timeline's End, or the end of the data
+    Cancelled,
+    Failed, // a read of the file failed, or a tag body did not fit in memory
+};
+
+// Reads one SWF movie as a stream: the header when opened, then one walk
+// over the tags that reports every sound to a consumer. Memory stays the
+// cursor's window plus the largest sound tag met, whatever the movie
+// declares or inflates to.
+class SwfReader {
+public:
+    // Sprites nested deeper than this are passed over whole, sounds and all.
+    static constexpr unsigned kMaxSpriteDepth = 64;
+
+    // Nothing when the file cannot be read or is no SWF movie: a signature
+    // other than "FWS" or "CWS", a declared length under 21, or a compressed
+    // body that yields no byte.
+    static std::optional<SwfReader> Open(const std::string& path);
+    // The header fields, read with as little of the file as possible: a
+    // plain movie needs 20 body bytes, a compressed one one inflated byte.
+    static std::optional<SwfHeaderFields> Probe(const std::string& path);
+
+    const SwfHeaderFields& header() const { return header_; }
+    // What the walk's positions run up to: the declared length, clamped to
+    // what the file can hold (the file's size when plain; when compressed,
+    // what zlib can make of its bytes at best). The real length shows only
+    // at the end of the walk.
+    std::uint64_t ProgressTotal() const { return progressTotal_; }
+
+    // Walks the main timeline and, inside it, every sprite down to
+    // kMaxSpriteDepth, reporting the sounds to `consumer`. Reports the
+    // position (counted in the file, or in the inflated movie) at the start
+    // of each timeline and after every tag, letting the window pump its
+    // messages each time; stops at a cancel. A timeline stops after its End
+    // tag or at a tag that runs past its end; the walk stops where the data
+    // ends. Call once.
+    SwfWalkEnd Walk(SwfSoundConsumer& consumer, ProgressSink& progress);
+
+    // The bytes of buffer the reader owns.
+    std::size_t HeldBytesCapacity() const { return cursor_.HeldBytesCapacity(); }
+
+private:
+    enum class HeaderRead { Tag, TimelineEnds, DataEnded };
+    struct TagHeader {
+        std::uint16_t code = 0;
+        std::uint32_t length = 0;
+    };
+
+    static std::optional<SwfReader> Start(const std::string& path, bool probe);
+    HeaderRead ReadTagHeader(std::uint64_t timelineEnd, TagHeader& tag);
+
+    SwfHeaderFields header_;
+    std::uint64_t tagsStart_ = 0;
+    std::uint64_t movieEnd_ = 0; // the declared end, where the body is cut off
+    std::uint64_t progressTotal_ = 0;
+    SwfBodyCursor cursor_;
+};
+
+} // namespace wavelory

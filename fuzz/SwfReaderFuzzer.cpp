@@ -1,0 +1,67 @@
+// The streaming movie reader: probe, open and a whole walk. The consumer
+// checks what every consumer relies on: sprites open and close in pairs,
+// never deeper than the limit, and every span it is given can be read.
+#include "core/common/ProgressSink.h"
+#include "core/swf/SwfReader.h"
+#include "fuzz/FuzzFiles.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace wavelory;
+
+class CheckingConsumer final : public SwfSoundConsumer {
+public:
+    void OnEventSound(
+        std::uint16_t, FlashSoundFormat, std::uint32_t, std::span<const std::uint8_t> data) override
+    {
+        Touch(data);
+    }
+    void OnStreamHead(FlashSoundFormat, std::uint16_t) override { }
+    void OnStreamBlock(std::span<const std::uint8_t> body) override { Touch(body); }
+    void OnSpriteBegin() override
+    {
+        if (++depth_ > SwfReader::kMaxSpriteDepth)
+            std::abort();
+    }
+    void OnSpriteEnd(bool) override
+    {
+        if (depth_-- == 0)
+            std::abort();
+    }
+
+    unsigned depth() const { return depth_; }
+    std::uint8_t sum() const { return sum_; }
+
+private:
+    void Touch(std::span<const std::uint8_t> bytes)
+    {
+        for (const std::uint8_t byte : bytes)
+            sum_ = static_cast<std::uint8_t>(sum_ + byte);
+    }
+
+    unsigned depth_ = 0;
+    std::uint8_t sum_ = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = fuzz::WriteInput("movie.swf", data, size);
+    (void)SwfReader::Probe(path);
+    std::optional<SwfReader> reader = SwfReader::Open(path);
+    if (reader) {
+        CheckingConsumer consumer;
+        NullProgressSink progress;
+        reader->Walk(consumer, progress);
+        if (consumer.depth() != 0)
+            std::abort();
+        // Beyond the window only a held tag body, which the file must hold.
+        if (reader->HeldBytesCapacity() > SwfBodyCursor::kWindowSize + 2 * (size + 1032 * size))
+            std::abort();
+    }
+    fuzz::ClearWorkFolder();
+    return 0;
+}

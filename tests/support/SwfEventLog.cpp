@@ -1,0 +1,93 @@
+#include "tests/support/SwfEventLog.h"
+
+namespace wavelory::test {
+
+void SwfEventLog::OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
+    std::span<const std::uint8_t> data)
+{
+    events.push_back(
+        {SwfEvent::Kind::EventSound, id, format, sampleCount, Bytes(data.begin(), data.end())});
+}
+
+void SwfEventLog::OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock)
+{
+    events.push_back({SwfEvent::Kind::StreamHead, 0, format, samplesPerBlock, {}});
+}
+
+void SwfEventLog::OnStreamBlock(std::span<const std::uint8_t> body)
+{
+    events.push_back({SwfEvent::Kind::StreamBlock, 0, {}, 0, Bytes(body.begin(), body.end())});
+}
+
+void SwfEventLog::OnSpriteBegin()
+{
+    SwfEvent event;
+    event.kind = SwfEvent::Kind::SpriteBegin;
+    events.push_back(event);
+}
+
+void SwfEventLog::OnSpriteEnd(bool whole)
+{
+    SwfEvent event;
+    event.kind = SwfEvent::Kind::SpriteEnd;
+    event.whole = whole;
+    events.push_back(event);
+}
+
+std::vector<SwfEvent> KeptEvents(const std::vector<SwfEvent>& events)
+{
+    std::vector<SwfEvent> kept;
+    std::vector<std::size_t> begins;
+    for (const SwfEvent& event : events) {
+        if (event.kind == SwfEvent::Kind::SpriteBegin) {
+            begins.push_back(kept.size());
+        } else if (event.kind == SwfEvent::Kind::SpriteEnd && !begins.empty()) {
+            const std::size_t begin = begins.back();
+            begins.pop_back();
+            if (!event.whole) {
+                kept.resize(begin);
+                continue;
+            }
+        }
+        kept.push_back(event);
+    }
+    return kept;
+}
+
+std::vector<std::string> DescribeEvents(const std::vector<SwfEvent>& events)
+{
+    std::vector<std::string> texts;
+    for (const SwfEvent& event : events) {
+        const std::string codec = "codec " + std::to_string(event.format.codec);
+        switch (event.kind) {
+        case SwfEvent::Kind::EventSound:
+            texts.push_back("sound " + std::to_string(event.id) + " (" + codec + ", " +
+                std::to_string(event.count) + " samples, " + std::to_string(event.data.size()) +
+                " bytes)");
+            break;
+        case SwfEvent::Kind::StreamHead:
+            texts.push_back("head (" + codec + ", " + std::to_string(event.count) + " per block)");
+            break;
+        case SwfEvent::Kind::StreamBlock:
+            texts.push_back("block " + std::to_string(event.data.size()));
+            break;
+        case SwfEvent::Kind::SpriteBegin:
+            texts.push_back("sprite");
+            break;
+        case SwfEvent::Kind::SpriteEnd:
+            texts.push_back(event.whole ? "end" : "end unfinished");
+            break;
+        }
+    }
+    return texts;
+}
+
+std::optional<SwfWalkEnd> WalkSwf(const std::string& path, SwfEventLog& log, ProgressSink& progress)
+{
+    std::optional<SwfReader> reader = SwfReader::Open(path);
+    if (!reader)
+        return std::nullopt;
+    return reader->Walk(log, progress);
+}
+
+} // namespace wavelory::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/swf/SwfReader.h"
+#include "tests/support/LittleEndian.h"
+
+#include <string>
+#include <vector>
+
+namespace wavelory::test {
+
+// One call a walk made to its consumer.
+struct SwfEvent {
+    enum class Kind { EventSound, StreamHead, StreamBlock, SpriteBegin, SpriteEnd };
+
+    Kind kind = Kind::EventSound;
+    std::uint16_t id = 0; // of an event sound
+    FlashSoundFormat format; // of an event sound or a head
+    std::uint32_t count = 0; // an event sound's samples, a head's samples per block
+    Bytes data; // an event sound's bytes after the count, a block's body
+    bool whole = true; // of a sprite's end
+};
+
+// A consumer that keeps every call as it came.
+class SwfEventLog final : public SwfSoundConsumer {
+public:
+    void OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
+        std::span<const std::uint8_t> data) override;
+    void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override;
+    void OnStreamBlock(std::span<const std::uint8_t> body) override;
+    void OnSpriteBegin() override;
+    void OnSpriteEnd(bool whole) override;
+
+    std::vector<SwfEvent> events;
+};
+
+// The events a consumer keeps: a sprite that did not end whole goes, with
+// everything reported inside it.
+std::vector<SwfEvent> KeptEvents(const std::vector<SwfEvent>& events);
+
+// Short texts of the events, for readable comparisons: "sound 3 (codec 2,
+// 1152 samples, 20 bytes)", "head (codec 1, 4096 per block)", "block 20",
+// "sprite", "end", "end unfinished".
+std::vector<std::string> DescribeEvents(const std::vector<SwfEvent>& events);
+
+// Walks the movie at `path` to the end, the log keeping every call; the
+// walk's result, or nothing when the movie does not open.
+std::optional<SwfWalkEnd> WalkSwf(
+    const std::string& path, SwfEventLog& log, ProgressSink& progress);
+
+} // namespace wavelory::test
