@@ -88,13 +88,27 @@ std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uin
         creation == WavCreation::NewOnly ? File::CreateNew(path) : File::CreateOrReplace(path);
     if (!file)
         return std::nullopt;
-    const HeaderBytes header = EncodeHeader(MakeWavFormat(stereo, bitsPerSample, sampleRate));
-    if (!file->Write(header.data(), header.size())) {
+    if (!WriteWavHeader(*file, MakeWavFormat(stereo, bitsPerSample, sampleRate))) {
         file->Close();
         files::Remove(path);
         return std::nullopt;
     }
     return file;
+}
+
+bool WriteWavHeader(File& file, const WavFormat& format)
+{
+    const HeaderBytes header = EncodeHeader(format);
+    return file.Write(header.data(), header.size());
+}
+
+bool WriteWavSizes(File& file, std::uint64_t dataSize)
+{
+    if (dataSize > kWavMaxDataSize)
+        return false;
+    const std::uint64_t size = kWavHeaderSize + dataSize;
+    return WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(size - 8)) &&
+        WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(dataSize));
 }
 
 bool FinishWavFile(File& file)
@@ -119,10 +133,7 @@ bool FinishWavFile(File& file)
             size = limit;
         }
     }
-    // Both values fit in 32 bits once the data is within the limit.
-    ok = ok && WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(*size - 8));
-    ok =
-        ok && WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(*size - kWavHeaderSize));
+    ok = ok && WriteWavSizes(file, *size - kWavHeaderSize);
     file.Close();
     return ok;
 }
