@@ -83,8 +83,7 @@ std::uint64_t WavDataLimit(std::uint16_t blockAlign)
 
 bool WriteWavHeader(File& file, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate)
 {
-    const HeaderBytes header = EncodeHeader(MakeWavFormat(stereo, bitsPerSample, sampleRate));
-    return file.Write(header.data(), header.size());
+    return WriteWavHeader(file, MakeWavFormat(stereo, bitsPerSample, sampleRate));
 }
 
 std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
@@ -94,12 +93,27 @@ std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uin
         creation == WavCreation::NewOnly ? File::CreateNew(path) : File::CreateOrReplace(path);
     if (!file)
         return std::nullopt;
-    if (!WriteWavHeader(*file, stereo, bitsPerSample, sampleRate)) {
+    if (!WriteWavHeader(*file, MakeWavFormat(stereo, bitsPerSample, sampleRate))) {
         file->Close();
         files::Remove(path);
         return std::nullopt;
     }
     return file;
+}
+
+bool WriteWavHeader(File& file, const WavFormat& format)
+{
+    const HeaderBytes header = EncodeHeader(format);
+    return file.Write(header.data(), header.size());
+}
+
+bool WriteWavSizes(File& file, std::uint64_t dataSize)
+{
+    if (dataSize > kWavMaxDataSize)
+        return false;
+    const std::uint64_t size = kWavHeaderSize + dataSize;
+    return WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(size - 8)) &&
+        WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(dataSize));
 }
 
 bool FinishWavFile(File& file)
@@ -131,10 +145,7 @@ bool CompleteWavFile(File& file)
             size = limit;
         }
     }
-    // Both values fit in 32 bits once the data is within the limit.
-    ok = ok && WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(*size - 8));
-    return ok &&
-        WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(*size - kWavHeaderSize));
+    return ok && WriteWavSizes(file, *size - kWavHeaderSize);
 }
 
 } // namespace wavelory

@@ -65,6 +65,15 @@ std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uin
 // empty file; false when the write fails.
 bool WriteWavHeader(File& file, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
 
+// Writes the header of CreateWavFile, both size placeholders included, at
+// the current offset of `file`: for callers that are given an open file.
+bool WriteWavHeader(File& file, const WavFormat& format);
+
+// Writes the real sizes into the header at the start of `file` for a data
+// chunk of `dataSize` bytes, at most WavDataLimit() of its block align; the
+// file stays open.
+bool WriteWavSizes(File& file, std::uint64_t dataSize);
+
 // Writes the real sizes into a file made by CreateWavFile, first cutting the
 // data to WavDataLimit() of the block align in its header, and closes the
 // file. The file is closed even when this fails (false): a file too short to

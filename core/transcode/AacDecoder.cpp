@@ -1,6 +1,7 @@
 #include "core/common/File.h"
 #include "core/transcode/AdtsFrameReader.h"
 #include "core/transcode/AudioDecoder.h"
+#include "core/transcode/FloatSample.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,24 +11,12 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace wavelory {
 namespace {
-
-// Float samples in [-1, 1] to 16 bits, rounded and clipped.
-std::int16_t ToSample(float value)
-{
-    const float scaled = value * 32768.0f;
-    if (!(scaled > -32768.0f)) // also NaN
-        return scaled != scaled ? 0 : -32768;
-    if (scaled >= 32767.0f)
-        return 32767;
-    return static_cast<std::int16_t>(std::lrint(scaled));
-}
 
 // ADTS AAC (LC, HE-AAC, with parametric stereo or up to 8 channels) through
 // libavcodec's own AAC decoder. The format is what the decoder really

@@ -14,10 +14,15 @@ namespace {
 constexpr std::size_t kMaxSamplesPerCall = 65536;
 static_assert(kMaxSamplesPerCall * 5 / 4 + 7200 <= Mp3Encoder::kOutputBufferSize);
 
+constexpr std::size_t WorstCase(std::size_t samples)
+{
+    return samples * 5 / 4 + 7200;
+}
+
 } // namespace
 
 Mp3Encoder::Mp3Encoder()
-    : output_(new std::uint8_t[kOutputBufferSize])
+    : buffer_(new std::uint8_t[kOutputBufferSize])
 {
 }
 
@@ -32,12 +37,29 @@ bool Mp3Encoder::Open(const std::string& path)
     std::optional<File> file = File::CreateNew(path);
     if (!file)
         return false;
-    file_ = std::move(*file);
-    path_ = path;
+    ownFile_ = std::move(*file);
+    output_ = &ownFile_;
+    if (Start())
+        return true;
+    files::Remove(path); // the file made here, and nobody else's
+    return false;
+}
+
+bool Mp3Encoder::Open(File& output)
+{
+    Close();
+    output_ = &output;
+    return Start();
+}
+
+bool Mp3Encoder::Start()
+{
+    pending_ = 0;
+    writeFailed_ = false;
     context_ = lame_init();
     if (!context_) {
-        file_.Close();
-        files::Remove(path);
+        ownFile_.Close();
+        output_ = nullptr;
         return false;
     }
     // No tag is ever set, but make sure LAME writes none of its own accord.
@@ -87,6 +109,29 @@ bool Mp3Encoder::InitParams()
     return context_ && lame_init_params(context_) != -1;
 }
 
+bool Mp3Encoder::WritePending()
+{
+    if (pending_ > 0 && !writeFailed_)
+        writeFailed_ = !output_->Write(buffer_.get(), pending_);
+    pending_ = 0;
+    return !writeFailed_;
+}
+
+bool Mp3Encoder::MakeRoom(std::size_t bytes)
+{
+    if (kOutputBufferSize - pending_ < bytes)
+        WritePending();
+    return !writeFailed_;
+}
+
+bool Mp3Encoder::Take(int bytes)
+{
+    if (bytes < 0)
+        return false;
+    pending_ += static_cast<std::size_t>(bytes);
+    return true;
+}
+
 bool Mp3Encoder::Encode(const std::int16_t* left, const std::int16_t* right, std::size_t count)
 {
     if (!context_ || !IsOpen())
@@ -94,33 +139,65 @@ bool Mp3Encoder::Encode(const std::int16_t* left, const std::int16_t* right, std
     const bool mono = lame_get_num_channels(context_) == 1;
     while (count > 0) {
         const std::size_t samples = std::min(count, kMaxSamplesPerCall);
-        const int bytes = lame_encode_buffer(context_, left, mono ? nullptr : right,
-            static_cast<int>(samples), output_.get(), static_cast<int>(kOutputBufferSize));
-        if (bytes < 0)
+        if (!MakeRoom(WorstCase(samples)))
             return false;
-        if (bytes > 0 && !file_.Write(output_.get(), static_cast<std::size_t>(bytes)))
+        if (!Take(lame_encode_buffer(context_, left, mono ? nullptr : right,
+                static_cast<int>(samples), buffer_.get() + pending_,
+                static_cast<int>(kOutputBufferSize - pending_))))
             return false;
         left += samples;
         if (!mono)
             right += samples;
         count -= samples;
     }
-    return true;
+    return !writeFailed_;
 }
 
-void Mp3Encoder::Close()
+bool Mp3Encoder::EncodeInterleaved(const std::int16_t* frames, std::size_t count)
 {
-    if (!IsOpen())
-        return;
+    if (!context_ || !IsOpen())
+        return false;
+    // LAME's interleaved call always reads two channels; one channel is a
+    // left buffer on its own.
+    const bool mono = lame_get_num_channels(context_) == 1;
+    while (count > 0) {
+        const std::size_t samples = std::min(count, kMaxSamplesPerCall);
+        if (!MakeRoom(WorstCase(samples)))
+            return false;
+        auto* out = buffer_.get() + pending_;
+        const int room = static_cast<int>(kOutputBufferSize - pending_);
+        // LAME only reads the samples; its prototype lacks the const.
+        const int bytes = mono
+            ? lame_encode_buffer(context_, frames, nullptr, static_cast<int>(samples), out, room)
+            : lame_encode_buffer_interleaved(context_, const_cast<std::int16_t*>(frames),
+                  static_cast<int>(samples), out, room);
+        if (!Take(bytes))
+            return false;
+        frames += samples * (mono ? 1 : 2);
+        count -= samples;
+    }
+    return !writeFailed_;
+}
+
+bool Mp3Encoder::Close()
+{
+    if (!context_ && !output_)
+        return true;
+    bool ok = IsOpen();
     if (context_) {
-        const int bytes =
-            lame_encode_flush(context_, output_.get(), static_cast<int>(kOutputBufferSize));
-        if (bytes > 0)
-            file_.Write(output_.get(), static_cast<std::size_t>(bytes));
+        if (ok) {
+            WritePending();
+            ok = Take(lame_encode_flush(context_, buffer_.get() + pending_,
+                static_cast<int>(kOutputBufferSize - pending_)));
+            ok = WritePending() && ok;
+        }
         lame_close(context_);
         context_ = nullptr;
     }
-    file_.Close();
+    ok = ok && !writeFailed_;
+    ownFile_.Close();
+    output_ = nullptr;
+    return ok;
 }
 
 int Mp3Encoder::GetChannels() const

@@ -11,10 +11,10 @@ struct lame_global_struct;
 
 namespace wavelory {
 
-// Writes one MP3 file from planar 16-bit PCM through LAME: MPEG audio frames
-// only, never an Info/Xing frame (the caller switches it off) or an ID3 tag.
-// Call Open, the setters, InitParams, Encode per block, then Close (or let
-// the destructor do it).
+// Writes one MP3 file from 16-bit PCM through LAME: MPEG audio frames only,
+// never an Info/Xing frame (the caller switches it off) or an ID3 tag. Call
+// Open, the setters, InitParams, Encode per block, then Close (or let the
+// destructor do it). LAME's output is gathered and written in large pieces.
 class Mp3Encoder {
 public:
     static constexpr std::size_t kOutputBufferSize = 147456;
@@ -29,6 +29,10 @@ public:
     // and one taken since is refused rather than lost. False when either
     // cannot be had (a file made here is then removed again).
     bool Open(const std::string& path);
+    // Writes into `output` from its current offset instead; the file stays
+    // the caller's, open after Close, and must outlive the encoder's use of
+    // it. False when LAME cannot be had.
+    bool Open(File& output);
 
     // Each returns LAME's result (0 when accepted).
     // 1 or 2; values outside are brought to the nearer.
@@ -44,14 +48,17 @@ public:
     // False when LAME rejects the parameters.
     bool InitParams();
     // Encodes `count` samples per channel; `right` is not read for one
-    // channel. Whatever LAME returns goes to the file in one write. False on
-    // an encoder error or a short write.
+    // channel. False on an encoder error, or when a write of the gathered
+    // output has failed (now or earlier).
     bool Encode(const std::int16_t* left, const std::int16_t* right, std::size_t count);
-    // Flushes the last frames into the file and closes it; nothing when no
-    // file is open. Flush and close errors are not reported.
-    void Close();
+    // The same from `count` interleaved frames of GetChannels() channels.
+    bool EncodeInterleaved(const std::int16_t* frames, std::size_t count);
+    // Flushes the last frames into the file and closes it (a file given to
+    // Open stays open); true when no file is open. False when the flush or
+    // any write since Open failed.
+    bool Close();
 
-    bool IsOpen() const { return file_.IsOpen(); }
+    bool IsOpen() const { return output_ && output_->IsOpen(); }
     // The parameters as LAME holds them; 0 without an encoder.
     int GetChannels() const;
     int GetBitrate() const;
@@ -61,10 +68,20 @@ public:
     int GetOutputRate() const;
 
 private:
-    File file_;
-    std::string path_;
+    bool Start();
+    // Makes room for `bytes` more bytes of LAME output, writing what is
+    // gathered when needed; false once a write has failed.
+    bool MakeRoom(std::size_t bytes);
+    bool WritePending();
+    // Takes the result of one LAME call that wrote at buffer_ + pending_.
+    bool Take(int bytes);
+
+    File ownFile_; // the file opened by path
+    File* output_ = nullptr; // ownFile_ or the caller's
     lame_global_struct* context_ = nullptr;
-    std::unique_ptr<std::uint8_t[]> output_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t pending_ = 0; // gathered bytes at the start of buffer_
+    bool writeFailed_ = false;
 };
 
 } // namespace wavelory

@@ -5,6 +5,7 @@
 #include "core/common/MessagePump.h"
 #include "core/transcode/DecodedAudioSource.h"
 #include "core/transcode/Mp3Encoder.h"
+#include "core/transcode/Mp3Sink.h"
 #include "core/transcode/PcmConverter.h"
 
 #include <array>
@@ -15,20 +16,6 @@ namespace {
 constexpr std::size_t kBlock = AudioReader::kBlockFrames;
 constexpr int kJointStereo = 1;
 constexpr int kMono = 3;
-
-struct Mp3Settings {
-    int rate;
-    int kbps;
-};
-
-Mp3Settings ChooseMp3Settings(std::int32_t sourceRate, bool stereo)
-{
-    if (sourceRate <= 11025)
-        return {11025, stereo ? 48 : 24};
-    if (sourceRate <= 22050)
-        return {22050, stereo ? 64 : 48};
-    return {44100, stereo ? 128 : 96};
-}
 
 // The source's blocks as 16-bit samples: 8-bit audio is widened on the way.
 class SixteenBitBlocks {
@@ -128,13 +115,15 @@ bool TranscodeToMp3(const std::string& inputPath, const std::string& outputPath,
         return false;
     }
 
-    const bool succeeded = PumpBlocks(source, progress,
+    bool succeeded = PumpBlocks(source, progress,
         [&](const std::int16_t* left, const std::int16_t* right, std::size_t frames) {
             return encoder.Encode(left, right, frames);
         });
     if (succeeded && outputRate)
         *outputRate = encoder.GetOutputRate();
-    encoder.Close();
+    // The encoder gathers its output: a failed write can show only here.
+    const bool closed = encoder.Close();
+    succeeded = closed && succeeded;
     source.Close();
     if (!succeeded)
         files::Remove(outputPath);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <lame/lame.h>
 #include <numbers>
 
 namespace wavelory::test {
@@ -71,6 +72,47 @@ bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interlea
     const bool encoded = encoder.Encode(left.data(), right.data(), frames);
     encoder.Close();
     return encoded;
+}
+
+std::vector<std::uint8_t> Mp3WithInfoFrame(
+    const std::vector<std::int16_t>& interleaved, int channels, int sampleRate, int kbps)
+{
+    lame_global_flags* lame = lame_init();
+    if (!lame)
+        return {};
+    lame_set_num_channels(lame, channels);
+    lame_set_in_samplerate(lame, sampleRate);
+    lame_set_out_samplerate(lame, sampleRate);
+    lame_set_brate(lame, kbps);
+    lame_set_mode(lame, channels == 2 ? JOINT_STEREO : MONO);
+    lame_set_bWriteVbrTag(lame, 1);
+    lame_set_write_id3tag_automatic(lame, 0);
+    std::vector<std::uint8_t> bytes;
+    if (lame_init_params(lame) != -1) {
+        const auto frames = interleaved.size() / static_cast<std::size_t>(channels);
+        std::vector<std::int16_t> left(frames), right(frames);
+        for (std::size_t i = 0; i < frames; ++i) {
+            left[i] = interleaved[i * static_cast<std::size_t>(channels)];
+            right[i] =
+                interleaved[i * static_cast<std::size_t>(channels) + (channels == 2 ? 1 : 0)];
+        }
+        bytes.resize(frames * 5 / 4 + 2 * 7200);
+        const int encoded = lame_encode_buffer(lame, left.data(), right.data(),
+            static_cast<int>(frames), bytes.data(), static_cast<int>(bytes.size()));
+        const int flushed = encoded < 0 ? -1
+                                        : lame_encode_flush(lame, bytes.data() + encoded,
+                                              static_cast<int>(bytes.size()) - encoded);
+        bytes.resize(flushed < 0 ? 0 : static_cast<std::size_t>(encoded + flushed));
+        // LAME left room for the Info frame at the start; it is known now.
+        std::vector<std::uint8_t> info(4096);
+        const std::size_t infoSize = lame_get_lametag_frame(lame, info.data(), info.size());
+        if (infoSize == 0 || infoSize > bytes.size())
+            bytes.clear();
+        else
+            std::copy_n(info.begin(), infoSize, bytes.begin());
+    }
+    lame_close(lame);
+    return bytes;
 }
 
 std::optional<WavContents> ReadWav(const std::string& path)

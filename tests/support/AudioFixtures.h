@@ -25,6 +25,12 @@ bool WriteWav8(const std::string& path, const std::vector<std::uint8_t>& interle
 bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
     int sampleRate, int kbps);
 
+// The same as bytes, with LAME's Info frame first: the frame count and the
+// encoder's delay and padding, from which decoders trim the stream back to
+// its samples (gapless playback).
+std::vector<std::uint8_t> Mp3WithInfoFrame(
+    const std::vector<std::int16_t>& interleaved, int channels, int sampleRate, int kbps);
+
 // The format and the data bytes of a PCM WAV file; nothing when it does
 // not read as one.
 struct WavContents {

@@ -1,0 +1,236 @@
+#include "core/common/File.h"
+#include "core/transcode/AacStreamDecoder.h"
+#include "core/transcode/AdtsFrameReader.h"
+#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/Mp3Sink.h"
+#include "core/transcode/PcmStreamDecoder.h"
+#include "tests/support/AdtsBuilder.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <ctime>
+#include <lame/lame.h>
+#include <numeric>
+#include <vector>
+
+// The pipeline's MP3 output against LAME alone on the same PCM, timed in
+// turn within each iteration so that both see the same machine. Counters:
+// "ratio", the pipeline's CPU time over LAME's; "decoding_alone", the same
+// pipeline into a sink that drops the PCM, over LAME's.
+namespace wavelory {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr std::size_t kFrames = 10 * 60 * kRate; // ten minutes of stereo
+constexpr std::size_t kBlock = 1152;
+
+// CPU time of this thread: the machine is shared, and other processes'
+// load would otherwise swamp a difference of a few per cent.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Keeps every PCM byte it is given.
+class MemorySink final : public PcmSink {
+public:
+    bool Begin(const PcmFormat& format) override
+    {
+        format_ = format;
+        return true;
+    }
+    bool Write(std::span<const std::uint8_t> frames) override
+    {
+        bytes_.insert(bytes_.end(), frames.begin(), frames.end());
+        return true;
+    }
+    bool Finish() override { return true; }
+
+    std::vector<std::int16_t> Samples() const
+    {
+        std::vector<std::int16_t> samples(bytes_.size() / 2);
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
+        return samples;
+    }
+
+private:
+    PcmFormat format_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+// Takes PCM and does nothing with it: decoding alone.
+class NullSink final : public PcmSink {
+public:
+    bool Begin(const PcmFormat&) override { return true; }
+    bool Write(std::span<const std::uint8_t>) override { return true; }
+    bool Finish() override { return true; }
+};
+
+// The reference: LAME with the settings the sink chooses for 44100 Hz
+// stereo, the interleaved PCM in blocks of 1152 frames, output to memory.
+std::size_t LameAlone(const std::vector<std::int16_t>& interleaved, std::vector<std::uint8_t>& out)
+{
+    lame_global_flags* lame = lame_init();
+    lame_set_num_channels(lame, 2);
+    lame_set_in_samplerate(lame, kRate);
+    lame_set_bWriteVbrTag(lame, 0);
+    lame_set_brate(lame, 128);
+    lame_set_VBR_min_bitrate_kbps(lame, 128);
+    lame_set_out_samplerate(lame, kRate);
+    lame_set_mode(lame, JOINT_STEREO);
+    lame_set_write_id3tag_automatic(lame, 0);
+    lame_init_params(lame);
+    const std::size_t frames = interleaved.size() / 2;
+    out.resize(frames * 5 / 4 + 7200 * (frames / kBlock + 2));
+    std::size_t used = 0;
+    for (std::size_t at = 0; at < frames; at += kBlock) {
+        const std::size_t count = std::min(kBlock, frames - at);
+        used += static_cast<std::size_t>(
+            lame_encode_buffer_interleaved(lame, const_cast<std::int16_t*>(&interleaved[2 * at]),
+                static_cast<int>(count), out.data() + used, static_cast<int>(out.size() - used)));
+    }
+    used += static_cast<std::size_t>(
+        lame_encode_flush(lame, out.data() + used, static_cast<int>(out.size() - used)));
+    lame_close(lame);
+    return used;
+}
+
+struct Inputs {
+    test::TempFolder folder;
+    std::vector<std::int16_t> pcm = test::Sines(kFrames, 2, kRate, {440, 1250}, 9000);
+    std::vector<std::uint8_t> pcmBytes;
+    // Ten minutes of AAC as raw frames and its configuration, and the PCM
+    // they decode to.
+    std::vector<std::uint8_t> aacConfig;
+    std::vector<std::vector<std::uint8_t>> aacFrames;
+    std::vector<std::int16_t> aacPcm;
+
+    Inputs()
+    {
+        StartAudioLibraries();
+        pcmBytes.resize(pcm.size() * 2);
+        std::memcpy(pcmBytes.data(), pcm.data(), pcmBytes.size());
+
+        test::AdtsToneOptions tone;
+        tone.sampleRate = kRate;
+        tone.samples = kFrames;
+        const std::vector<std::uint8_t> stream = test::EncodeAdtsTone(tone).stream;
+        for (std::size_t at = 0; at < stream.size();) {
+            AdtsHeader header;
+            if (!ParseAdtsHeader(std::span(stream).subspan(at), header))
+                break;
+            if (aacConfig.empty())
+                aacConfig = {static_cast<std::uint8_t>(
+                                 ((stream[at + 2] >> 6) + 1) << 3 | header.sampleRateIndex >> 1),
+                    static_cast<std::uint8_t>(
+                        (header.sampleRateIndex & 1) << 7 | header.channelConfig << 3)};
+            aacFrames.emplace_back(
+                stream.begin() + static_cast<std::ptrdiff_t>(at + header.headerSize),
+                stream.begin() + static_cast<std::ptrdiff_t>(at + header.frameLength));
+            at += header.frameLength;
+        }
+        MemorySink sink;
+        AacStreamDecoder decoder(sink);
+        decoder.Configure(aacConfig);
+        for (const auto& frame : aacFrames)
+            decoder.Feed(frame);
+        decoder.Finish();
+        aacPcm = sink.Samples();
+    }
+};
+
+const Inputs& GetInputs()
+{
+    static const Inputs inputs;
+    return inputs;
+}
+
+// Runs `pipeline` (into a fresh file) and LAME alone on `reference`, in
+// turn, and reports the ratio of their times.
+// `pipeline(sink, file)` makes its sink write into `file`, and is timed
+// decoding into nothing as well: the decoder's own share.
+template <typename Pipeline>
+void Compare(benchmark::State& state, const std::vector<std::int16_t>& reference, Pipeline pipeline)
+{
+    const Inputs& inputs = GetInputs();
+    std::vector<std::uint8_t> memory;
+    std::vector<double> lameSeconds;
+    std::vector<double> pipelineSeconds;
+    std::vector<double> decodeSeconds;
+    std::size_t lameBytes = 0;
+    bool lameFirst = true;
+    for (auto _ : state) {
+        const auto runLame = [&] {
+            const double start = ThreadSeconds();
+            lameBytes = LameAlone(reference, memory);
+            lameSeconds.push_back(ThreadSeconds() - start);
+        };
+        // The order changes every iteration, so that neither always runs
+        // on a warmer machine.
+        if (lameFirst)
+            runLame();
+        std::optional<File> file = File::CreateOrReplace(inputs.folder / "out.mp3");
+        double start = ThreadSeconds();
+        if (!file || !pipeline(Mp3Sink(*file)))
+            state.SkipWithError("the pipeline failed");
+        pipelineSeconds.push_back(ThreadSeconds() - start);
+        state.SetIterationTime(pipelineSeconds.back());
+        start = ThreadSeconds();
+        pipeline(NullSink());
+        decodeSeconds.push_back(ThreadSeconds() - start);
+        if (!lameFirst)
+            runLame();
+        lameFirst = !lameFirst;
+    }
+    const auto sum = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0);
+    };
+    const auto least = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    // The fastest run of each is the one least disturbed; the totals show
+    // the spread.
+    state.counters["ratio"] = least(pipelineSeconds) / least(lameSeconds);
+    state.counters["ratio_total"] = sum(pipelineSeconds) / sum(lameSeconds);
+    state.counters["decoding_alone"] = least(decodeSeconds) / least(lameSeconds);
+    state.counters["lame_s"] = least(lameSeconds);
+    // The two made the same MP3: the comparison is fair.
+    memory.resize(lameBytes);
+    state.counters["same_mp3"] = test::ReadWholeFile(inputs.folder / "out.mp3") == memory ? 1 : 0;
+}
+
+void BM_PcmThroughMp3Sink(benchmark::State& state)
+{
+    const Inputs& inputs = GetInputs();
+    Compare(state, inputs.pcm, [&](PcmSink&& sink) {
+        PcmStreamDecoder decoder(sink, {kRate, 2, 16});
+        // Pieces the size of a SWF stream block at this rate.
+        constexpr std::size_t kPiece = 1470 * 4;
+        const std::span<const std::uint8_t> bytes(inputs.pcmBytes);
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+            decoder.Feed(bytes.subspan(at, std::min(kPiece, bytes.size() - at)));
+        return decoder.Finish() == StreamResult::Finished;
+    });
+}
+BENCHMARK(BM_PcmThroughMp3Sink)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+void BM_AacToMp3(benchmark::State& state)
+{
+    const Inputs& inputs = GetInputs();
+    Compare(state, inputs.aacPcm, [&](PcmSink&& sink) {
+        AacStreamDecoder decoder(sink);
+        decoder.Configure(inputs.aacConfig);
+        for (const auto& frame : inputs.aacFrames)
+            decoder.Feed(frame);
+        return decoder.Finish() == StreamResult::Finished;
+    });
+}
+BENCHMARK(BM_AacToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+} // namespace
+} // namespace wavelory

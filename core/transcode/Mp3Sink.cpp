@@ -1,0 +1,81 @@
+#include "core/transcode/Mp3Sink.h"
+
+namespace wavelory {
+namespace {
+
+constexpr int kJointStereo = 1;
+constexpr int kMono = 3;
+
+} // namespace
+
+Mp3Settings ChooseMp3Settings(std::int32_t sourceRate, bool stereo)
+{
+    if (sourceRate <= 11025)
+        return {11025, stereo ? 48 : 24};
+    if (sourceRate <= 22050)
+        return {22050, stereo ? 64 : 48};
+    return {44100, stereo ? 128 : 96};
+}
+
+Mp3Sink::Mp3Sink(File& output)
+    : output_(output)
+{
+}
+
+bool Mp3Sink::Begin(const PcmFormat& format)
+{
+    if (state_ != State::Idle)
+        return false;
+    state_ = State::Failed;
+    if (!blocks_.Configure(format, kBlockFrames) || !encoder_.Open(output_))
+        return false;
+    const auto rate = static_cast<std::int32_t>(format.sampleRate);
+    const bool stereo = blocks_.Channels() == 2;
+    const Mp3Settings settings = ChooseMp3Settings(rate, stereo);
+    encoder_.SetChannels(static_cast<int>(blocks_.Channels()));
+    encoder_.SetInputRate(rate);
+    encoder_.SetWriteInfoFrame(false);
+    encoder_.SetBitrate(settings.kbps);
+    encoder_.SetOutputRate(settings.rate);
+    encoder_.SetMode(stereo ? kJointStereo : kMono);
+    if (!encoder_.InitParams()) {
+        encoder_.Close();
+        return false;
+    }
+    outputRate_ = encoder_.GetOutputRate();
+    state_ = State::Running;
+    return true;
+}
+
+bool Mp3Sink::Encode(const std::int16_t* samples, std::size_t frames)
+{
+    return encoder_.EncodeInterleaved(samples, frames);
+}
+
+bool Mp3Sink::Write(std::span<const std::uint8_t> frames)
+{
+    if (state_ != State::Running)
+        return false;
+    if (!blocks_.Add(frames, [this](const std::int16_t* samples, std::size_t count) {
+            return Encode(samples, count);
+        })) {
+        state_ = State::Failed;
+        return false;
+    }
+    return true;
+}
+
+bool Mp3Sink::Finish()
+{
+    if (state_ != State::Running) {
+        encoder_.Close();
+        return false;
+    }
+    bool ok = blocks_.Flush(
+        [this](const std::int16_t* samples, std::size_t count) { return Encode(samples, count); });
+    ok = encoder_.Close() && ok;
+    state_ = ok ? State::Finished : State::Failed;
+    return ok;
+}
+
+} // namespace wavelory

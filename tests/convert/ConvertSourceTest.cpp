@@ -1,0 +1,172 @@
+#include "core/convert/ConvertSource.h"
+
+#include "tests/app/SourceFixtures.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+
+namespace wavelory {
+namespace {
+
+using test::Bytes;
+using test::TempFolder;
+
+// Lists the folder at every step of the conversion, and cancels on request.
+class WatchingProgress final : public ProgressSink {
+public:
+    explicit WatchingProgress(const TempFolder& folder, std::size_t cancelAfter = SIZE_MAX)
+        : folder_(folder)
+        , cancelAfter_(cancelAfter)
+    {
+    }
+
+    void setStageCaption(const std::string&) override { Look(); }
+    void beginStage(std::uint64_t, const std::string&) override { Look(); }
+    void reportPosition(std::uint64_t) override
+    {
+        Look();
+        ++reports_;
+    }
+    bool cancelRequested() const override { return reports_ >= cancelAfter_; }
+
+    // Every name seen in the folder while the conversion ran.
+    const std::set<std::string>& seen() const { return seen_; }
+
+private:
+    void Look()
+    {
+        for (const std::string& name : folder_.List())
+            seen_.insert(name);
+    }
+
+    const TempFolder& folder_;
+    std::size_t cancelAfter_;
+    std::size_t reports_ = 0;
+    std::set<std::string> seen_;
+};
+
+Bytes Mp3Tone()
+{
+    TempFolder scratch;
+    const std::string path = scratch / "tone.mp3";
+    test::WriteMp3(path, test::Sines(4410, 1, 22050, {440}), 1, 22050, 48);
+    return test::ReadWholeFile(path);
+}
+
+// A movie whose sounds take every route: PCM copied or encoded, MP3 copied or
+// decoded.
+Bytes MixedMovie()
+{
+    test::SwfTimeline tags;
+    tags.DefineSound(1, {3, 2, true, false}, 1000, test::PcmSamples(1000));
+    tags.ShowFrame();
+    Bytes mp3 = {0, 0}; // the seek field
+    const Bytes frames = Mp3Tone();
+    mp3.insert(mp3.end(), frames.begin(), frames.end());
+    tags.DefineSound(2, {2, 2, true, false}, 4410, mp3);
+    tags.ShowFrame().End();
+    return test::BuildSwf(tags, {});
+}
+
+ConversionRequest Request(const std::string& path, SourceKind kind, OutputFormat target)
+{
+    ConversionRequest request;
+    request.path = path;
+    request.kind = kind;
+    request.target = target;
+    request.places = {[] { return std::string(); }, [] { return std::string(); }};
+    return request;
+}
+
+TEST(ConvertSourceTest, OutputsAppearOnlyWholeAndNothingElseIsEverSeen)
+{
+    const struct {
+        const char* source;
+        Bytes bytes;
+        SourceKind kind;
+        OutputFormat target;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {"m.swf", MixedMovie(), SourceKind::Swf, OutputFormat::Mp3, {"m_001.mp3", "m_002.mp3"}},
+        {"m.swf", MixedMovie(), SourceKind::Swf, OutputFormat::Wav, {"m_001.wav", "m_002.wav"}},
+        {"v.flv", test::PcmFlv(), SourceKind::Flv, OutputFormat::Mp3, {"v.mp3"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.WriteFile(c.source, c.bytes);
+        WatchingProgress progress(folder);
+        const ConvertedSource result = ConvertSource(Request(path, c.kind, c.target), progress);
+
+        ASSERT_TRUE(result.converted) << c.source;
+        EXPECT_EQ(progress.seen(), std::set<std::string>({c.source})) << c.source;
+        std::vector<std::string> expected = c.outputs;
+        expected.push_back(c.source);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.List(), expected);
+        ASSERT_EQ(result.outputs.size(), c.outputs.size());
+        for (std::size_t i = 0; i < c.outputs.size(); ++i)
+            EXPECT_EQ(result.outputs[i].path, folder / c.outputs[i]);
+    }
+}
+
+TEST(ConvertSourceTest, CancelAndFailureLeaveTheFolderAsItWas)
+{
+    TempFolder folder;
+    const std::string path = folder.WriteFile("m.swf", MixedMovie());
+    const std::string earlier = folder.WriteFile("m_001.mp3", {1, 2, 3});
+    ConversionRequest request = Request(path, SourceKind::Swf, OutputFormat::Mp3);
+    request.replacing = {earlier};
+
+    WatchingProgress cancelling(folder, 2);
+    EXPECT_FALSE(ConvertSource(request, cancelling).converted);
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"m.swf", "m_001.mp3"}));
+
+    // Writes beyond a file size limit fail as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    WatchingProgress progress(folder);
+    const ConvertedSource result = ConvertSource(request, progress);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result.converted);
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"m.swf", "m_001.mp3"}));
+    EXPECT_EQ(test::ReadWholeFile(earlier), Bytes({1, 2, 3}));
+}
+
+TEST(ConvertSourceTest, AacWithoutAUsableConfigurationFailsCleanly)
+{
+    const Bytes frame(200, 0x21);
+    const struct {
+        const char* name;
+        Bytes video;
+    } cases[] = {
+        {"no configuration", test::FlvBuilder().AacRaw(frame).AacRaw(frame).bytes()},
+        {"two bytes of garbage",
+            test::FlvBuilder().AacSequenceHeader({0xFF, 0xFF}).AacRaw(frame).bytes()},
+        {"configuration only", test::FlvBuilder().AacSequenceHeader({0x12, 0x10}).bytes()},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.WriteFile("v.flv", c.video);
+        for (const OutputFormat target : {OutputFormat::Mp3, OutputFormat::Wav}) {
+            NullProgressSink progress;
+            EXPECT_FALSE(ConvertSource(Request(path, SourceKind::Flv, target), progress).converted)
+                << c.name;
+            EXPECT_EQ(folder.List(), std::vector<std::string>({"v.flv"})) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace wavelory
