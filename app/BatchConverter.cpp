@@ -3,35 +3,23 @@
 #include "app/Texts.h"
 #include "core/common/FileSystem.h"
 #include "core/common/MessagePump.h"
-#include "core/flv/FlvFile.h"
-#include "core/swf/SwfMovie.h"
+#include "core/convert/ConvertSource.h"
 
 #include <memory>
 
 namespace wavelory {
 namespace {
 
-// Files of an earlier conversion go before a new one, whatever its outcome.
-void DeleteOutputs(SourceFile& source)
+// The files of an earlier conversion, which the new one replaces once it has
+// succeeded.
+std::vector<std::string> OutputsOnDisk(const SourceFile& source)
 {
+    std::vector<std::string> paths;
     for (const ExtractedSound& sound : source.outputs) {
         if (sound.onDisk)
-            files::Remove(sound.path);
+            paths.push_back(sound.path);
     }
-    source.outputs.clear();
-}
-
-ExtractedSound FlvOutput(const FlvFile& video, OutputFormat format)
-{
-    ExtractedSound sound;
-    sound.channels = video.channels();
-    sound.bitsPerSample = video.bitsPerSample();
-    sound.sampleRate = video.sampleRate();
-    sound.sampleCount = video.sampleCount();
-    sound.format = format;
-    sound.path = video.outputPath();
-    sound.onDisk = true;
-    return sound;
+    return paths;
 }
 
 // The file the file manager opens on after a batch: the first output on
@@ -105,9 +93,6 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
     pumpMessages();
     WaitCursor wait(ui_);
 
-    // One object of each kind serves the whole batch; each driver resets it.
-    auto movie = std::make_unique<SwfMovie>();
-    auto video = std::make_unique<FlvFile>();
     const int shownRow = sourceList_.selectedRow();
 
     ui_.setMainWindowEnabled(false);
@@ -115,6 +100,7 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
     progress->setBatchRange(sources.size());
     pumpMessages();
 
+    std::vector<SourceFile*> convertedSources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         SourceFile& source = *sources[i];
         setStatus(source, std::string(texts::kStatusConverting));
@@ -123,22 +109,21 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         progress->stepBatch();
         pumpMessages();
 
-        DeleteOutputs(source);
-        bool converted = false;
-        if (source.kind == SourceKind::Swf) {
-            converted = movie->ConvertSwf(source.path, format, *progress);
-            if (converted)
-                source.outputs = movie->sounds();
-        } else {
-            converted = video->Convert(source.path, format, *progress);
-            if (converted)
-                source.outputs.push_back(FlvOutput(*video, format));
-        }
+        ConversionRequest request;
+        request.path = source.path;
+        request.kind = source.kind;
+        request.target = format;
+        request.replacing = OutputsOnDisk(source);
+        // A conversion that fails or is cancelled leaves the earlier outputs.
+        ConvertedSource converted = ConvertSource(request, *progress);
+        if (converted.converted)
+            source.outputs = std::move(converted.outputs);
+        if (source.row == shownRow)
+            AppendOutputRows(outputList_, source);
         std::string status;
-        if (converted) {
+        if (converted.converted) {
             status = texts::SoundCount(source.outputs.size());
-            if (source.row == shownRow)
-                AppendOutputRows(outputList_, source);
+            convertedSources.push_back(&source);
         } else if (!progress->cancelRequested()) {
             status = texts::kStatusFailure;
         }
@@ -161,7 +146,7 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
     progress.reset();
     ui_.setMainWindowEnabled(true);
 
-    if (const ExtractedSound* shown = FirstOutputToShow(sources))
+    if (const ExtractedSound* shown = FirstOutputToShow(convertedSources))
         ui_.showInExplorer(shown->path);
 }
 

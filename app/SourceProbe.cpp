@@ -2,7 +2,8 @@
 
 #include "core/common/File.h"
 #include "core/common/FileSystem.h"
-#include "core/flv/FlvFile.h"
+#include "core/flv/FlvReader.h"
+#include "core/swf/SwfReader.h"
 
 namespace wavelory {
 namespace {
@@ -34,14 +35,13 @@ bool HasSourceExtension(std::string_view path)
 ProbeOutcome ProbeSource(const std::string& path)
 {
     if (files::HasExtension(path, ".swf")) {
-        if (const std::optional<SwfMovieInfo> info = SwfMovie::Probe(path))
-            return {SourceDetails{SourceKind::Swf, info->version, *info}, {}};
+        if (const std::optional<SwfHeaderFields> header = SwfReader::Probe(path))
+            return {SourceDetails{SourceKind::Swf, header->info.version, header->info}, {}};
         return Refused(UnreadableReason(path).value_or("not a SWF movie"));
     }
     if (files::HasExtension(path, ".flv")) {
-        FlvFile video;
-        if (video.Load(path, true))
-            return {SourceDetails{SourceKind::Flv, video.version(), {}}, {}};
+        if (const std::optional<FlvReader> video = FlvReader::Open(path))
+            return {SourceDetails{SourceKind::Flv, video->version(), {}}, {}};
         return Refused(UnreadableReason(path).value_or("not an FLV video"));
     }
     return Refused(files::Exists(path) ? "not a .swf or .flv file" : "no such file");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/SoundRecords.h"
-#include "core/swf/SwfMovie.h"
+#include "core/swf/SwfHeader.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #include "core/codecs/Dct4.h"
 #include "core/codecs/NellymoserBlockDecoder.h"
 #include "core/codecs/NellymoserDecoder.h"
+#include "core/common/OutputBuffer.h"
 #include "core/codecs/NellymoserNoise.h"
 #include "core/common/File.h"
 #include "tests/support/NellymoserBlocks.h"
@@ -126,7 +127,8 @@ void BM_StreamToFile(benchmark::State& state)
             state.SkipWithError("cannot create the output");
             return;
         }
-        NellymoserDecoder decoder(&*file);
+        OutputBuffer unbuffered(*file, 0);
+        NellymoserDecoder decoder(&unbuffered);
         for (std::size_t at = 0; at < blocks.size(); at += piece)
             decoder.Feed(blocks.data() + at, std::min(piece, blocks.size() - at), false);
         decoder.Feed(nullptr, 0, true);

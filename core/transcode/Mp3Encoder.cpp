@@ -191,6 +191,8 @@ bool Mp3Encoder::Close()
                 static_cast<int>(kOutputBufferSize - pending_)));
             ok = WritePending() && ok;
         }
+        encodedSamples_ = std::uint64_t(std::max(lame_get_frameNum(context_), 0)) *
+            std::uint64_t(std::max(lame_get_framesize(context_), 0));
         lame_close(context_);
         context_ = nullptr;
     }

@@ -66,8 +66,12 @@ public:
     int GetMode() const;
     // The output rate LAME settled on (after InitParams).
     int GetOutputRate() const;
+    // Samples per channel in the MPEG frames of the last file closed: what a
+    // decoder reading it back delivers.
+    std::uint64_t GetEncodedSamples() const { return encodedSamples_; }
 
 private:
+    std::uint64_t encodedSamples_ = 0;
     bool Start();
     // Makes room for `bytes` more bytes of LAME output, writing what is
     // gathered when needed; false once a write has failed.

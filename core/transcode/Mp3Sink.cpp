@@ -74,6 +74,7 @@ bool Mp3Sink::Finish()
     bool ok = blocks_.Flush(
         [this](const std::int16_t* samples, std::size_t count) { return Encode(samples, count); });
     ok = encoder_.Close() && ok;
+    encodedSamples_ = encoder_.GetEncodedSamples();
     state_ = ok ? State::Finished : State::Failed;
     return ok;
 }

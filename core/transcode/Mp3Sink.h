@@ -38,6 +38,8 @@ public:
     // The rate of the MP3's frames as LAME settled it; 0 until Begin has
     // succeeded.
     std::int32_t OutputRate() const { return outputRate_; }
+    // Samples per channel of the MP3 frames written, kept after Finish.
+    std::uint64_t EncodedSamples() const { return encodedSamples_; }
 
 private:
     enum class State { Idle, Running, Finished, Failed };
@@ -49,6 +51,7 @@ private:
     Mp3Encoder encoder_;
     Pcm16Blocks blocks_;
     std::int32_t outputRate_ = 0;
+    std::uint64_t encodedSamples_ = 0;
     State state_ = State::Idle;
 };
 

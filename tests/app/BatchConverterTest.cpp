@@ -112,23 +112,33 @@ TEST_F(BatchConverterTest, ConvertingAnotherSourceLeavesTheOutputListEmpty)
     EXPECT_GE(outputList.cleared, 1);
 }
 
-TEST_F(BatchConverterTest, ReconversionDeletesTheEarlierOutputsWhateverItsOutcome)
+TEST_F(BatchConverterTest, ReconversionKeepsTheEarlierOutputsUntilItSucceeds)
 {
     const std::string movie = Add("movie.swf", test::PcmSwf(2));
+    sourceList.selected = 0;
     Converter().convertAll(OutputFormat::Wav);
     const std::vector<ExtractedSound> first = Source(movie).outputs;
     ASSERT_EQ(first.size(), 2u);
+    const std::vector<std::string> files = folder.List();
 
+    // The new outputs take the names of the ones they replace.
     Converter().convertAll(OutputFormat::Wav);
-    EXPECT_EQ(Source(movie).outputs, first) << "the same names again, as the old files went first";
+    EXPECT_EQ(Source(movie).outputs, first);
+    EXPECT_EQ(folder.List(), files);
 
-    // The source turns bad: the new run fails and the old files are gone.
+    // A cancelled run and a failed one leave the earlier outputs and the
+    // output list as they were.
+    ui.cancelAtBatchCaption = "[1/1]";
+    Converter().convertAll(OutputFormat::Mp3);
+    EXPECT_EQ(sourceList.StatusOf(movie), "Cancelled");
+    ui.cancelAtBatchCaption.clear();
     folder.WriteFile("movie.swf", {'F', 'W', 'S'});
-    Converter().convertAll(OutputFormat::Wav);
+    Converter().convertAll(OutputFormat::Mp3);
     EXPECT_EQ(sourceList.StatusOf(movie), "Failure");
-    EXPECT_TRUE(Source(movie).outputs.empty());
-    EXPECT_EQ(folder.List(), std::vector<std::string>({"movie.swf"}));
-    EXPECT_EQ(ui.shown.size(), 2u) << "no file manager after a batch without outputs";
+    EXPECT_EQ(Source(movie).outputs, first);
+    EXPECT_EQ(folder.List(), files);
+    EXPECT_EQ(outputList.rows.size(), 2u);
+    EXPECT_EQ(ui.shown.size(), 2u) << "no file manager after a batch that converted nothing";
 }
 
 TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)

@@ -204,19 +204,23 @@ test::Bytes LongPcmSwf()
     return test::BuildSwf(tags);
 }
 
-// Starts converting `longName` then `later.flv` in `folder` and returns once
-// the first output file of `longName` shows.
+// Starts converting `longName` then `later.flv` in `folder` to MP3 and
+// returns a moment later, while `longName` is still being encoded. All the
+// while the folder is watched: nothing but the sources may show, since an
+// output appears only when it is complete.
 std::unique_ptr<test::CliProcess> StartLongConversion(
     const TempFolder& folder, const std::string& longName, const test::Bytes& longSource)
 {
     folder.WriteFile(longName, longSource);
     folder.WriteFile("later.flv", test::PcmFlv());
     auto process = std::make_unique<test::CliProcess>(
-        std::vector<std::string>{"convert", "--json", longName, "later.flv"}, folder.path());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (folder.List().size() < 3 && process->Running() &&
-        std::chrono::steady_clock::now() < deadline)
+        std::vector<std::string>{"convert", "--to", "mp3", "--json", longName, "later.flv"},
+        folder.path());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (process->Running() && std::chrono::steady_clock::now() < until) {
+        EXPECT_EQ(folder.List().size(), 2u) << "a file showed before it was complete";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return process;
 }
 

@@ -4,10 +4,9 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <set>
 #include <sys/resource.h>
 
@@ -80,7 +79,10 @@ ConversionRequest Request(const std::string& path, SourceKind kind, OutputFormat
     request.path = path;
     request.kind = kind;
     request.target = target;
-    request.places = {[] { return std::string(); }, [] { return std::string(); }};
+    request.places = {[] { return std::string(); },
+        [] {
+            return std::string();
+        }};
     return request;
 }
 
