@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
+#include "core/common/OpenFileLimit.h"
 #include "core/transcode/DecodedAudioSource.h"
 
 #include <cstdio>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
         return kExitFailure;
     }
     InstallInterruptHandler();
+    RaiseOpenFileLimit();
     const int status = RunConvert(options);
     StopAudioLibraries();
     return status;

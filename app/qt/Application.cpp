@@ -9,6 +9,7 @@
 #include "app/qt/Skin.h"
 #include "app/qt/StandardDialogs.h"
 #include "core/common/MessagePump.h"
+#include "core/common/OpenFileLimit.h"
 #include "core/transcode/DecodedAudioSource.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int RunApplication(int argc, char** argv)
     QApplication::setStyle(new WaveloryStyle);
     QApplication::setWindowIcon(SvgIcon(QStringLiteral("wavelory")));
 
+    RaiseOpenFileLimit();
     if (!StartAudioLibraries()) {
         QMessageBox::critical(nullptr, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(),
             QStringLiteral("Failed to initialize the software (0x0002020)."));

@@ -40,10 +40,12 @@ ExtractedSound RecordOf(FlashSoundFormat format, std::uint32_t sampleCount)
 // The sounds of one movie as the walk reports them.
 class MovieSounds final : public SwfSoundConsumer {
 public:
+    // A sound whose output is complete, waiting for its name.
     struct Sound {
         ExtractedSound record;
         std::size_t slot = 0;
-        std::unique_ptr<SoundOutput> output; // null: never written
+        std::optional<PendingFile> file; // nothing: never written
+        bool converted = false;
     };
 
     MovieSounds(std::string folder, OutputFormat target)
@@ -73,7 +75,7 @@ public:
         } else {
             output->AppendNellymoser(data);
         }
-        sounds_.push_back({RecordOf(format, sampleCount), slot, std::move(output)});
+        Keep(RecordOf(format, sampleCount), slot, std::move(output));
     }
 
     void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override
@@ -145,11 +147,13 @@ public:
     void FinishStream()
     {
         if (stream_.headed && stream_.record.sampleCount != 0)
-            sounds_.push_back({stream_.record, stream_.slot, std::move(stream_.output)});
+            Keep(stream_.record, stream_.slot, std::move(stream_.output));
         stream_ = Stream();
     }
 
     std::vector<Sound>& sounds() { return sounds_; }
+    // A write failed: the movie's outputs are incomplete.
+    bool failed() const { return failed_; }
     const std::vector<std::string>& slotExtensions() const { return slotExtensions_; }
 
 private:
@@ -166,6 +170,31 @@ private:
         std::size_t slots;
     };
 
+    // Completes a sound's output at once, so that only its file waits for
+    // the end of the walk: a movie of thousands of sounds holds no encoder
+    // or buffer for any of them.
+    void Keep(ExtractedSound record, std::size_t slot, std::unique_ptr<SoundOutput> output)
+    {
+        Sound sound{std::move(record), slot, std::nullopt, false};
+        if (output) {
+            const std::optional<SoundOutput::Written> written = output->Finish();
+            if (!written) {
+                failed_ = true;
+                return;
+            }
+            sound.converted = written->converted;
+            if (written->converted) {
+                sound.record.format = written->format;
+                if (written->format == OutputFormat::Mp3)
+                    sound.record.sampleRate = written->sampleRate;
+                else
+                    sound.record.bitsPerSample = written->bitsPerSample;
+            }
+            sound.file = output->TakeFile();
+        }
+        sounds_.push_back(std::move(sound));
+    }
+
     std::size_t TakeSlot(FlashSoundFormat format)
     {
         slotExtensions_.emplace_back(ExtensionOf(SoundOutput::OwnFormat(format)));
@@ -179,6 +208,7 @@ private:
     std::vector<Mark> marks_; // where each open sprite began
     std::vector<Sound> sounds_;
     std::vector<std::string> slotExtensions_;
+    bool failed_ = false;
 };
 
 } // namespace
@@ -199,40 +229,32 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
     sounds.FinishStream();
     if (end != SwfWalkEnd::Finished || progress.cancelRequested())
         return {};
+    // The real length shows only now; the bar ends full.
+    progress.reportPosition(reader->ProgressTotal());
 
-    // Every output complete before any gets its name: a write error fails the
-    // whole source and leaves nothing.
+    // A write error fails the whole source and leaves nothing.
+    if (sounds.failed())
+        return {};
     MovieOutputs plan;
     plan.slotExtensions = sounds.slotExtensions();
-    ConvertedSource result;
-    for (MovieSounds::Sound& sound : sounds.sounds()) {
+    for (const MovieSounds::Sound& sound : sounds.sounds()) {
         MovieOutputs::Sound& planned = plan.sounds.emplace_back();
         planned.slot = sound.slot;
-        planned.onDisk = sound.output != nullptr;
-        if (!sound.output)
-            continue;
-        const std::optional<SoundOutput::Written> written = sound.output->Finish();
-        if (!written)
-            return {};
-        if (written->converted) {
-            planned.convertedExtension = ExtensionOf(written->format);
-            sound.record.format = written->format;
-            if (written->format == OutputFormat::Mp3)
-                sound.record.sampleRate = written->sampleRate;
-            else
-                sound.record.bitsPerSample = written->bitsPerSample;
-        }
+        planned.onDisk = sound.file.has_value();
+        if (sound.converted)
+            planned.convertedExtension = ExtensionOf(sound.record.format);
     }
 
     const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());
     base.RemoveReplaced();
+    ConvertedSource result;
     for (std::size_t i = 0; i < sounds.sounds().size(); ++i) {
         MovieSounds::Sound& sound = sounds.sounds()[i];
         sound.record.path = paths[i];
-        sound.record.onDisk = sound.output != nullptr;
-        if (sound.output) {
+        sound.record.onDisk = sound.file.has_value();
+        if (sound.file) {
             const std::string_view extension = ExtensionOf(sound.record.format);
-            const std::optional<std::string> linked = LinkOutput(sound.output->file(), paths[i],
+            const std::optional<std::string> linked = LinkOutput(*sound.file, paths[i],
                 [&](std::uint64_t n) { return NumberedName(base.base(), n, extension); });
             if (!linked)
                 sound.record.onDisk = false;

@@ -373,9 +373,9 @@ std::optional<SoundOutput::Written> SoundOutput::Finish()
     return route_->Finish();
 }
 
-PendingFile& SoundOutput::file()
+PendingFile SoundOutput::TakeFile()
 {
-    return route_->file();
+    return std::move(route_->file());
 }
 
 } // namespace wavelory

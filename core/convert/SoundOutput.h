@@ -59,8 +59,10 @@ public:
     // decoded to nothing: the sound is lost and nothing of it stays.
     std::optional<Written> Finish();
 
-    // The file, to be linked at its name once Finish has succeeded.
-    PendingFile& file();
+    // The file, to be linked at its name once Finish has succeeded. Taking
+    // it leaves the output empty: what remains can be dropped, with its
+    // buffers and codec state, while the file waits for its name.
+    PendingFile TakeFile();
 
     // The format of the file a sound yields before any conversion.
     static OutputFormat OwnFormat(FlashSoundFormat format);

@@ -88,10 +88,10 @@ ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& pro
     const std::string_view extension = ExtensionOf(written->format);
     const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
     base.RemoveReplaced();
-    const std::optional<std::string> linked =
-        LinkOutput(track.output()->file(), path, [&](std::uint64_t n) {
-            return base.base() + "_" + std::to_string(n) + std::string(extension);
-        });
+    PendingFile file = track.output()->TakeFile();
+    const std::optional<std::string> linked = LinkOutput(file, path, [&](std::uint64_t n) {
+        return base.base() + "_" + std::to_string(n) + std::string(extension);
+    });
     if (!linked)
         return {};
 

@@ -1,5 +1,6 @@
 #include "core/convert/ConvertSource.h"
 
+#include "core/common/OpenFileLimit.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -144,6 +145,27 @@ TEST(ConvertSourceTest, CancelAndFailureLeaveTheFolderAsItWas)
     EXPECT_FALSE(result.converted);
     EXPECT_EQ(folder.List(), std::vector<std::string>({"m.swf", "m_001.mp3"}));
     EXPECT_EQ(test::ReadWholeFile(earlier), Bytes({1, 2, 3}));
+}
+
+TEST(ConvertSourceTest, AMovieOfThousandsOfSoundsKeepsThemAll)
+{
+    // Every output stays open and unnamed until the last one is complete.
+    RaiseOpenFileLimit();
+    constexpr std::size_t kSounds = 3000;
+    test::SwfTimeline tags;
+    for (std::size_t id = 1; id <= kSounds; ++id)
+        tags.DefineSound(static_cast<std::uint16_t>(id), {3, 2, true, false}, 2, {1, 2, 3, 4});
+    tags.End();
+    TempFolder folder;
+    const std::string path = folder.WriteFile("many.swf", test::BuildSwf(tags, {}));
+
+    NullProgressSink progress;
+    const ConvertedSource result =
+        ConvertSource(Request(path, SourceKind::Swf, OutputFormat::Wav), progress);
+    ASSERT_TRUE(result.converted);
+    ASSERT_EQ(result.outputs.size(), kSounds);
+    EXPECT_EQ(result.outputs.back().path, folder / "many_3000.wav");
+    EXPECT_EQ(folder.List().size(), kSounds + 1);
 }
 
 TEST(ConvertSourceTest, AacWithoutAUsableConfigurationFailsCleanly)
