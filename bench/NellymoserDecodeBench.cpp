@@ -3,6 +3,7 @@
 #include "core/codecs/NellymoserDecoder.h"
 #include "core/codecs/NellymoserNoise.h"
 #include "core/common/File.h"
+#include "core/common/OutputBuffer.h"
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/NellymoserReference.h"
 #include "tests/support/TempFolder.h"
@@ -126,10 +127,12 @@ void BM_StreamToFile(benchmark::State& state)
             state.SkipWithError("cannot create the output");
             return;
         }
-        NellymoserDecoder decoder(&*file);
+        OutputBuffer sink(*file);
+        NellymoserDecoder decoder(&sink);
         for (std::size_t at = 0; at < blocks.size(); at += piece)
             decoder.Feed(blocks.data() + at, std::min(piece, blocks.size() - at), false);
         decoder.Feed(nullptr, 0, true);
+        sink.Flush();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBlocks));
 }
