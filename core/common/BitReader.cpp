@@ -117,4 +117,10 @@ std::uint64_t BitReader::BytesRemaining() const
     return end_ > position ? end_ - position : 0;
 }
 
+std::span<const std::uint8_t> BitReader::Remaining() const
+{
+    const std::uint64_t at = Position() < end_ ? Position() : end_;
+    return {data_ + at, static_cast<std::size_t>(end_ - at)};
+}
+
 } // namespace wavelory

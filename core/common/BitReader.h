@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace wavelory {
 
@@ -20,6 +21,7 @@ class BitReader final : public BitSource {
 public:
     BitReader() = default;
     BitReader(const std::uint8_t* data, std::uint64_t size) { Reset(data, size); }
+    explicit BitReader(std::span<const std::uint8_t> bytes) { Reset(bytes.data(), bytes.size()); }
 
     // Reads `data` from its start with the end at `size`.
     void Reset(const std::uint8_t* data, std::uint64_t size);
@@ -45,6 +47,9 @@ public:
     // Moves to a byte position with no partly read byte.
     void SetPosition(std::uint64_t position);
     std::uint64_t BytesRemaining() const;
+    // The bytes from Position() to the end, for a caller that takes a run of
+    // them whole (a string, a nested record); empty past the end.
+    std::span<const std::uint8_t> Remaining() const;
 
     std::uint64_t End() const { return end_; }
     // Moves the end of readable data, never beyond the bytes given.
