@@ -1,5 +1,7 @@
 #include "app/shortcuts/LnkFile.h"
 
+#include "core/common/BitReader.h"
+
 #include <algorithm>
 #include <array>
 
@@ -41,46 +43,6 @@ constexpr std::array<char16_t, 32> kWindows1252High = {0x20AC, 0x0081, 0x201A, 0
     0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153,
     0x009D, 0x017E, 0x0178};
 
-// Little-endian fields of a byte range, read only when they lie inside it.
-class Fields {
-public:
-    explicit Fields(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes)
-    {
-    }
-
-    std::uint64_t size() const { return bytes_.size(); }
-    bool Holds(std::uint64_t at, std::uint64_t count) const
-    {
-        return at <= bytes_.size() && count <= bytes_.size() - at;
-    }
-    std::uint8_t Byte(std::uint64_t at) const { return bytes_[at]; }
-
-    std::optional<std::uint16_t> U16(std::uint64_t at) const
-    {
-        if (!Holds(at, 2))
-            return std::nullopt;
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-    }
-
-    std::optional<std::uint32_t> U32(std::uint64_t at) const
-    {
-        const auto low = U16(at);
-        const auto high = U16(at + 2);
-        if (!low || !high)
-            return std::nullopt;
-        return std::uint32_t{*low} | std::uint32_t{*high} << 16;
-    }
-
-    Fields Part(std::uint64_t at, std::uint64_t count) const
-    {
-        return Fields(bytes_.subspan(at, count));
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
-
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -102,30 +64,31 @@ void AppendUtf8(std::string& out, char32_t c)
 
 // Strings in the system code page: the code page is not recorded, so the
 // one of Western Windows stands in for all.
-std::string CodePageToUtf8(const Fields& fields, std::uint64_t at, std::uint64_t count)
+std::string CodePageToUtf8(std::span<const std::uint8_t> bytes)
 {
     std::string out;
-    for (std::uint64_t i = at; i < at + count; ++i) {
-        const std::uint8_t byte = fields.Byte(i);
+    for (const std::uint8_t byte : bytes)
         AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
-    }
     return out;
 }
 
-// UTF-16LE code units; a surrogate without its partner, which Windows names
-// can hold, becomes U+FFFD as UTF-8 cannot carry it.
-std::string Utf16ToUtf8(const Fields& fields, std::uint64_t at, std::uint64_t units)
+// UTF-16LE code units, `bytes` holding whole ones; a surrogate without its
+// partner, which Windows names can hold, becomes U+FFFD as UTF-8 cannot
+// carry it.
+std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes)
 {
     std::string out;
-    for (std::uint64_t i = 0; i < units; ++i) {
-        const char32_t unit = *fields.U16(at + 2 * i);
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units) {
-            const char32_t next = *fields.U16(at + 2 * (i + 1));
+    BitReader units(bytes);
+    while (units.BytesRemaining() >= 2) {
+        const char32_t unit = units.ReadU16();
+        if (unit >= 0xD800 && unit < 0xDC00 && units.BytesRemaining() >= 2) {
+            const std::uint64_t nextAt = units.Position();
+            const char32_t next = units.ReadU16();
             if (next >= 0xDC00 && next < 0xE000) {
                 AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-                ++i;
                 continue;
             }
+            units.SetPosition(nextAt);
         }
         AppendUtf8(out, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
     }
@@ -135,62 +98,71 @@ std::string Utf16ToUtf8(const Fields& fields, std::uint64_t at, std::uint64_t un
 // A zero-terminated string at `at`, which must lie past the header of the
 // structure it belongs to and end inside it.
 std::optional<std::string> TerminatedString(
-    const Fields& fields, std::uint64_t at, std::uint64_t headerSize, bool unicode)
+    std::span<const std::uint8_t> part, std::uint64_t at, std::uint64_t headerSize, bool unicode)
 {
     if (at < headerSize)
         return std::nullopt;
+    BitReader reader(part);
+    reader.SetPosition(at);
+    const std::span<const std::uint8_t> rest = reader.Remaining();
     const std::uint64_t unit = unicode ? 2 : 1;
-    for (std::uint64_t end = at; fields.Holds(end, unit); end += unit) {
-        const bool terminator = unicode ? *fields.U16(end) == 0 : fields.Byte(end) == 0;
-        if (terminator) {
-            return unicode ? Utf16ToUtf8(fields, at, (end - at) / 2)
-                           : CodePageToUtf8(fields, at, end - at);
+    while (reader.BytesRemaining() >= unit) {
+        const std::uint64_t length = reader.Position() - at;
+        if ((unicode ? reader.ReadU16() : reader.ReadU8()) == 0) {
+            const std::span<const std::uint8_t> string = rest.first(length);
+            return unicode ? Utf16ToUtf8(string) : CodePageToUtf8(string);
         }
     }
     return std::nullopt;
 }
 
 // A structure inside the link information that starts with its own size.
-bool SizedPartFits(
-    const Fields& info, std::uint64_t at, std::uint64_t headerSize, std::uint32_t minimumSize)
+bool SizedPartFits(std::span<const std::uint8_t> info, std::uint64_t at, std::uint64_t headerSize,
+    std::uint32_t minimumSize)
 {
-    const auto size = info.U32(at);
-    return at >= headerSize && size && *size >= minimumSize && info.Holds(at, *size);
+    BitReader reader(info);
+    reader.SetPosition(at);
+    if (at < headerSize || reader.BytesRemaining() < 4)
+        return false;
+    const std::uint32_t size = reader.ReadU32();
+    return size >= minimumSize && size <= info.size() - at;
 }
 
 // The local path of the link information `info`: empty when it has none,
 // nothing when it is damaged.
-std::optional<std::string> LocalPathOf(const Fields& info)
+std::optional<std::string> LocalPathOf(std::span<const std::uint8_t> info)
 {
-    const auto headerSize = info.U32(4);
-    const auto flags = info.U32(8);
-    const auto volumeIdAt = info.U32(0x0C);
-    const auto basePathAt = info.U32(0x10);
-    const auto networkLinkAt = info.U32(0x14);
-    const auto suffixAt = info.U32(0x18);
-    if (!headerSize || !flags || !volumeIdAt || !basePathAt || !networkLinkAt || !suffixAt)
+    if (info.size() < kLinkInfoHeaderSize)
         return std::nullopt;
-    if (*headerSize != kLinkInfoHeaderSize && *headerSize < kLinkInfoHeaderSizeWithUnicode)
+    BitReader fields(info);
+    fields.SkipBytes(4); // the size `info` was cut to
+    const std::uint32_t headerSize = fields.ReadU32();
+    const std::uint32_t flags = fields.ReadU32();
+    const std::uint32_t volumeIdAt = fields.ReadU32();
+    const std::uint32_t basePathAt = fields.ReadU32();
+    const std::uint32_t networkLinkAt = fields.ReadU32();
+    const std::uint32_t suffixAt = fields.ReadU32();
+    if (headerSize != kLinkInfoHeaderSize && headerSize < kLinkInfoHeaderSizeWithUnicode)
         return std::nullopt;
-    if (!info.Holds(0, *headerSize))
+    if (headerSize > info.size())
         return std::nullopt;
-    const bool hasUnicode = *headerSize >= kLinkInfoHeaderSizeWithUnicode;
-    const std::uint32_t basePathUnicodeAt = hasUnicode ? *info.U32(0x1C) : 0;
-    const std::uint32_t suffixUnicodeAt = hasUnicode ? *info.U32(0x20) : 0;
+    const bool hasUnicode = headerSize >= kLinkInfoHeaderSizeWithUnicode;
+    const std::uint32_t basePathUnicodeAt = hasUnicode ? fields.ReadU32() : 0;
+    const std::uint32_t suffixUnicodeAt = hasUnicode ? fields.ReadU32() : 0;
 
-    if ((*flags & kCommonNetworkRelativeLink) != 0 &&
-        !SizedPartFits(info, *networkLinkAt, *headerSize, kMinNetworkLinkSize))
+    if ((flags & kCommonNetworkRelativeLink) != 0 &&
+        !SizedPartFits(info, networkLinkAt, headerSize, kMinNetworkLinkSize))
         return std::nullopt;
-    if ((*flags & kVolumeIdAndLocalBasePath) == 0)
+    if ((flags & kVolumeIdAndLocalBasePath) == 0)
         return std::string();
-    if (!SizedPartFits(info, *volumeIdAt, *headerSize, kMinVolumeIdSize))
+    if (!SizedPartFits(info, volumeIdAt, headerSize, kMinVolumeIdSize))
         return std::nullopt;
 
     auto basePath = basePathUnicodeAt != 0
-        ? TerminatedString(info, basePathUnicodeAt, *headerSize, true)
-        : TerminatedString(info, *basePathAt, *headerSize, false);
-    auto suffix = suffixUnicodeAt != 0 ? TerminatedString(info, suffixUnicodeAt, *headerSize, true)
-                                       : TerminatedString(info, *suffixAt, *headerSize, false);
+        ? TerminatedString(info, basePathUnicodeAt, headerSize, true)
+        : TerminatedString(info, basePathAt, headerSize, false);
+    auto suffix = suffixUnicodeAt != 0 ? TerminatedString(info, suffixUnicodeAt, headerSize, true)
+                                       : TerminatedString(info, suffixAt, headerSize, false);
     if (!basePath || !suffix)
         return std::nullopt;
     // The suffix is appended as is; Windows stores the separator in one of
@@ -205,31 +177,40 @@ std::optional<std::string> LocalPathOf(const Fields& info)
 
 std::optional<LnkTarget> ParseLnk(std::span<const std::uint8_t> bytes)
 {
-    const Fields file(bytes);
-    if (file.U32(0) != kHeaderSize || !file.Holds(0, kHeaderSize) ||
-        !std::equal(kShellLinkClassId.begin(), kShellLinkClassId.end(), bytes.begin() + 4))
+    if (bytes.size() < kHeaderSize)
         return std::nullopt;
-    const std::uint32_t flags = *file.U32(kLinkFlagsAt);
-    std::uint64_t at = kHeaderSize;
+    BitReader file(bytes);
+    if (file.ReadU32() != kHeaderSize ||
+        !std::equal(kShellLinkClassId.begin(), kShellLinkClassId.end(), file.Remaining().begin()))
+        return std::nullopt;
+    file.SetPosition(kLinkFlagsAt);
+    const std::uint32_t flags = file.ReadU32();
+    file.SetPosition(kHeaderSize);
 
     if ((flags & kHasTargetIdList) != 0) {
-        const auto idListSize = file.U16(at);
-        if (!idListSize || !file.Holds(at + 2, *idListSize))
+        if (file.BytesRemaining() < 2)
             return std::nullopt;
-        at += 2 + std::uint64_t{*idListSize};
+        const std::uint16_t idListSize = file.ReadU16();
+        if (file.BytesRemaining() < idListSize)
+            return std::nullopt;
+        file.SkipBytes(idListSize);
     }
 
     LnkTarget target;
     if ((flags & kHasLinkInfo) != 0) {
-        const auto infoSize = file.U32(at);
-        if (!infoSize || !file.Holds(at, *infoSize))
+        // The link information's size counts its own field.
+        const std::span<const std::uint8_t> rest = file.Remaining();
+        if (rest.size() < 4)
             return std::nullopt;
-        const auto localPath = LocalPathOf(file.Part(at, *infoSize));
+        const std::uint32_t infoSize = file.ReadU32();
+        if (infoSize > rest.size())
+            return std::nullopt;
+        const auto localPath = LocalPathOf(rest.first(infoSize));
         if (!localPath)
             return std::nullopt;
         if ((flags & kForceNoLinkInfo) == 0)
             target.localPath = *localPath;
-        at += *infoSize;
+        file.SkipBytes(infoSize - 4); // LocalPathOf refused any size below a header
     }
 
     // Counted strings follow in a fixed order, each only when its flag is
@@ -239,18 +220,20 @@ std::optional<LnkTarget> ParseLnk(std::span<const std::uint8_t> bytes)
         {kHasName, kHasRelativePath, kHasWorkingDir, kHasArguments, kHasIconLocation}) {
         if ((flags & flag) == 0)
             continue;
-        const auto count = file.U16(at);
-        const std::uint64_t size = std::uint64_t{unicode ? 2u : 1u} * count.value_or(0);
-        if (!count || !file.Holds(at + 2, size))
+        if (file.BytesRemaining() < 2)
+            return std::nullopt;
+        const std::uint16_t count = file.ReadU16();
+        const std::uint64_t size = std::uint64_t{unicode ? 2u : 1u} * count;
+        if (file.BytesRemaining() < size)
             return std::nullopt;
         if (flag == kHasRelativePath) {
-            target.relativePath =
-                unicode ? Utf16ToUtf8(file, at + 2, *count) : CodePageToUtf8(file, at + 2, *count);
+            const std::span<const std::uint8_t> string = file.Remaining().first(size);
+            target.relativePath = unicode ? Utf16ToUtf8(string) : CodePageToUtf8(string);
             // A path cannot hold a zero character; one here is damage.
             if (target.relativePath.find('\0') != std::string::npos)
                 return std::nullopt;
         }
-        at += 2 + size;
+        file.SkipBytes(size);
     }
 
     if (target.localPath.empty() && target.relativePath.empty())

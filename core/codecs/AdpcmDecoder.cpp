@@ -93,46 +93,6 @@ constexpr std::array<std::int32_t, 4 + 8 + 16 + 32> BuildRowAdjusts()
 constexpr std::array<std::int32_t, TableOffset(6)> kDeltaTables = BuildDeltaTables();
 constexpr std::array<std::int32_t, 4 + 8 + 16 + 32> kRowAdjusts = BuildRowAdjusts();
 
-// Hands out bits taken from the source up to 32 at a time, never more than
-// the batch was given, so the source ends exactly after the decoded frames.
-class BitPump {
-public:
-    BitPump(BitSource& source, std::uint64_t bits)
-        : source_(source)
-        , unfetched_(bits)
-    {
-    }
-
-    std::uint32_t Take(unsigned count)
-    {
-        while (count_ < count)
-            [[unlikely]] Refill();
-        count_ -= count;
-        return static_cast<std::uint32_t>((buffer_ >> count_) & ((std::uint64_t{1} << count) - 1));
-    }
-
-private:
-    void Refill()
-    {
-        // Only a miscounted batch runs out; it then sees zeros, as past the
-        // end of the data, rather than reading further.
-        if (unfetched_ == 0) {
-            buffer_ <<= 32;
-            count_ += 32;
-            return;
-        }
-        const unsigned count = unfetched_ < 32 ? static_cast<unsigned>(unfetched_) : 32;
-        buffer_ = buffer_ << count | source_.ReadBits(count);
-        count_ += count;
-        unfetched_ -= count;
-    }
-
-    BitSource& source_;
-    std::uint64_t unfetched_;
-    std::uint64_t buffer_ = 0; // the low count_ bits are unread
-    unsigned count_ = 0;
-};
-
 template <bool SixteenBit> std::uint8_t* Store(std::uint8_t* out, std::int32_t sample)
 {
     if constexpr (!SixteenBit) {
@@ -157,12 +117,12 @@ struct ChannelState {
 };
 
 template <unsigned CodeBits, bool SixteenBit>
-std::uint8_t* DecodeHeader(BitPump& pump, ChannelState& channel, std::uint8_t* out)
+std::uint8_t* DecodeHeader(BitSource& source, ChannelState& channel, std::uint8_t* out)
 {
-    channel.predictor = SixteenBit ? static_cast<std::int16_t>(pump.Take(16))
-                                   : static_cast<std::int32_t>(pump.Take(8));
+    channel.predictor = SixteenBit ? static_cast<std::int16_t>(source.ReadBits(16))
+                                   : static_cast<std::int32_t>(source.ReadBits(8));
     // Header indices reach 63, still inside the table's 89 rows.
-    channel.row = static_cast<std::int32_t>(pump.Take(kIndexBits) << CodeBits);
+    channel.row = static_cast<std::int32_t>(source.ReadBits(kIndexBits) << CodeBits);
     return Store<SixteenBit>(out, channel.predictor);
 }
 
@@ -263,7 +223,7 @@ std::size_t AdpcmDecoder::DecodeFrames(std::size_t maxFrames, std::uint8_t* out)
     const std::uint64_t remaining = source_.BitsRemaining();
     const Fit fit = FitFrames(remaining, maxFrames);
     if (fit.frames > 0)
-        (this->*batch_)(fit.frames, fit.bits, out);
+        (this->*batch_)(fit.frames, out);
     finished_ = fit.frames < maxFrames || remaining - fit.bits < NextFrameBits();
     return fit.frames * BytesPerFrame();
 }
@@ -284,23 +244,20 @@ std::size_t AdpcmDecoder::DecodeUntilEnd(std::size_t maxFrames, std::uint8_t* ou
     // left is decoded, the last one possibly running past the end.
     const std::uint64_t remaining = source_.BitsRemaining();
     Fit fit = FitFrames(remaining >= 8 ? remaining - 8 : 0, maxFrames);
-    if (fit.frames < maxFrames) {
-        const std::uint64_t startFrame = framesDecoded_ + fit.frames;
-        fit.bits += startFrame % kFramesPerPacket == 0 ? headerBits_ : channels_ * codeBits_;
+    if (fit.frames < maxFrames)
         ++fit.frames;
-    }
-    (this->*batch_)(fit.frames, fit.bits, out);
+    (this->*batch_)(fit.frames, out);
     finished_ = source_.AtEndOfData();
     return fit.frames * BytesPerFrame();
 }
 
 template <unsigned CodeBits, unsigned Channels, bool SixteenBit>
-void AdpcmDecoder::DecodeBatch(std::size_t frames, std::uint64_t bits, std::uint8_t* out)
+void AdpcmDecoder::DecodeBatch(std::size_t frames, std::uint8_t* out)
 {
     constexpr std::uint32_t kCodeMask = (1u << CodeBits) - 1;
     constexpr unsigned kFrameBits = Channels * CodeBits;
     constexpr unsigned kWordFrames = 32 / kFrameBits;
-    BitPump pump(source_, bits);
+    BitSource& source = source_;
     ChannelState left{predictor_[0], row_[0]};
     ChannelState right{predictor_[1], row_[1]};
     // Decodes the frame in the low bits of `codes`, left's code first.
@@ -316,26 +273,26 @@ void AdpcmDecoder::DecodeBatch(std::size_t frames, std::uint64_t bits, std::uint
     while (frames > 0) {
         const std::uint64_t inPacket = frame % kFramesPerPacket;
         if (inPacket == 0) {
-            out = DecodeHeader<CodeBits, SixteenBit>(pump, left, out);
+            out = DecodeHeader<CodeBits, SixteenBit>(source, left, out);
             if constexpr (Channels == 2)
-                out = DecodeHeader<CodeBits, SixteenBit>(pump, right, out);
+                out = DecodeHeader<CodeBits, SixteenBit>(source, right, out);
             ++frame;
             --frames;
             continue;
         }
         const std::size_t run =
             static_cast<std::size_t>(std::min<std::uint64_t>(frames, kFramesPerPacket - inPacket));
-        // Whole 32-bit words of codes first, each taken from the pump at once
-        // and split with fixed shifts, then the frames left over one by one.
+        // Whole 32-bit words of codes first, each read at once and split
+        // with fixed shifts, then the frames left over one by one.
         std::size_t i = 0;
         for (; i + kWordFrames <= run; i += kWordFrames) {
-            const std::uint32_t word = pump.Take(kWordFrames * kFrameBits);
+            const std::uint32_t word = source.ReadBits(kWordFrames * kFrameBits);
 #pragma GCC unroll 16
             for (unsigned k = 0; k < kWordFrames; ++k)
                 out = decodeFrame(word >> (kWordFrames - 1 - k) * kFrameBits, out);
         }
         for (; i < run; ++i)
-            out = decodeFrame(pump.Take(kFrameBits), out);
+            out = decodeFrame(source.ReadBits(kFrameBits), out);
         frame += run;
         frames -= run;
     }

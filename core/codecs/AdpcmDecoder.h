@@ -55,17 +55,16 @@ private:
         std::size_t frames;
         std::uint64_t bits;
     };
-    using BatchFn = void (AdpcmDecoder::*)(
-        std::size_t frames, std::uint64_t bits, std::uint8_t* out);
+    using BatchFn = void (AdpcmDecoder::*)(std::size_t frames, std::uint8_t* out);
 
     // Frames from the current one whose bits all fit within `limitBits`, at
     // most `cap`, and the bits they take.
     Fit FitFrames(std::uint64_t limitBits, std::size_t cap) const;
     std::uint64_t NextFrameBits() const;
     void ReadCodeSize();
-    // Decodes `frames` frames taking exactly `bits` bits from the source.
+    // Decodes `frames` frames, reading exactly their bits from the source.
     template <unsigned CodeBits, unsigned Channels, bool SixteenBit>
-    void DecodeBatch(std::size_t frames, std::uint64_t bits, std::uint8_t* out);
+    void DecodeBatch(std::size_t frames, std::uint8_t* out);
 
     BitSource& source_;
     unsigned channels_;

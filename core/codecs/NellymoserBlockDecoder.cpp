@@ -18,6 +18,7 @@ constexpr unsigned kLastNegativeDraw = 8192;
 
 // Fields of up to 8 bits, taken least significant bit first from a block.
 // Reading past the block's end yields zeros.
+// Kept rather than BitReader: that reads MSB first, and a call per field is slower here.
 class BlockBits {
 public:
     explicit BlockBits(const std::uint8_t* block)

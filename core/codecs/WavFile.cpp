@@ -1,5 +1,6 @@
 #include "core/codecs/WavFile.h"
 
+#include "core/common/BitReader.h"
 #include "core/common/FileSystem.h"
 
 #include <array>
@@ -138,7 +139,7 @@ bool CompleteWavFile(File& file)
         ok = got && *got == sizeof alignBytes;
     }
     if (ok) {
-        const auto blockAlign = static_cast<std::uint16_t>(alignBytes[0] | alignBytes[1] << 8);
+        const std::uint16_t blockAlign = BitReader(alignBytes, sizeof alignBytes).ReadU16();
         const std::uint64_t limit = kWavHeaderSize + WavDataLimit(blockAlign);
         if (*size > limit) {
             ok = file.Truncate(limit);

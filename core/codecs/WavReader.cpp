@@ -1,5 +1,7 @@
 #include "core/codecs/WavReader.h"
 
+#include "core/common/BitReader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -15,17 +17,6 @@ constexpr std::size_t kExtensibleFormatSize = 40;
 constexpr std::size_t kSubFormatOffset = 24;
 constexpr std::uint8_t kPcmSubFormat[16] = {
     0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-
-std::uint16_t U16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-std::uint32_t U32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-        std::uint32_t{p[3]} << 24;
-}
 
 bool IdIs(const std::uint8_t* p, const char (&id)[5])
 {
@@ -49,12 +40,13 @@ bool ReadFormat(File& file, std::uint64_t offset, std::uint32_t chunkSize, WavFo
     const std::optional<std::size_t> got = file.ReadAt(offset, bytes, wanted);
     if (!got || *got < kFormatSize)
         return false;
-    format.formatTag = U16(bytes);
-    format.channels = U16(bytes + 2);
-    format.sampleRate = U32(bytes + 4);
-    format.avgBytesPerSecond = U32(bytes + 8);
-    format.blockAlign = U16(bytes + 12);
-    format.bitsPerSample = U16(bytes + 14);
+    BitReader fields(bytes, *got);
+    format.formatTag = fields.ReadU16();
+    format.channels = fields.ReadU16();
+    format.sampleRate = fields.ReadU32();
+    format.avgBytesPerSecond = fields.ReadU32();
+    format.blockAlign = fields.ReadU16();
+    format.bitsPerSample = fields.ReadU16();
     if (format.formatTag == kWavFormatPcm)
         return true;
     return format.formatTag == WavReader::kFormatExtensible && *got >= kExtensibleFormatSize &&
@@ -106,7 +98,9 @@ bool WavReader::Parse()
         std::uint8_t header[8];
         if (!ReadExactly(file_, position, header, sizeof header))
             return false;
-        const std::uint32_t size = U32(header + 4);
+        BitReader fields(header, sizeof header);
+        fields.SkipBytes(4); // the id
+        const std::uint32_t size = fields.ReadU32();
         const std::uint64_t body = position + 8;
         if (!haveFormat && IdIs(header, "fmt ")) {
             if (!ReadFormat(file_, body, size, format_))

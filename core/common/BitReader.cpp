@@ -3,26 +3,6 @@
 #include <cstring>
 
 namespace wavelory {
-namespace {
-
-// Positions saturate here, far beyond any buffer, so that skips by hostile
-// lengths cannot wrap the bit arithmetic around to an earlier position.
-constexpr std::uint64_t kMaxBitPosition = UINT64_MAX >> 4;
-
-} // namespace
-
-void BitReader::Reset(const std::uint8_t* data, std::uint64_t size)
-{
-    data_ = data;
-    size_ = data == nullptr ? 0 : size;
-    end_ = size_;
-    bitPosition_ = 0;
-}
-
-void BitReader::Advance(std::uint64_t bits)
-{
-    bitPosition_ = bits > kMaxBitPosition - bitPosition_ ? kMaxBitPosition : bitPosition_ + bits;
-}
 
 std::uint32_t BitReader::ReadBits(unsigned count)
 {
@@ -62,33 +42,6 @@ std::uint64_t BitReader::BitsRemaining() const
     return endBits > bitPosition_ ? endBits - bitPosition_ : 0;
 }
 
-std::uint8_t BitReader::ReadU8()
-{
-    AlignToByte();
-    const std::uint64_t at = Position();
-    Advance(8);
-    return ByteAt(at);
-}
-
-std::uint16_t BitReader::ReadU16()
-{
-    AlignToByte();
-    const std::uint64_t at = Position();
-    Advance(16);
-    return static_cast<std::uint16_t>(ByteAt(at) | ByteAt(at + 1) << 8);
-}
-
-std::uint32_t BitReader::ReadU32()
-{
-    AlignToByte();
-    const std::uint64_t at = Position();
-    Advance(32);
-    return static_cast<std::uint32_t>(ByteAt(at)) |
-        static_cast<std::uint32_t>(ByteAt(at + 1)) << 8 |
-        static_cast<std::uint32_t>(ByteAt(at + 2)) << 16 |
-        static_cast<std::uint32_t>(ByteAt(at + 3)) << 24;
-}
-
 std::uint32_t BitReader::ReadBigEndian(unsigned bytes)
 {
     AlignToByte();
@@ -115,6 +68,12 @@ std::uint64_t BitReader::BytesRemaining() const
 {
     const std::uint64_t position = Position();
     return end_ > position ? end_ - position : 0;
+}
+
+std::span<const std::uint8_t> BitReader::Remaining() const
+{
+    const std::uint64_t at = Position() < end_ ? Position() : end_;
+    return {data_ + at, static_cast<std::size_t>(end_ - at)};
 }
 
 } // namespace wavelory

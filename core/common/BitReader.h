@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace wavelory {
 
@@ -20,9 +21,16 @@ class BitReader final : public BitSource {
 public:
     BitReader() = default;
     BitReader(const std::uint8_t* data, std::uint64_t size) { Reset(data, size); }
+    explicit BitReader(std::span<const std::uint8_t> bytes) { Reset(bytes.data(), bytes.size()); }
 
     // Reads `data` from its start with the end at `size`.
-    void Reset(const std::uint8_t* data, std::uint64_t size);
+    void Reset(const std::uint8_t* data, std::uint64_t size)
+    {
+        data_ = data;
+        size_ = data == nullptr ? 0 : size;
+        end_ = size_;
+        bitPosition_ = 0;
+    }
 
     std::uint32_t ReadBits(unsigned count) override;
     // `count` bits as a two's-complement number.
@@ -30,10 +38,32 @@ public:
     bool AtEndOfData() const override { return Position() >= end_; }
     std::uint64_t BitsRemaining() const override;
 
-    // Byte reads first drop the unread bits of a partly read byte.
-    std::uint8_t ReadU8();
-    std::uint16_t ReadU16();
-    std::uint32_t ReadU32();
+    // Byte reads first drop the unread bits of a partly read byte. Defined
+    // here so that a reader made for one field folds into a plain load.
+    std::uint8_t ReadU8()
+    {
+        AlignToByte();
+        const std::uint64_t at = Position();
+        Advance(8);
+        return ByteAt(at);
+    }
+    std::uint16_t ReadU16()
+    {
+        AlignToByte();
+        const std::uint64_t at = Position();
+        Advance(16);
+        return static_cast<std::uint16_t>(ByteAt(at) | ByteAt(at + 1) << 8);
+    }
+    std::uint32_t ReadU32()
+    {
+        AlignToByte();
+        const std::uint64_t at = Position();
+        Advance(32);
+        return static_cast<std::uint32_t>(ByteAt(at)) |
+            static_cast<std::uint32_t>(ByteAt(at + 1)) << 8 |
+            static_cast<std::uint32_t>(ByteAt(at + 2)) << 16 |
+            static_cast<std::uint32_t>(ByteAt(at + 3)) << 24;
+    }
     // Big-endian whole bytes, as FLV and MP4 structures store them.
     std::uint32_t ReadU16BigEndian() { return ReadBigEndian(2); }
     std::uint32_t ReadU24BigEndian() { return ReadBigEndian(3); }
@@ -45,6 +75,9 @@ public:
     // Moves to a byte position with no partly read byte.
     void SetPosition(std::uint64_t position);
     std::uint64_t BytesRemaining() const;
+    // The bytes from Position() to the end, for a caller that takes a run of
+    // them whole (a string, a nested record); empty past the end.
+    std::span<const std::uint8_t> Remaining() const;
 
     std::uint64_t End() const { return end_; }
     // Moves the end of readable data, never beyond the bytes given.
@@ -54,7 +87,16 @@ public:
 
 private:
     std::uint8_t ByteAt(std::uint64_t index) const { return index < end_ ? data_[index] : 0; }
-    void Advance(std::uint64_t bits);
+    // Positions saturate here, far beyond any buffer, so that skips by
+    // hostile lengths cannot wrap the bit arithmetic around to an earlier
+    // position.
+    static constexpr std::uint64_t kMaxBitPosition = UINT64_MAX >> 4;
+
+    void Advance(std::uint64_t bits)
+    {
+        bitPosition_ =
+            bits > kMaxBitPosition - bitPosition_ ? kMaxBitPosition : bitPosition_ + bits;
+    }
     // 1 to 4 bytes.
     std::uint32_t ReadBigEndian(unsigned bytes);
 

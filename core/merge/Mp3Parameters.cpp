@@ -1,5 +1,6 @@
 #include "core/merge/Mp3Parameters.h"
 
+#include "core/common/BitReader.h"
 #include "core/common/File.h"
 
 #include <algorithm>
@@ -55,18 +56,22 @@ constexpr std::array<std::uint32_t, 3> kMpeg1SampleRates = {44100, 48000, 32000}
 // header, so the following frame cannot be found to confirm the match, and
 // a zero byte after a sync-like pair is just what junk tends to hold. No
 // encoder this program meets writes free format.
-std::optional<FrameHeader> ParseFrameHeader(const std::uint8_t* bytes)
+std::optional<FrameHeader> ParseFrameHeader(std::span<const std::uint8_t> bytes)
 {
-    if (bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0)
+    BitReader fields(bytes);
+    if (fields.ReadBits(11) != 0x7FF)
         return std::nullopt;
     FrameHeader header;
-    header.versionBits = (bytes[1] >> 3) & 3u; // 0 MPEG 2.5, 1 reserved, 2 MPEG 2, 3 MPEG 1
-    header.layerBits = (bytes[1] >> 1) & 3u; // 0 reserved, 1 III, 2 II, 3 I
-    const unsigned bitrateIndex = bytes[2] >> 4;
-    header.sampleRateIndex = (bytes[2] >> 2) & 3u;
-    const unsigned padding = (bytes[2] >> 1) & 1u;
-    const unsigned mode = bytes[3] >> 6;
-    const unsigned emphasis = bytes[3] & 3u;
+    header.versionBits = fields.ReadBits(2); // 0 MPEG 2.5, 1 reserved, 2 MPEG 2, 3 MPEG 1
+    header.layerBits = fields.ReadBits(2); // 0 reserved, 1 III, 2 II, 3 I
+    fields.ReadBits(1); // protection
+    const unsigned bitrateIndex = fields.ReadBits(4);
+    header.sampleRateIndex = fields.ReadBits(2);
+    const unsigned padding = fields.ReadBits(1);
+    fields.ReadBits(1); // private
+    const unsigned mode = fields.ReadBits(2);
+    fields.ReadBits(4); // mode extension, copyright, original
+    const unsigned emphasis = fields.ReadBits(2);
     if (header.versionBits == 1 || header.layerBits == 0 || bitrateIndex == 0 ||
         bitrateIndex == 15 || header.sampleRateIndex == 3 || emphasis == 2)
         return std::nullopt;
@@ -88,12 +93,6 @@ std::optional<FrameHeader> ParseFrameHeader(const std::uint8_t* bytes)
     return header;
 }
 
-std::uint32_t SyncsafeSize(const std::uint8_t* bytes)
-{
-    return (std::uint32_t{bytes[0]} << 21) | (std::uint32_t{bytes[1]} << 14) |
-        (std::uint32_t{bytes[2]} << 7) | bytes[3];
-}
-
 // The whole length of the ID3v2 tag at the start of `header` (ten bytes),
 // nothing when it is not the header of one.
 std::optional<std::uint64_t> Id3TagLength(const std::uint8_t* header)
@@ -101,12 +100,16 @@ std::optional<std::uint64_t> Id3TagLength(const std::uint8_t* header)
     if (header[0] != 'I' || header[1] != 'D' || header[2] != '3' || header[3] == 0xFF ||
         header[4] == 0xFF)
         return std::nullopt;
-    for (std::size_t i = 6; i < kId3HeaderSize; ++i) {
-        if (header[i] & 0x80)
-            return std::nullopt;
-    }
     const bool footer = (header[5] & 0x10) != 0;
-    return kId3HeaderSize + SyncsafeSize(header + 6) + (footer ? kId3HeaderSize : 0);
+    // The size is syncsafe: four bytes of seven bits, each top bit zero.
+    BitReader fields(header + 6, 4);
+    std::uint64_t size = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (fields.ReadBits(1) != 0)
+            return std::nullopt;
+        size = size << 7 | fields.ReadBits(7);
+    }
+    return kId3HeaderSize + size + (footer ? kId3HeaderSize : 0);
 }
 
 } // namespace
@@ -142,7 +145,7 @@ std::optional<Mp3Parameters> ReadMp3Parameters(const std::string& path)
     bytes.resize(*got);
 
     for (std::size_t at = 0; at < kScanWindow && at + kFrameHeaderSize <= bytes.size(); ++at) {
-        const std::optional<FrameHeader> header = ParseFrameHeader(bytes.data() + at);
+        const std::optional<FrameHeader> header = ParseFrameHeader(std::span(bytes).subspan(at));
         if (!header)
             continue;
         // The read covers the window and the longest frame after it, so a
@@ -150,7 +153,8 @@ std::optional<Mp3Parameters> ReadMp3Parameters(const std::string& path)
         // one-frame file, or one cut inside its first frame, still counts.
         const std::size_t next = at + header->length;
         if (next + kFrameHeaderSize <= bytes.size()) {
-            const std::optional<FrameHeader> following = ParseFrameHeader(bytes.data() + next);
+            const std::optional<FrameHeader> following =
+                ParseFrameHeader(std::span(bytes).subspan(next));
             if (!following || !following->Agrees(*header))
                 continue;
         }

@@ -49,27 +49,13 @@ std::span<const std::uint8_t> SwfBodyCursor::Peek(std::size_t count)
     return {window_.get() + begin_, std::min(count, Unread())};
 }
 
-std::uint8_t SwfBodyCursor::ReadU8()
+BitReader SwfBodyCursor::TakeFieldAfterRefill(std::size_t size)
 {
-    if (Unread() == 0 && !Refill()) {
+    const std::span<const std::uint8_t> bytes = Peek(size);
+    Consume(bytes.size());
+    if (bytes.size() < size)
         dataEnded_ = true;
-        return 0;
-    }
-    const std::uint8_t value = window_[begin_];
-    Consume(1);
-    return value;
-}
-
-std::uint16_t SwfBodyCursor::ReadU16()
-{
-    const std::uint16_t low = ReadU8();
-    return static_cast<std::uint16_t>(low | ReadU8() << 8);
-}
-
-std::uint32_t SwfBodyCursor::ReadU32()
-{
-    const std::uint32_t low = ReadU16();
-    return low | static_cast<std::uint32_t>(ReadU16()) << 16;
+    return BitReader(bytes);
 }
 
 bool SwfBodyCursor::Skip(std::uint64_t count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/BitReader.h"
 #include "core/common/ByteBuffer.h"
 #include "core/swf/SwfBodySource.h"
 
@@ -32,9 +33,9 @@ public:
     std::uint64_t Position() const { return position_; }
 
     // Missing bytes of a field the data ends inside read as zero.
-    std::uint8_t ReadU8();
-    std::uint16_t ReadU16();
-    std::uint32_t ReadU32();
+    std::uint8_t ReadU8() { return TakeField(1).ReadU8(); }
+    std::uint16_t ReadU16() { return TakeField(2).ReadU16(); }
+    std::uint32_t ReadU32() { return TakeField(4).ReadU32(); }
     // Reads and discards `count` bytes; false when the data ends first.
     bool Skip(std::uint64_t count);
     // The next `length` bytes, valid until the next call. Nothing when the
@@ -62,6 +63,18 @@ private:
         begin_ += count;
         position_ += count;
     }
+    // The next `size` bytes, consumed, to read one field from: fewer where
+    // the data ends, which sets DataEnded(). Inline for the common case of
+    // a field already in the window, as tag headers are read per tag.
+    BitReader TakeField(std::size_t size)
+    {
+        if (Unread() < size)
+            return TakeFieldAfterRefill(size);
+        const BitReader field(window_.get() + begin_, size);
+        Consume(size);
+        return field;
+    }
+    BitReader TakeFieldAfterRefill(std::size_t size);
     // Reads more of the body behind the unread bytes; false at its end.
     bool Refill();
 

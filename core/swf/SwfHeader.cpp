@@ -14,9 +14,9 @@ std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8
     header.bytes = bytes;
     header.compressed = bytes[0] == 'C';
     header.version = bytes[3];
-    header.declaredLength = static_cast<std::uint32_t>(bytes[4]) |
-        static_cast<std::uint32_t>(bytes[5]) << 8 | static_cast<std::uint32_t>(bytes[6]) << 16 |
-        static_cast<std::uint32_t>(bytes[7]) << 24;
+    BitReader fields(bytes);
+    fields.SkipBytes(4); // the signature and the version
+    header.declaredLength = fields.ReadU32();
     return header;
 }
 

@@ -1,5 +1,6 @@
 #include "core/swf/SwfReader.h"
 
+#include "core/common/BitReader.h"
 #include "core/common/MessagePump.h"
 
 #include <algorithm>
@@ -35,16 +36,6 @@ constexpr std::size_t kDefineSoundFields = 7;
 constexpr std::size_t kStreamHeadFields = 4;
 // Sprite id and frame count in front of a sprite's tags.
 constexpr std::uint64_t kSpriteFields = 4;
-
-std::uint16_t U16At(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return U16At(bytes, at) | static_cast<std::uint32_t>(U16At(bytes, at + 2)) << 16;
-}
 
 } // namespace
 
@@ -170,23 +161,29 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
                 if (!body)
                     return dataEnded();
                 if (body->size() >= kDefineSoundFields) {
-                    consumer.OnEventSound(U16At(*body, 0), FlashSoundFormat::FromByte((*body)[2]),
-                        U32At(*body, 3), body->subspan(kDefineSoundFields));
+                    BitReader fields(*body);
+                    const std::uint16_t id = fields.ReadU16();
+                    const FlashSoundFormat format = FlashSoundFormat::FromByte(fields.ReadU8());
+                    const std::uint32_t sampleCount = fields.ReadU32();
+                    consumer.OnEventSound(id, format, sampleCount, fields.Remaining());
                 }
                 break;
             }
             case kTagSoundStreamHead:
             case kTagSoundStreamHead2: {
-                std::array<std::uint8_t, kStreamHeadFields> fields{};
-                const std::size_t held = std::min<std::size_t>(tag.length, fields.size());
+                const std::size_t held = std::min<std::size_t>(tag.length, kStreamHeadFields);
                 const auto body = cursor_.ReadTagBody(held);
                 if (!body)
                     return dataEnded();
-                std::copy(body->begin(), body->end(), fields.begin());
+                // Fields the tag is too short for read as zero.
+                BitReader fields(*body);
+                fields.SkipBytes(1); // the playback format
+                const FlashSoundFormat format = FlashSoundFormat::FromByte(fields.ReadU8());
+                const std::uint16_t samplesPerBlock = fields.ReadU16();
                 // Reported only once the whole tag is known to be there.
                 if (!cursor_.Skip(tag.length - held))
                     return dataEnded();
-                consumer.OnStreamHead(FlashSoundFormat::FromByte(fields[1]), U16At(fields, 2));
+                consumer.OnStreamHead(format, samplesPerBlock);
                 break;
             }
             case kTagSoundStreamBlock: {

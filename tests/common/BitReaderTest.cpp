@@ -117,5 +117,22 @@ TEST(BitReaderTest, PastTheEndEverythingIsZeroAndNothingWraps)
     EXPECT_TRUE(reader.AtEndOfData());
 }
 
+TEST(BitReaderTest, RemainingIsTheUnreadBytesUpToTheEnd)
+{
+    const std::uint8_t data[] = {1, 2, 3, 4, 5, 6};
+    BitReader reader{std::span<const std::uint8_t>(data)};
+    reader.SetEnd(5);
+    reader.ReadBits(3); // the partly read byte counts as loaded
+    const std::span<const std::uint8_t> rest = reader.Remaining();
+    EXPECT_EQ(rest.data(), data + 1);
+    EXPECT_EQ(rest.size(), 4u);
+
+    // Past the end it is empty, and still inside the bytes given.
+    reader.SkipBytes(UINT64_MAX);
+    EXPECT_TRUE(reader.Remaining().empty());
+    EXPECT_EQ(reader.Remaining().data(), data + 5);
+    EXPECT_TRUE(BitReader(std::span<const std::uint8_t>()).Remaining().empty());
+}
+
 } // namespace
 } // namespace wavelory

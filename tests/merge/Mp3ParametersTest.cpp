@@ -100,6 +100,9 @@ TEST(Mp3ParametersTest, FirstFrameOfTheFile)
     const std::vector<std::uint8_t> zeros(2000, 0);
     std::vector<std::uint8_t> cutTag = Id3Tag(FramesAt48000() + stereo44, true);
     cutTag.resize(cutTag.size() / 2);
+    // A size byte with its top bit set: not an ID3v2 header at all.
+    std::vector<std::uint8_t> notSyncsafe = Id3Tag(FramesAt48000());
+    notSyncsafe[9] |= 0x80;
     std::vector<std::uint8_t> garbage(5000);
     for (std::size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<std::uint8_t>(i * 37 + 11);
@@ -119,6 +122,8 @@ TEST(Mp3ParametersTest, FirstFrameOfTheFile)
         {"after a tag holding frames of another rate", Id3Tag(FramesAt48000()) + stereo44, s44},
         {"after a tag with a footer", Id3Tag({1, 2, 3}, true) + mono22, m22},
         {"after two tags", Id3Tag({}) + Id3Tag(FramesAt48000()) + mono8, m8},
+        {"after what is no tag, its size not syncsafe", notSyncsafe + stereo44,
+            Mp3Parameters{48000, 2, 16}},
         {"after junk and a lone header", std::vector<std::uint8_t>(300, 0) + lone + zeros + mono22,
             m22},
         // The following frame, where the frame length says, confirms each.

@@ -40,6 +40,11 @@ TEST(LnkFileTest, ReadsLocalAndRelativePaths)
             "C:\\\U0001F3B5.swf", ""},
         {"lone surrogate", LnkBuilder().LocalPath(u"C:\\\xD800.swf", {}, true), "C:\\\uFFFD.swf",
             ""},
+        // The count after the string happens to be a low surrogate: a string
+        // ends where its count says, so the two are not a pair.
+        {"lone surrogate ending a counted string",
+            LnkBuilder().RelativePath(u".\\a\xD800").WorkingDir(std::u16string(0xDC00, u'a')), "",
+            ".\\a\uFFFD"},
         {"suffix after separator", LnkBuilder().LocalPath(u"C:\\Music\\", u"intro.swf"),
             "C:\\Music\\intro.swf", ""},
         {"suffix needing separator", LnkBuilder().LocalPath(u"C:\\Music", u"intro.swf"),
