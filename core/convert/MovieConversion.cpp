@@ -214,8 +214,11 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
         const std::optional<SoundOutput::Written> written = sound.output->Finish();
         if (!written)
             return {};
+        if (sound.record.format != request.target) {
+            planned.convertedExtension = ExtensionOf(request.target);
+            planned.converted = written->converted;
+        }
         if (written->converted) {
-            planned.convertedExtension = ExtensionOf(written->format);
             sound.record.format = written->format;
             if (written->format == OutputFormat::Mp3)
                 sound.record.sampleRate = written->sampleRate;
