@@ -49,6 +49,22 @@ TEST(OutputNamesTest, MovieOutputsAreNamedAsIfWrittenOneAfterAnother)
         EXPECT_EQ(NameMovieOutputs("m", c.outputs, TakenAmong(c.taken)), c.expected) << c.name;
 }
 
+TEST(OutputNamesTest, NumbersHaveAtLeastThreeDigits)
+{
+    MovieOutputs outputs;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        outputs.slotExtensions.push_back(i % 2 ? ".wav" : ".mp3");
+        outputs.sounds.push_back({i, true, {}});
+    }
+    const std::vector<std::string> names = NameMovieOutputs("m", outputs, TakenAmong({}));
+    ASSERT_EQ(names.size(), 1000u);
+    EXPECT_EQ(names[0], "m_001.mp3");
+    EXPECT_EQ(names[1], "m_002.wav");
+    EXPECT_EQ(names[98], "m_099.mp3");
+    EXPECT_EQ(names[998], "m_999.mp3");
+    EXPECT_EQ(names[999], "m_1000.wav");
+}
+
 TEST(OutputNamesTest, VideoOutputsCountFromOne)
 {
     EXPECT_EQ(FreeVideoOutputName("v", ".mp3", TakenAmong({})), "v.mp3");
