@@ -1,17 +1,16 @@
 // The application layer's cost over the drivers: adding a folder of a
 // thousand movies (search, probe, rows) against probing the same files in a
 // bare loop, and a batch of two hundred conversions (statuses, outputs,
-// progress, deleting the earlier outputs) against calling the driver on each
-// file.
+// progress, replacing the earlier outputs) against calling ConvertSource on
+// each file.
 #include "app/BatchConverter.h"
 #include "app/FolderSearch.h"
 #include "app/SourceIntake.h"
 #include "cli/HeadlessWindow.h"
 #include "core/common/Concat.h"
-#include "core/common/FileSystem.h"
 #include "core/common/ProgressSink.h"
-#include "core/swf/SwfMovie.h"
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/convert/ConvertSource.h"
+#include "core/swf/SwfReader.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -65,7 +64,7 @@ void BM_ProbeLoop(benchmark::State& state)
         searchFolder(paths, movies.folder.path());
         std::size_t accepted = 0;
         for (const std::string& path : paths)
-            accepted += SwfMovie::Probe(path).has_value();
+            accepted += SwfReader::Probe(path).has_value();
         benchmark::DoNotOptimize(accepted);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -92,17 +91,21 @@ void BM_DriverLoopToWav(benchmark::State& state)
 {
     Movies movies(200);
     NullProgressSink progress;
-    SwfMovie movie;
-    std::vector<std::string> made;
+    std::vector<ConversionRequest> requests(movies.paths.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        requests[i].path = movies.paths[i];
+        requests[i].target = OutputFormat::Wav;
+    }
     for (auto _ : state) {
-        // The earlier outputs go first, as the batch deletes them.
-        for (const std::string& path : made)
-            files::Remove(path);
-        made.clear();
-        for (const std::string& path : movies.paths) {
-            movie.ConvertSwf(path, OutputFormat::Wav, progress);
-            for (const ExtractedSound& sound : movie.sounds())
-                made.push_back(sound.path);
+        // Each conversion replaces the outputs of the one before, as the
+        // batch's do.
+        for (ConversionRequest& request : requests) {
+            const ConvertedSource converted = ConvertSource(request, progress);
+            request.replacing.clear();
+            for (const ExtractedSound& sound : converted.outputs) {
+                if (sound.onDisk)
+                    request.replacing.push_back(sound.path);
+            }
         }
     }
     state.SetItemsProcessed(state.iterations() * 200);

@@ -1,11 +1,13 @@
-// Writing the sounds of a movie during its tag walk, against the least any
-// extractor must do with the same data: MP3 blocks written to a file in one
-// write (and block by block, one write each), ADPCM blocks decoded to memory.
+// A movie's conversion to its sounds' own format (the MP3 stream copied, the
+// ADPCM stream decoded to WAV), reading the movie as it goes, against the
+// least any extractor must do with the same data: MP3 blocks written to a
+// file in one write (and block by block, one write each), ADPCM blocks
+// decoded to memory.
 #include "core/codecs/AdpcmDecoder.h"
 #include "core/common/BitReader.h"
 #include "core/common/File.h"
 #include "core/common/FileSystem.h"
-#include "core/swf/SwfMovie.h"
+#include "core/convert/ConvertSource.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/SwfBuilder.h"
@@ -25,7 +27,8 @@ constexpr int kAdpcmFrames = 1837; // 44100 Hz / 24
 
 struct StreamMovie {
     test::TempFolder folder;
-    SwfMovie movie;
+    ConversionRequest request;
+    std::uint64_t movieLength = 0;
     std::vector<test::Bytes> blocks; // as the sound file gets them
 
     // `adpcm` false: an MP3 stream.
@@ -49,8 +52,15 @@ struct StreamMovie {
             }
             tags.ShowFrame();
         }
-        const std::string path = folder.WriteFile("movie.swf", test::BuildSwf(tags.End()));
-        movie.Load(path, SwfMovie::LoadMode::Full);
+        const test::Bytes movie = test::BuildSwf(tags.End());
+        movieLength = movie.size();
+        request.path = folder.WriteFile("movie.swf", movie);
+        request.target = adpcm ? OutputFormat::Wav : OutputFormat::Mp3;
+        // The output goes next to the movie or nowhere.
+        request.places = {[] { return std::string(); },
+            [] {
+                return std::string();
+            }};
     }
 
     std::size_t Bytes() const
@@ -78,17 +88,17 @@ void Extract(benchmark::State& state, StreamMovie& stream)
 {
     NullProgressSink progress;
     for (auto _ : state) {
-        stream.movie.RestartNumbering();
-        stream.movie.WalkTags(false, stream.movie.movieLength(), progress);
-        stream.movie.FinishStream();
+        const ConvertedSource converted = ConvertMovie(stream.request, progress);
         state.PauseTiming();
-        for (const ExtractedSound& sound : stream.movie.sounds())
+        for (const ExtractedSound& sound : converted.outputs)
             files::Remove(sound.path);
-        stream.movie.sounds().clear();
         state.ResumeTiming();
+        if (converted.outputs.size() != 1) {
+            state.SkipWithError("no single output");
+            break;
+        }
     }
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.movieLength));
 }
 
 void BM_ExtractMp3Stream(benchmark::State& state)
@@ -110,8 +120,7 @@ template <typename Write> void WriteMp3File(benchmark::State& state, Write write
         files::Remove(path);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.movieLength));
 }
 
 // The same bytes gathered in memory beforehand and written at once.
@@ -152,8 +161,7 @@ void BM_DecodeAdpcmBlocksOnly(benchmark::State& state)
             benchmark::DoNotOptimize(DecodeAdpcm(reader, false, true, kAdpcmFrames, out.data()));
         }
     }
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * stream.movie.movieLength()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.movieLength));
 }
 BENCHMARK(BM_DecodeAdpcmBlocksOnly)->Unit(benchmark::kMillisecond);
 

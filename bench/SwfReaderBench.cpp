@@ -1,18 +1,19 @@
-// The streaming walk against today's whole-movie load and walk, on movies of
-// 48 MiB whose tags hold no sound, so that both do the same work: read (and
-// inflate) every byte and step from tag to tag. The huge movie declares 4 GB
-// and inflates to 1 GiB, one tag of zeros; run its two benchmarks alone under
-// /usr/bin/time -v to see the peak memory of each.
-#include "core/swf/SwfMovie.h"
+// The streaming walk of movies of 48 MiB whose tags hold no sound, against
+// the least any streaming reader must do with the same file: read it in
+// 64 KiB chunks and, when compressed, inflate it through a 64 KiB window.
+// The huge movie declares 4 GB and inflates to 1 GiB, one tag of zeros; run
+// its benchmark alone under /usr/bin/time -v to see the walk's peak memory.
+// The header probe of the large compressed movie shows what listing it costs.
+#include "core/common/File.h"
 #include "core/swf/SwfReader.h"
 #include "tests/support/SwfBuilder.h"
-#include "tests/support/SwfExtraction.h"
 #include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
 #include <random>
+#include <zlib.h>
 
 namespace {
 
@@ -100,13 +101,52 @@ public:
     std::uint64_t bytes = 0;
 };
 
-void BM_WholeMovieLoadAndWalk(benchmark::State& state)
+// Reads the file in 64 KiB chunks, inflating a compressed body through a
+// 64 KiB window; the bytes of the body that came out.
+std::uint64_t ReadAndInflate(const std::string& path)
+{
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::optional<File> file = File::OpenForReading(path);
+    if (!file)
+        return 0;
+    std::vector<Bytef> input(kChunk);
+    std::vector<Bytef> window(kChunk);
+    std::optional<std::size_t> got = file->Read(input.data(), 8);
+    if (!got || *got != 8)
+        return 0;
+    const bool compressed = input[0] == 'C';
+    std::uint64_t body = 0;
+    z_stream stream{};
+    if (compressed && inflateInit(&stream) != Z_OK)
+        return 0;
+    int result = Z_OK;
+    while (result == Z_OK && (got = file->Read(input.data(), kChunk)) && *got != 0) {
+        if (!compressed) {
+            body += *got;
+            continue;
+        }
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(*got);
+        while (stream.avail_in != 0 && result == Z_OK) {
+            stream.next_out = window.data();
+            stream.avail_out = static_cast<uInt>(window.size());
+            result = inflate(&stream, Z_NO_FLUSH);
+            body += window.size() - stream.avail_out;
+        }
+    }
+    if (compressed)
+        inflateEnd(&stream);
+    return body;
+}
+
+void BM_ReadAndInflateOnly(benchmark::State& state)
 {
     const Movie& movie = MovieOf(static_cast<MovieKind>(state.range(0)));
     for (auto _ : state) {
-        SwfMovie swf;
-        NullProgressSink progress;
-        benchmark::DoNotOptimize(test::ExtractSwfSounds(swf, movie.path, progress));
+        if (ReadAndInflate(movie.path) != movie.bodySize) {
+            state.SkipWithError("the body did not come out whole");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * movie.bodySize));
 }
@@ -136,17 +176,20 @@ void Movies(benchmark::internal::Benchmark* benchmark)
         benchmark->Arg(kind);
 }
 
-BENCHMARK(BM_WholeMovieLoadAndWalk)->Apply(Movies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndInflateOnly)->Apply(Movies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamingWalk)->Apply(Movies)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeMovieLoadAndWalk)
-    ->Name("BM_HugeWholeMovieLoadAndWalk")
-    ->Arg(kHugeCompressed)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamingWalk)
     ->Name("BM_HugeStreamingWalk")
     ->Arg(kHugeCompressed)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_SwfProbe(benchmark::State& state)
+{
+    const Movie& movie = MovieOf(kLargeTagsCompressed);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SwfReader::Probe(movie.path));
+}
+BENCHMARK(BM_SwfProbe)->Unit(benchmark::kMicrosecond);
 
 } // namespace

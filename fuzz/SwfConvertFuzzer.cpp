@@ -1,7 +1,7 @@
-// A whole SWF conversion to WAV: load, tag walk, every sound writer and the
+// A whole SWF conversion to WAV: open, tag walk, every sound's route and the
 // MP3 decoder behind them.
 #include "core/common/ProgressSink.h"
-#include "core/swf/SwfMovie.h"
+#include "core/convert/ConvertSource.h"
 #include "core/transcode/DecodedAudioSource.h"
 #include "fuzz/FuzzFiles.h"
 
@@ -10,15 +10,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace wavelory;
     static const bool started = StartAudioLibraries();
     (void)started;
-    const std::string path = fuzz::WriteInput("movie.swf", data, size);
-    SwfMovie movie;
+    ConversionRequest request;
+    request.path = fuzz::WriteInput("movie.swf", data, size);
+    request.kind = SourceKind::Swf;
+    request.target = OutputFormat::Wav;
     // Outputs stay next to the movie or nowhere.
-    movie.SetOutputPlaces({[] { return std::string(); },
+    request.places = {[] { return std::string(); },
         [] {
             return std::string();
-        }});
+        }};
     NullProgressSink progress;
-    movie.ConvertSwf(path, OutputFormat::Wav, progress);
+    ConvertSource(request, progress);
     fuzz::ClearWorkFolder();
     return 0;
 }

@@ -241,8 +241,12 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
         MovieOutputs::Sound& planned = plan.sounds.emplace_back();
         planned.slot = sound.slot;
         planned.onDisk = sound.file.has_value();
-        if (sound.converted)
-            planned.convertedExtension = ExtensionOf(sound.record.format);
+        // A sound of the other format takes a number of the target's, also
+        // when its conversion found nothing to convert.
+        if (sound.converted || sound.record.format != request.target) {
+            planned.convertedExtension = ExtensionOf(request.target);
+            planned.converted = sound.converted;
+        }
     }
 
     const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());

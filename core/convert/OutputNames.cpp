@@ -66,6 +66,8 @@ std::vector<std::string> NameMovieOutputs(
             continue;
         const std::string converted =
             NextFree(base, *sound.convertedExtension, counter, takenOrPresent);
+        if (!sound.converted)
+            continue;
         present.erase(paths[i]);
         present.insert(converted);
         paths[i] = converted;

@@ -19,9 +19,14 @@ struct MovieOutputs {
     struct Sound {
         std::size_t slot = 0; // the name the walk gave it
         bool onDisk = true; // false: its file could never be written
-        // Set when the sound was converted to the other format, whose files
-        // take the lowest numbers still free.
+        // Set when the sound was to be converted to the other format: that
+        // format's extension. Converted files take the lowest numbers still
+        // free.
         std::optional<std::string> convertedExtension;
+        // False when nothing of it converted: it keeps the walk's name, and
+        // the number its converted file would have had is used up all the
+        // same.
+        bool converted = true;
     };
 
     // ".mp3" or ".wav" per name taken. A stream head takes a name also when
@@ -35,8 +40,9 @@ struct MovieOutputs {
 // "_" and a number of at least three digits from 1, and the extension,
 // skipping names taken. The walk names every slot in order; a converted
 // sound then takes the lowest number whose name is free of other files and
-// of this movie's own remaining files; a single sound on disk loses its
-// "_001" when that name is free.
+// of this movie's own remaining files (one that did not convert uses that
+// number up and keeps its name); a single sound on disk loses its "_001"
+// when that name is free.
 std::vector<std::string> NameMovieOutputs(
     const std::string& base, const MovieOutputs& outputs, const NameTakenTest& taken);
 

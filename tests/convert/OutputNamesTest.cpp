@@ -36,6 +36,9 @@ TEST(OutputNamesTest, MovieOutputsAreNamedAsIfWrittenOneAfterAnother)
             {"m_001.mp3", "m_002.mp3"}},
         {"to WAV the same way", {{".wav", ".mp3"}, {{0, true, {}}, {1, true, ".wav"}}}, {},
             {"m_001.wav", "m_002.wav"}},
+        {"a sound that did not convert uses up its number",
+            {{".wav", ".wav"}, {{0, true, ".mp3", false}, {1, true, ".mp3"}}}, {},
+            {"m_001.wav", "m_002.mp3"}},
         {"a single sound loses its number", {{".wav"}, {{0, true, ".mp3"}}}, {}, {"m.mp3"}},
         {"unless the short name is taken", {{".wav"}, {{0, true, {}}}}, {"m.wav"}, {"m_001.wav"}},
         {"or the sound is not on disk", {{".wav"}, {{0, false, {}}}}, {}, {"m_001.wav"}},
@@ -44,6 +47,22 @@ TEST(OutputNamesTest, MovieOutputsAreNamedAsIfWrittenOneAfterAnother)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameMovieOutputs("m", c.outputs, TakenAmong(c.taken)), c.expected) << c.name;
+}
+
+TEST(OutputNamesTest, NumbersHaveAtLeastThreeDigits)
+{
+    MovieOutputs outputs;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        outputs.slotExtensions.push_back(i % 2 ? ".wav" : ".mp3");
+        outputs.sounds.push_back({i, true, {}});
+    }
+    const std::vector<std::string> names = NameMovieOutputs("m", outputs, TakenAmong({}));
+    ASSERT_EQ(names.size(), 1000u);
+    EXPECT_EQ(names[0], "m_001.mp3");
+    EXPECT_EQ(names[1], "m_002.wav");
+    EXPECT_EQ(names[98], "m_099.mp3");
+    EXPECT_EQ(names[998], "m_999.mp3");
+    EXPECT_EQ(names[999], "m_1000.wav");
 }
 
 TEST(OutputNamesTest, VideoOutputsCountFromOne)

@@ -1,5 +1,7 @@
 #include "tests/support/SwfEventLog.h"
 
+#include "tests/support/Sha256.h"
+
 namespace wavelory::test {
 
 void SwfEventLog::OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
@@ -78,6 +80,23 @@ std::vector<std::string> DescribeEvents(const std::vector<SwfEvent>& events)
             texts.push_back(event.whole ? "end" : "end unfinished");
             break;
         }
+    }
+    return texts;
+}
+
+std::vector<std::string> DescribeEventsExactly(const std::vector<SwfEvent>& events)
+{
+    std::vector<std::string> texts = DescribeEvents(events);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const SwfEvent& event = events[i];
+        const FlashSoundFormat format = event.format;
+        if (event.kind == SwfEvent::Kind::EventSound || event.kind == SwfEvent::Kind::StreamHead) {
+            texts[i] += " format " + std::to_string(format.codec) + "/" +
+                std::to_string(format.rateIndex) + "/" + (format.sixteenBit ? "16" : "8") + "/" +
+                (format.stereo ? "stereo" : "mono");
+        }
+        if (event.kind == SwfEvent::Kind::EventSound || event.kind == SwfEvent::Kind::StreamBlock)
+            texts[i] += " " + Sha256Hex(event.data);
     }
     return texts;
 }

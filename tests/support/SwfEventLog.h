@@ -41,6 +41,9 @@ std::vector<SwfEvent> KeptEvents(const std::vector<SwfEvent>& events);
 // 1152 samples, 20 bytes)", "head (codec 1, 4096 per block)", "block 20",
 // "sprite", "end", "end unfinished".
 std::vector<std::string> DescribeEvents(const std::vector<SwfEvent>& events);
+// The same with every field: the whole format byte, and the SHA-256 of an
+// event sound's or a block's bytes, for pinning what a walk reports.
+std::vector<std::string> DescribeEventsExactly(const std::vector<SwfEvent>& events);
 
 // Walks the movie at `path` to the end, the log keeping every call; the
 // walk's result, or nothing when the movie does not open.

@@ -1,9 +1,8 @@
 #include "core/swf/SwfReader.h"
 
 #include "core/common/MessagePump.h"
-#include "core/swf/SwfBodyLoader.h"
-#include "core/swf/SwfMovie.h"
 #include "tests/support/RecordingProgress.h"
+#include "tests/support/Sha256.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/SwfEventLog.h"
 #include "tests/support/TempFolder.h"
@@ -52,64 +51,128 @@ SwfTimeline FiveFrames()
     return SwfTimeline().ShowFrame().ShowFrame().ShowFrame().ShowFrame().ShowFrame().End();
 }
 
-TEST(SwfReaderTest, OpensAndProbesWhatTheWholeMovieLoaderDoes)
+TEST(SwfReaderTest, OpensAndProbesHeaders)
 {
-    const Bytes smallest = test::BuildSwf(SwfTimeline());
+    const Bytes smallest =
+        test::BuildSwf(SwfTimeline()); // header + 9-byte rectangle + rate + count
+    ASSERT_EQ(smallest.size(), 21u);
     Bytes lowerCase = smallest;
     lowerCase[0] = 'f', lowerCase[1] = 'w', lowerCase[2] = 's';
-    Bytes wide = test::BuildSwf(FiveFrames(),
+    Bytes wrongThird = smallest;
+    wrongThird[2] = 'X';
+    // 31-bit fields need 21 body bytes before the frame count ends.
+    const Bytes wide = test::BuildSwf(FiveFrames(),
         {.xMin = -(1 << 30), .xMax = (1 << 30) - 1, .rectBits = 31, .frameCount = 0x1234});
     const Bytes emptyStream = Concat({{'C', 'W', 'S', 7, 100, 0, 0, 0}, test::Deflate({})});
+    const Bytes nineZeros = test::BuildSwf(SwfTimeline().Raw(Bytes(9, 0)));
+    const SwfMovieInfo usual = {550, 400, 24, 1, 10};
     struct Case {
         const char* name;
         Bytes file;
+        std::optional<SwfMovieInfo> opened; // none: Open refuses it
+        std::optional<SwfMovieInfo> probed; // none: Probe refuses it
+        std::uint64_t tagsStart = 0; // the walk's first position
     };
     const Case cases[] = {
-        {"smallest", smallest},
-        {"declared 20", WithDeclaredLength(smallest, 20)},
-        {"lower-case signature", lowerCase},
-        {"compressed", test::BuildSwf(FiveFrames(), {.compressed = true, .version = 6})},
-        {"seven bytes", Bytes(smallest.begin(), smallest.begin() + 7)},
-        {"empty", {}},
-        {"not zlib", {'C', 'W', 'S', 10, 40, 0, 0, 0, 'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}},
-        {"zlib stream of nothing", emptyStream},
-        {"header only", WithDeclaredLength(Bytes(smallest.begin(), smallest.begin() + 8), 100)},
+        // A plain probe wants 20 body bytes, more than the smallest movie has.
+        {"smallest", smallest, usual, {}, 21},
+        {"declared 20", WithDeclaredLength(smallest, 20), {}, {}},
+        {"lower-case signature", lowerCase, {}, {}},
+        {"third letter", wrongThird, {}, {}},
+        {"seven bytes", Bytes(smallest.begin(), smallest.begin() + 7), {}, {}},
+        {"empty", {}, {}, {}},
+        {"not zlib", {'C', 'W', 'S', 10, 40, 0, 0, 0, 'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}, {},
+            {}},
+        {"zlib stream of nothing", emptyStream, {}, {}},
+        // The fields the body lacks read as zero.
+        {"header only", WithDeclaredLength(Bytes(smallest.begin(), smallest.begin() + 8), 100),
+            SwfMovieInfo{0, 0, 0, 0, 10}, {}, 13},
+        {"compressed", test::BuildSwf(FiveFrames(), {.compressed = true, .version = 6}),
+            SwfMovieInfo{550, 400, 24, 1, 6}, SwfMovieInfo{550, 400, 24, 1, 6}, 21},
         {"fields",
-            test::BuildSwf(FiveFrames(), {.version = 8, .frameRate = 0x1880, .frameCount = 300})},
-        {"widest rectangle", wide},
-        {"widest rectangle, 20 body bytes", Bytes(wide.begin(), wide.begin() + 28)},
-        {"widest rectangle, 19 body bytes", Bytes(wide.begin(), wide.begin() + 27)},
-        {"widest rectangle, declared 21", WithDeclaredLength(wide, 21)},
+            test::BuildSwf(FiveFrames(), {.version = 8, .frameRate = 0x1880, .frameCount = 300}),
+            SwfMovieInfo{550, 400, 24, 300, 8}, SwfMovieInfo{550, 400, 24, 300, 8}, 21},
+        {"a negative width", test::BuildSwf(FiveFrames(), {.xMax = -30, .yMax = 0}),
+            SwfMovieInfo{-1, 0, 24, 1, 10}, SwfMovieInfo{-1, 0, 24, 1, 10}, 21},
+        {"fractions of a pixel",
+            test::BuildSwf(FiveFrames(),
+                {.xMin = -200, .xMax = 200, .yMax = 39, .rectBits = 0, .frameRate = 0x0C00}),
+            SwfMovieInfo{20, 1, 12, 1, 10}, SwfMovieInfo{20, 1, 12, 1, 10}, 18},
+        {"compressed fields",
+            test::BuildSwf(FiveFrames(),
+                {.compressed = true, .version = 6, .xMax = 12800, .yMax = 9600, .frameCount = 2}),
+            SwfMovieInfo{640, 480, 24, 2, 6}, SwfMovieInfo{640, 480, 24, 2, 6}, 21},
+        {"widest rectangle", wide, SwfMovieInfo{107374182, 400, 24, 0x1234, 10},
+            SwfMovieInfo{107374182, 400, 24, 0x1234, 10}, 29},
+        // The frame count's high byte is missing.
+        {"widest rectangle, 20 body bytes", Bytes(wide.begin(), wide.begin() + 28),
+            SwfMovieInfo{107374182, 400, 24, 0x34, 10}, SwfMovieInfo{107374182, 400, 24, 0x34, 10},
+            29},
+        {"widest rectangle, 19 body bytes", Bytes(wide.begin(), wide.begin() + 27),
+            SwfMovieInfo{107374182, 400, 24, 0, 10}, {}, 29},
+        // Open reads no further than the declared length; Probe reads the
+        // movie header all the same.
+        {"widest rectangle, declared 21", WithDeclaredLength(wide, 21),
+            SwfMovieInfo{107374182, 0, 0, 0, 10}, SwfMovieInfo{107374182, 400, 24, 0x1234, 10}, 29},
         {"widest rectangle, compressed",
             test::BuildSwf(
-                FiveFrames(), {.compressed = true, .xMin = -(1 << 30), .xMax = 5, .rectBits = 31})},
+                FiveFrames(), {.compressed = true, .xMin = -(1 << 30), .xMax = 5, .rectBits = 31}),
+            SwfMovieInfo{53687091, 400, 24, 1, 10}, SwfMovieInfo{53687091, 400, 24, 1, 10}, 29},
         {"compressed, declared 21",
-            WithDeclaredLength(test::BuildSwf(FiveFrames(), {.compressed = true}), 21)},
+            WithDeclaredLength(test::BuildSwf(FiveFrames(), {.compressed = true}), 21), usual,
+            usual, 21},
+        {"plain, declaring 4 GB", WithDeclaredLength(nineZeros, 0xFFFFFFFF), usual, usual, 21},
+        {"compressed, declaring 4 GB",
+            WithDeclaredLength(
+                test::BuildSwf(SwfTimeline().Raw(Bytes(9, 0)), {.compressed = true}), 0xFFFFFFFF),
+            usual, usual, 21},
     };
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.WriteFile("movie.swf", c.file);
-        SwfMovie movie;
-        const bool loads = movie.Load(path, SwfMovie::LoadMode::Full);
-        const std::optional<SwfReader> reader = SwfReader::Open(path);
-        ASSERT_EQ(reader.has_value(), loads);
-        if (loads) {
-            EXPECT_EQ(reader->header().info,
-                (SwfMovieInfo{movie.width(), movie.height(), movie.frameRate(), movie.frameCount(),
-                    movie.version()}));
+        std::optional<SwfReader> reader = SwfReader::Open(path);
+        ASSERT_EQ(reader.has_value(), c.opened.has_value());
+        if (reader) {
+            EXPECT_EQ(reader->header().info, *c.opened);
             EXPECT_EQ(reader->header().compressed, c.file[0] == 'C');
             EXPECT_EQ(reader->header().declaredLength, test::U32At(c.file, 4));
+            test::SwfEventLog log;
+            test::RecordingProgress progress;
+            EXPECT_EQ(reader->Walk(log, progress), SwfWalkEnd::Finished);
+            EXPECT_EQ(progress.stages.at(0).positions.front(), c.tagsStart);
         }
-        const std::optional<SwfMovieInfo> probed = SwfMovie::Probe(path);
         const std::optional<SwfHeaderFields> header = SwfReader::Probe(path);
-        ASSERT_EQ(header.has_value(), probed.has_value());
+        ASSERT_EQ(header.has_value(), c.probed.has_value());
         if (header) {
-            EXPECT_EQ(header->info, *probed);
+            EXPECT_EQ(header->info, *c.probed);
         }
     }
     EXPECT_FALSE(SwfReader::Open(folder / "missing.swf"));
+    EXPECT_FALSE(SwfReader::Probe(folder / "missing.swf"));
     EXPECT_FALSE(SwfReader::Probe(""));
+}
+
+TEST(SwfReaderTest, TagHeadersShortAndLong)
+{
+    Bytes tags = {0xBF, 0x0B, 10, 0, 0, 0}; // code 46, the long form: 10 bytes
+    tags.insert(tags.end(), 10, 0x55);
+    tags.insert(tags.end(), {0x84, 0x03, 1, 2, 3, 4}); // DefineSound of 4 bytes: no sound
+    const Bytes sound = SwfTimeline().DefineSound(2, kPcm, 1, {9}).bytes();
+    tags.insert(tags.end(), sound.begin(), sound.end());
+    // Code 1023 claiming 4 GB: its end does not wrap around to an earlier
+    // position, it lies past the data.
+    tags.insert(tags.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    tags.insert(tags.end(), sound.begin(), sound.end());
+    TempFolder folder;
+    test::SwfEventLog log;
+    test::RecordingProgress progress;
+    ASSERT_EQ(test::WalkSwf(folder.WriteFile("tags.swf", test::BuildSwf(SwfTimeline().Raw(tags))),
+                  log, progress),
+        SwfWalkEnd::Finished);
+    EXPECT_EQ(test::DescribeEvents(log.events),
+        std::vector<std::string>{"sound 2 (codec 0, 1 samples, 1 bytes)"});
+    EXPECT_EQ(progress.stages.at(0).positions, (std::vector<std::uint64_t>{21, 37, 43, 53}));
 }
 
 TEST(SwfReaderTest, ProgressTotalIsWhatTheFileCanHold)
@@ -156,7 +219,7 @@ std::unique_ptr<SwfBodySource> OpenBody(const std::string& path, std::uint64_t& 
     return OpenSwfBody(std::move(*file), *header, limit);
 }
 
-TEST(SwfReaderTest, BodiesStreamWhatTheLoaderHeld)
+TEST(SwfReaderTest, BodiesStreamWhatTheFileHolds)
 {
     const Bytes tags = RandomBytes(200000, 3);
     Bytes sparse(300000, 0);
@@ -165,57 +228,78 @@ TEST(SwfReaderTest, BodiesStreamWhatTheLoaderHeld)
     const Bytes plain = test::BuildSwf(SwfTimeline().Raw(tags));
     const Bytes deflated = test::BuildSwf(SwfTimeline().Raw(tags), {.compressed = true});
     const Bytes deflatedSparse = test::BuildSwf(SwfTimeline().Raw(sparse), {.compressed = true});
+    const Bytes body(plain.begin() + 8, plain.end());
+    const Bytes sparsePlain = test::BuildSwf(SwfTimeline().Raw(sparse));
+    const Bytes sparseBody(sparsePlain.begin() + 8, sparsePlain.end());
     Bytes longer = plain;
     longer.insert(longer.end(), 64, 0xEE);
     Bytes trailing = deflated;
     trailing.insert(trailing.end(), 64, 0xEE);
+    struct Expected {
+        std::size_t size = 0;
+        std::string sha256;
+    };
+    // The first `size` bytes of a body.
+    const auto start = [](const Bytes& bytes, std::size_t size) {
+        return Expected{size, test::Sha256Hex(std::span(bytes.data(), size))};
+    };
     struct Case {
         std::string name;
         Bytes file;
+        Expected body;
     };
     std::vector<Case> cases = {
-        {"plain", plain},
-        {"plain, longer than declared", longer},
-        {"plain, cut", Bytes(plain.begin(), plain.end() - 1000)},
-        {"plain, declared short", WithDeclaredLength(plain, 5000)},
-        {"compressed", deflated},
-        {"compressed, sparse", deflatedSparse},
-        {"compressed, bytes after the stream", trailing},
-        {"compressed, declared short", WithDeclaredLength(deflated, 70000)},
-        {"compressed, declaring 4 GB", WithDeclaredLength(deflatedSparse, 0xFFFFFFFF)},
+        {"plain", plain, start(body, body.size())},
+        {"plain, longer than declared", longer, start(body, body.size())},
+        {"plain, cut", Bytes(plain.begin(), plain.end() - 1000), start(body, body.size() - 1000)},
+        {"plain, declared short", WithDeclaredLength(plain, 5000), start(body, 5000 - 8)},
+        // The input comes in several chunks.
+        {"compressed", deflated, start(body, body.size())},
+        // The output is far larger than the input.
+        {"compressed, sparse", deflatedSparse, start(sparseBody, sparseBody.size())},
+        {"compressed, bytes after the stream", trailing, start(body, body.size())},
+        {"compressed, declared short", WithDeclaredLength(deflated, 70000), start(body, 70000 - 8)},
+        {"compressed, declaring 4 GB", WithDeclaredLength(deflatedSparse, 0xFFFFFFFF),
+            start(sparseBody, sparseBody.size())},
     };
-    for (const std::size_t at : {2, 100, 5000, 100000}) {
+    // A cut stream yields the start of the body; a damaged one whatever
+    // zlib gives until it finds the damage.
+    const std::pair<std::size_t, std::size_t> cut[] = {
+        {2, 0}, {100, 93}, {5000, 4993}, {100000, 99963}};
+    for (const auto& [at, size] : cut) {
         cases.push_back({"compressed, cut at " + std::to_string(at),
-            Bytes(deflated.begin(), deflated.begin() + 8 + at)});
-        Bytes damaged = deflated;
-        std::fill(damaged.begin() + 8 + at, damaged.begin() + 8 + at + 4, 0xFF);
-        cases.push_back({"compressed, damaged at " + std::to_string(at), damaged});
+            Bytes(deflated.begin(), deflated.begin() + 8 + static_cast<std::ptrdiff_t>(at)),
+            start(body, size)});
+    }
+    const std::pair<std::size_t, Expected> damaged[] = {
+        {2, {0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"}},
+        {100, {200013, "ed71c586df6dd8bfd9081e3fdf37a6ae6904040303af3c069a316c6ed76a3962"}},
+        {5000, {200013, "b27c9e24bbf378ea9c2f258723b968f782b30228db1ae905c2b6825870ee7988"}},
+        {100000, {200013, "47ecfa54957936093b5555021780b871f7fd8ee252d3315b6e18f402b5950fdb"}},
+    };
+    for (const auto& [at, expected] : damaged) {
+        Bytes file = deflated;
+        std::fill(file.begin() + 8 + static_cast<std::ptrdiff_t>(at),
+            file.begin() + 12 + static_cast<std::ptrdiff_t>(at), 0xFF);
+        cases.push_back({"compressed, damaged at " + std::to_string(at), file, expected});
     }
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.WriteFile("movie.swf", c.file);
-        std::optional<File> file = File::OpenForReading(path);
-        ASSERT_TRUE(file && file->Seek(8));
-        const bool compressed = c.file[0] == 'C';
-        const std::uint32_t limit = test::U32At(c.file, 4) - 8;
-        ByteBuffer held;
-        ASSERT_TRUE(
-            compressed ? InflateBody(*file, limit, held) : ReadPlainBody(*file, limit, held));
-        const Bytes expected(held.data(), held.data() + held.size());
         // Reads of odd sizes, one byte, and more than a window.
         for (const std::size_t read : {std::size_t{1}, std::size_t{777}, std::size_t{300000}}) {
             std::uint64_t bodyLimit = 0;
-            const std::unique_ptr<SwfBodySource> body = OpenBody(path, bodyLimit);
-            ASSERT_TRUE(body);
+            const std::unique_ptr<SwfBodySource> source = OpenBody(path, bodyLimit);
+            ASSERT_TRUE(source);
             Bytes streamed;
             Bytes chunk(read);
-            while (const std::size_t got = body->Read(chunk.data(), read))
+            while (const std::size_t got = source->Read(chunk.data(), read))
                 streamed.insert(streamed.end(), chunk.begin(), chunk.begin() + got);
-            EXPECT_EQ(body->Read(chunk.data(), read), 0u);
-            EXPECT_FALSE(body->ReadFailed());
-            EXPECT_TRUE(streamed == expected)
-                << read << ": " << streamed.size() << " bytes, " << expected.size() << " expected";
+            EXPECT_EQ(source->Read(chunk.data(), read), 0u);
+            EXPECT_FALSE(source->ReadFailed());
+            EXPECT_EQ(streamed.size(), c.body.size) << read;
+            EXPECT_EQ(test::Sha256Hex(streamed), c.body.sha256) << read;
         }
     }
 }
