@@ -27,9 +27,9 @@
 // into memory alone. Each iteration times both in turn, the order changing
 // every time. Counters: "ratio", the conversion's CPU time over the
 // reference's, both the fastest of their runs; "ratio_total", the same over
-// all runs; "convert_s" and "reference_s", the fastest runs in seconds;
-// "same_output", 1 when the conversion wrote exactly what the reference
-// made (so that both did the same work).
+// all runs; "ratio_median", the median of each iteration's own ratio; "convert_s" and
+// "reference_s", the fastest runs in seconds; "same_output", 1 when the conversion wrote exactly
+// what the reference made (so that both did the same work).
 namespace wavelory {
 namespace {
 
@@ -264,6 +264,14 @@ void Compare(benchmark::State& state, const std::string& path, SourceKind kind, 
     }
     state.counters["ratio"] = Least(convertSeconds) / Least(referenceSeconds);
     state.counters["ratio_total"] = Sum(convertSeconds) / Sum(referenceSeconds);
+    // Each iteration's pair ran back to back, under much the same load.
+    std::vector<double> pairs;
+    for (std::size_t i = 0; i < convertSeconds.size(); ++i)
+        pairs.push_back(convertSeconds[i] / referenceSeconds[i]);
+    std::sort(pairs.begin(), pairs.end());
+    state.counters["ratio_median"] = pairs.size() % 2 == 1
+        ? pairs[pairs.size() / 2]
+        : (pairs[pairs.size() / 2 - 1] + pairs[pairs.size() / 2]) / 2;
     state.counters["convert_s"] = Least(convertSeconds);
     state.counters["reference_s"] = Least(referenceSeconds);
     state.counters["same_output"] = same ? 1 : 0;
