@@ -10,7 +10,10 @@
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace wavelory {
 namespace {
@@ -105,10 +108,80 @@ Bytes GarbageMp3Sound()
                               .End());
 }
 
+// A compressed movie whose body inflates to a DefineBinaryData tag of
+// `tagLength` zeros, then an event sound: the walk must pass over the tag
+// without holding it and find the sound behind it. Written as it is
+// deflated, so the test never holds it either.
+void WriteInflatingMovie(const std::string& path, std::uint32_t tagLength)
+{
+    constexpr std::uint16_t kDefineBinaryData = 87;
+    Bytes tagHeader;
+    test::AppendU16(tagHeader, kDefineBinaryData << 6 | 0x3F);
+    test::AppendU32(tagHeader, tagLength);
+    const Bytes after = SwfTimeline()
+                            .DefineSound(1, {3, 1, true, false}, 500, Bytes(1000, 7))
+                            .ShowFrame()
+                            .End()
+                            .bytes();
+    const std::uint64_t declared =
+        8 + test::SwfMovieHeader({}).size() + tagHeader.size() + tagLength + after.size();
+    test::StreamedCwsWriter writer(path, static_cast<std::uint32_t>(declared));
+    writer.Append(tagHeader);
+    writer.AppendZeros(tagLength);
+    writer.Append(after);
+    writer.Finish();
+}
+
+// A stream of `blocks` blocks of one byte each (8-bit mono PCM, one sample
+// a block).
+Bytes MovieOfTinyBlocks(std::size_t blocks)
+{
+    SwfTimeline tags;
+    tags.SoundStreamHead({3, 0, false, false}, 1);
+    for (std::size_t i = 0; i < blocks; ++i)
+        tags.SoundStreamBlock({static_cast<std::uint8_t>(i)});
+    return test::BuildSwf(tags.ShowFrame().End());
+}
+
+// One stream block of `size` bytes under a head of `format` that promises
+// `samplesPerBlock` samples a block.
+Bytes MovieOfOneHugeBlock(test::SoundFormat format, std::uint16_t samplesPerBlock, std::size_t size)
+{
+    return test::BuildSwf(SwfTimeline()
+                              .SoundStreamHead(format, samplesPerBlock)
+                              .SoundStreamBlock(Bytes(size, 0x5A))
+                              .ShowFrame()
+                              .End());
+}
+
+// AAC frames of a stereo encoder under `config`, or under no sequence
+// header at all.
+Bytes FlvAacFrames(const std::optional<Bytes>& config)
+{
+    FlvBuilder flv;
+    if (config)
+        flv.AacSequenceHeader(*config);
+    const Bytes stereo = test::AdtsSilentPayload(2);
+    for (int i = 0; i < 40; ++i)
+        flv.AacRaw(stereo);
+    return flv.bytes();
+}
+
+using Writer = std::function<void(const std::string& path)>;
+
+Writer Holding(Bytes bytes)
+{
+    return [bytes = std::move(bytes)](const std::string& path) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    };
+}
+
 struct Case {
     std::string name;
     std::string fileName;
-    Bytes bytes;
+    Writer write;
     // The row's status after Convert All to WAV: the readers keep what
     // they can of a damaged file and fail where nothing is left.
     std::string status;
@@ -129,37 +202,59 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
                            .DefineSound(1, {1, 3, true, true}, 4000000000u, Bytes(10, 0x5A))
                            .ShowFrame()
                            .End());
+    constexpr std::size_t k16Mb = std::size_t{16} << 20;
     const std::vector<Case> cases = {
-        {"SWF declaring 4 GB in 30 bytes", "a.swf", WithDeclaredLength(tinyMovie, 0xFFFFFFFF),
-            "0 Sound(s)", {"a.swf"}},
-        {"compressed SWF declaring 4 GB", "a.swf", WithDeclaredLength(tinyCompressed, 0xFFFFFFFF),
-            "0 Sound(s)", {"a.swf"}},
+        {"SWF declaring 4 GB in 30 bytes", "a.swf",
+            Holding(WithDeclaredLength(tinyMovie, 0xFFFFFFFF)), "0 Sound(s)", {"a.swf"}},
+        {"compressed SWF declaring 4 GB", "a.swf",
+            Holding(WithDeclaredLength(tinyCompressed, 0xFFFFFFFF)), "0 Sound(s)", {"a.swf"}},
+        {"compressed SWF inflating to a 1 GB tag", "a.swf",
+            [](const std::string& path) { WriteInflatingMovie(path, 1u << 30); }, "1 Sound(s)",
+            {"a.swf", "a.wav"}},
+        {"a million one-byte stream blocks", "a.swf", Holding(MovieOfTinyBlocks(1000000)),
+            "1 Sound(s)", {"a.swf", "a.wav"}},
+        // A block far beyond what its head promises: PCM goes into the WAV
+        // file whole, ADPCM decodes the head's count of samples.
+        {"a 16 MB PCM stream block", "a.swf",
+            Holding(MovieOfOneHugeBlock({3, 3, true, true}, 1470, k16Mb)), "1 Sound(s)",
+            {"a.swf", "a.wav"}},
+        {"a 16 MB ADPCM stream block", "a.swf",
+            Holding(MovieOfOneHugeBlock({1, 3, true, true}, 4096, k16Mb)), "1 Sound(s)",
+            {"a.swf", "a.wav"}},
+        // Nothing decodes: the source fails and leaves no file.
+        {"FLV AAC without its configuration", "a.flv", Holding(FlvAacFrames(std::nullopt)),
+            "Failure", {"a.flv"}},
+        {"FLV AAC configuration of two garbage bytes", "a.flv",
+            Holding(FlvAacFrames(Bytes{0xFF, 0xFF})), "Failure", {"a.flv"}},
         // What inflates before the cut is kept.
-        {"cut zlib stream", "a.swf", CutCompressedMovie(), "6 Sound(s)",
+        {"cut zlib stream", "a.swf", Holding(CutCompressedMovie()), "6 Sound(s)",
             {"a.swf", "a_001.wav", "a_002.wav", "a_003.wav", "a_004.wav", "a_005.wav",
                 "a_006.wav"}},
-        {"ADPCM claiming 4,000,000,000 samples in 10 bytes", "a.swf", adpcmClaim, "1 Sound(s)",
-            {"a.swf", "a.wav"}},
+        {"ADPCM claiming 4,000,000,000 samples in 10 bytes", "a.swf", Holding(adpcmClaim),
+            "1 Sound(s)", {"a.swf", "a.wav"}},
         {"sprites nested 100,000 deep", "a.swf",
-            test::BuildSwf(SwfTimeline().Tag(9, {1, 2, 3}).Raw(nested)), "0 Sound(s)", {"a.swf"}},
-        {"tag of length 0xFFFFFFFF", "a.swf", EndlessTag(), "0 Sound(s)", {"a.swf"}},
-        {"DefineSound tags shorter than their fixed fields", "a.swf", ShortDefineSounds(),
+            Holding(test::BuildSwf(SwfTimeline().Tag(9, {1, 2, 3}).Raw(nested))), "0 Sound(s)",
+            {"a.swf"}},
+        {"tag of length 0xFFFFFFFF", "a.swf", Holding(EndlessTag()), "0 Sound(s)", {"a.swf"}},
+        {"DefineSound tags shorter than their fixed fields", "a.swf", Holding(ShortDefineSounds()),
             "0 Sound(s)", {"a.swf"}},
-        {"FLV data offset past its end", "a.flv", FlvDataOffsetPastTheEnd(), "Failure", {"a.flv"}},
+        {"FLV data offset past its end", "a.flv", Holding(FlvDataOffsetPastTheEnd()), "Failure",
+            {"a.flv"}},
         // The first tag makes the WAV file; none adds a sample to it.
-        {"FLV of 100,000 one-byte audio tags", "a.flv", FlvOfOneByteAudioTags(), "1 Sound(s)",
-            {"a.flv", "a.wav"}},
-        {"AAC header of 6 channels over mono frames", "a.flv", FlvAacSixChannelsOverMono(),
+        {"FLV of 100,000 one-byte audio tags", "a.flv", Holding(FlvOfOneByteAudioTags()),
+            "1 Sound(s)", {"a.flv", "a.wav"}},
+        {"AAC header of 6 channels over mono frames", "a.flv", Holding(FlvAacSixChannelsOverMono()),
             "1 Sound(s)", {"a.flv", "a.wav"}},
         // The sound is copied out as MP3; its decoding to WAV fails, and the
         // copy is what is left.
-        {"MP3 intermediate of pure garbage", "a.swf", GarbageMp3Sound(), "1 Sound(s)",
+        {"MP3 intermediate of pure garbage", "a.swf", Holding(GarbageMp3Sound()), "1 Sound(s)",
             {"a.mp3", "a.swf"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
-        const std::string path = folder.WriteFile(c.fileName, c.bytes);
+        const std::string path = folder / c.fileName;
+        c.write(path);
         SourceCollection sources;
         test::FakeSourceList sourceList;
         test::FakeOutputList outputList;

@@ -1,0 +1,351 @@
+#include "core/codecs/AdpcmDecoder.h"
+#include "core/common/BitReader.h"
+#include "core/convert/ConvertSource.h"
+#include "core/transcode/AacStreamDecoder.h"
+#include "tests/support/AdpcmEncoder.h"
+#include "tests/support/AdtsBuilder.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/FlvBuilder.h"
+#include "tests/support/SwfBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <lame/lame.h>
+#include <numeric>
+#include <span>
+#include <vector>
+
+// Whole conversions through ConvertSource, reader to file on disk, against
+// the one step that cannot be avoided, measured in the same run on the same
+// samples: LAME alone encoding the PCM into memory, or decoding the ADPCM
+// into memory alone. Each iteration times both in turn, the order changing
+// every time. Counters: "ratio", the conversion's CPU time over the
+// reference's, both the fastest of their runs; "ratio_total", the same over
+// all runs; "ratio_median", the median of each iteration's own ratio; "convert_s" and
+// "reference_s", the fastest runs in seconds; "same_output", 1 when the conversion wrote exactly
+// what the reference made (so that both did the same work).
+namespace wavelory {
+namespace {
+
+constexpr unsigned kRate = 44100;
+constexpr std::size_t kFrames = 10 * 60 * kRate; // ten minutes of stereo
+constexpr std::uint16_t kFramesPerBlock = 1470; // a stream at 30 frames a second
+constexpr std::size_t kLameBlock = 1152;
+
+// CPU time of this thread, the system's share included (the conversion
+// writes its file): the machine is shared, and other processes' load would
+// otherwise swamp a difference of a few per cent.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class MemorySink final : public PcmSink {
+public:
+    bool Begin(const PcmFormat&) override { return true; }
+    bool Write(std::span<const std::uint8_t> frames) override
+    {
+        bytes_.insert(bytes_.end(), frames.begin(), frames.end());
+        return true;
+    }
+    bool Finish() override { return true; }
+
+    std::vector<std::int16_t> Samples() const
+    {
+        std::vector<std::int16_t> samples(bytes_.size() / 2);
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
+        return samples;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+class NullSink final : public PcmSink {
+public:
+    bool Begin(const PcmFormat&) override { return true; }
+    bool Write(std::span<const std::uint8_t>) override { return true; }
+    bool Finish() override { return true; }
+};
+
+// LAME with the settings the MP3 sink chooses for 44100 Hz stereo, the
+// interleaved PCM in blocks of 1152 frames, output to memory.
+std::vector<std::uint8_t> LameAlone(const std::vector<std::int16_t>& interleaved)
+{
+    lame_global_flags* lame = lame_init();
+    lame_set_num_channels(lame, 2);
+    lame_set_in_samplerate(lame, kRate);
+    lame_set_bWriteVbrTag(lame, 0);
+    lame_set_brate(lame, 128);
+    lame_set_VBR_min_bitrate_kbps(lame, 128);
+    lame_set_out_samplerate(lame, kRate);
+    lame_set_mode(lame, JOINT_STEREO);
+    lame_set_write_id3tag_automatic(lame, 0);
+    lame_init_params(lame);
+    const std::size_t frames = interleaved.size() / 2;
+    std::vector<std::uint8_t> out(frames * 5 / 4 + 7200 * (frames / kLameBlock + 2));
+    std::size_t used = 0;
+    for (std::size_t at = 0; at < frames; at += kLameBlock) {
+        const std::size_t count = std::min(kLameBlock, frames - at);
+        used += static_cast<std::size_t>(
+            lame_encode_buffer_interleaved(lame, const_cast<std::int16_t*>(&interleaved[2 * at]),
+                static_cast<int>(count), out.data() + used, static_cast<int>(out.size() - used)));
+    }
+    used += static_cast<std::size_t>(
+        lame_encode_flush(lame, out.data() + used, static_cast<int>(out.size() - used)));
+    lame_close(lame);
+    out.resize(used);
+    return out;
+}
+
+// Ten minutes of 44.1 kHz stereo ADPCM (4-bit codes) as a movie's sound
+// stream, one block a frame, and what the blocks decode to.
+struct AdpcmStream {
+    test::TempFolder folder;
+    std::string movie = folder / "stream.swf";
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<std::int16_t> pcm;
+
+    AdpcmStream()
+    {
+        const std::vector<std::int16_t> sines = test::Sines(kFrames, 2, kRate, {440, 1250}, 9000);
+        test::SwfTimeline tags;
+        tags.SoundStreamHead({1, 3, true, true}, kFramesPerBlock);
+        for (std::size_t at = 0; at < kFrames; at += kFramesPerBlock) {
+            blocks.push_back(test::EncodeAdpcm(
+                std::span(sines).subspan(2 * at, 2 * std::size_t{kFramesPerBlock}), true, 4));
+            tags.SoundStreamBlock(blocks.back()).ShowFrame();
+        }
+        std::vector<std::uint8_t> file = test::BuildSwf(tags.End(),
+            {.frameRate = 30 << 8, .frameCount = static_cast<std::uint16_t>(blocks.size())});
+        folder.WriteFile("stream.swf", file);
+        pcm.resize(kFrames * 2);
+        Decode(reinterpret_cast<std::uint8_t*>(pcm.data()));
+    }
+
+    // Every block into `out`, which has room for the whole stream.
+    void Decode(std::uint8_t* out) const
+    {
+        for (const auto& block : blocks) {
+            BitReader bits(block.data(), block.size());
+            out += DecodeAdpcm(bits, true, true, kFramesPerBlock, out);
+        }
+    }
+};
+
+const AdpcmStream& GetAdpcmStream()
+{
+    static const AdpcmStream stream;
+    return stream;
+}
+
+// Ten minutes of LC AAC, 44.1 kHz stereo, as a video's audio track, and
+// the PCM it decodes to.
+struct AacTrack {
+    test::TempFolder folder;
+    std::string video = folder / "track.flv";
+    std::vector<std::uint8_t> config;
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::int16_t> pcm;
+
+    AacTrack()
+    {
+        test::AdtsToneOptions options;
+        options.sampleRate = kRate;
+        options.samples = kFrames;
+        const test::AdtsTone tone = test::EncodeAdtsTone(options);
+        const test::AdtsFormat& format = tone.format;
+        // The AudioSpecificConfig: object type, rate index, channels.
+        config = {static_cast<std::uint8_t>(format.objectType << 3 | format.sampleRateIndex >> 1),
+            static_cast<std::uint8_t>(
+                (format.sampleRateIndex & 1) << 7 | format.channelConfig << 3)};
+        const std::vector<std::uint8_t>& stream = tone.stream;
+        const std::size_t header = test::AdtsHeaderSize(format);
+        for (std::size_t at = 0; at + header <= stream.size();) {
+            const std::size_t length =
+                (stream[at + 3] & 3u) << 11 | stream[at + 4] << 3 | stream[at + 5] >> 5;
+            if (length <= header || at + length > stream.size())
+                break;
+            frames.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(at + header),
+                stream.begin() + static_cast<std::ptrdiff_t>(at + length));
+            at += length;
+        }
+        test::FlvBuilder flv;
+        flv.AacSequenceHeader(config);
+        for (const auto& frame : frames)
+            flv.AacRaw(frame);
+        folder.WriteFile("track.flv", flv.bytes());
+
+        MemorySink sink;
+        Decode(sink);
+        pcm = sink.Samples();
+    }
+
+    void Decode(PcmSink& sink) const
+    {
+        AacStreamDecoder decoder(sink);
+        decoder.Configure(config);
+        for (const auto& frame : frames)
+            decoder.Feed(frame);
+        decoder.Finish();
+    }
+};
+
+const AacTrack& GetAacTrack()
+{
+    static const AacTrack track;
+    return track;
+}
+
+// Converts `path` and returns its one output's path, or nothing.
+std::string Convert(const std::string& path, SourceKind kind, OutputFormat target)
+{
+    ConversionRequest request;
+    request.path = path;
+    request.kind = kind;
+    request.target = target;
+    NullProgressSink progress;
+    const ConvertedSource result = ConvertSource(request, progress);
+    return result.converted && result.outputs.size() == 1 ? result.outputs[0].path : "";
+}
+
+double Least(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double Sum(const std::vector<double>& v)
+{
+    return std::accumulate(v.begin(), v.end(), 0.0);
+}
+
+// Times the conversion of `path` and `reference` in turn. `reference`
+// returns the bytes it made; `sameOutput` tells whether the written file
+// holds them.
+void Compare(benchmark::State& state, const std::string& path, SourceKind kind, OutputFormat target,
+    const std::function<std::vector<std::uint8_t>()>& reference,
+    const std::function<bool(
+        const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& made)>& sameOutput)
+{
+    std::vector<double> convertSeconds;
+    std::vector<double> referenceSeconds;
+    std::vector<std::uint8_t> made;
+    bool same = true;
+    bool referenceFirst = true;
+    for (auto _ : state) {
+        const auto runReference = [&] {
+            const double start = ThreadSeconds();
+            made = reference();
+            referenceSeconds.push_back(ThreadSeconds() - start);
+        };
+        if (referenceFirst)
+            runReference();
+        const double start = ThreadSeconds();
+        const std::string output = Convert(path, kind, target);
+        convertSeconds.push_back(ThreadSeconds() - start);
+        state.SetIterationTime(convertSeconds.back());
+        if (!referenceFirst)
+            runReference();
+        referenceFirst = !referenceFirst;
+        if (output.empty()) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
+        same = same && sameOutput(test::ReadWholeFile(output), made);
+        std::filesystem::remove(output);
+    }
+    state.counters["ratio"] = Least(convertSeconds) / Least(referenceSeconds);
+    state.counters["ratio_total"] = Sum(convertSeconds) / Sum(referenceSeconds);
+    // Each iteration's pair ran back to back, under much the same load.
+    std::vector<double> pairs;
+    for (std::size_t i = 0; i < convertSeconds.size(); ++i)
+        pairs.push_back(convertSeconds[i] / referenceSeconds[i]);
+    std::sort(pairs.begin(), pairs.end());
+    state.counters["ratio_median"] = pairs.size() % 2 == 1
+        ? pairs[pairs.size() / 2]
+        : (pairs[pairs.size() / 2 - 1] + pairs[pairs.size() / 2]) / 2;
+    state.counters["convert_s"] = Least(convertSeconds);
+    state.counters["reference_s"] = Least(referenceSeconds);
+    state.counters["same_output"] = same ? 1 : 0;
+}
+
+bool Equal(const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& made)
+{
+    return file == made;
+}
+
+// A WAV file whose data, at its end, is `made`.
+bool EndsWith(const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& made)
+{
+    return file.size() >= made.size() && std::equal(made.rbegin(), made.rend(), file.rbegin());
+}
+
+void BM_AdpcmStreamToMp3(benchmark::State& state)
+{
+    const AdpcmStream& stream = GetAdpcmStream();
+    Compare(
+        state, stream.movie, SourceKind::Swf, OutputFormat::Mp3,
+        [&] { return LameAlone(stream.pcm); }, Equal);
+}
+BENCHMARK(BM_AdpcmStreamToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+void BM_AdpcmStreamToWav(benchmark::State& state)
+{
+    const AdpcmStream& stream = GetAdpcmStream();
+    // Decoded into memory that is already there: decoding and nothing else.
+    std::vector<std::uint8_t> memory(kFrames * 4);
+    Compare(
+        state, stream.movie, SourceKind::Swf, OutputFormat::Wav,
+        [&] {
+            stream.Decode(memory.data());
+            return std::vector<std::uint8_t>();
+        },
+        [&](const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>&) {
+            return EndsWith(file, memory);
+        });
+    // Putting the decoded bytes into a file costs the system a copy of
+    // them, about a third of the decoding: here is what no WAV conversion
+    // can go below.
+    const std::string path = stream.folder / "decoded.raw";
+    std::vector<double> writeSeconds;
+    for (int i = 0; i < 5; ++i) {
+        const double start = ThreadSeconds();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written =
+            file && std::fwrite(memory.data(), 1, memory.size(), file) == memory.size();
+        if (!file || std::fclose(file) != 0 || !written)
+            state.SkipWithError("cannot write the decoded bytes");
+        writeSeconds.push_back(ThreadSeconds() - start);
+        std::filesystem::remove(path);
+    }
+    state.counters["write_s"] = Least(writeSeconds);
+    state.counters["ratio_to_decode_and_write"] =
+        state.counters["convert_s"] / (state.counters["reference_s"] + Least(writeSeconds));
+}
+BENCHMARK(BM_AdpcmStreamToWav)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(10);
+
+void BM_FlvAacToMp3(benchmark::State& state)
+{
+    const AacTrack& track = GetAacTrack();
+    Compare(
+        state, track.video, SourceKind::Flv, OutputFormat::Mp3,
+        [&] { return LameAlone(track.pcm); }, Equal);
+    // What decoding the AAC alone costs, over LAME alone: the part of the
+    // ratio that no conversion can avoid.
+    const double start = ThreadSeconds();
+    NullSink sink;
+    track.Decode(sink);
+    state.counters["decoding_alone"] = (ThreadSeconds() - start) / state.counters["reference_s"];
+}
+BENCHMARK(BM_FlvAacToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+} // namespace
+} // namespace wavelory
