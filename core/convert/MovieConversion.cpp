@@ -48,9 +48,10 @@ public:
         bool converted = false;
     };
 
-    MovieSounds(std::string folder, OutputFormat target)
+    MovieSounds(std::string folder, OutputFormat target, bool folderTakesFiles)
         : folder_(std::move(folder))
         , target_(target)
+        , folderTakesFiles_(folderTakesFiles)
     {
     }
 
@@ -62,7 +63,7 @@ public:
         if (!format.IsSupported() || (mp3 && data.size() < kMp3SeekField))
             return;
         const std::size_t slot = TakeSlot(format);
-        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format, target_);
+        std::unique_ptr<SoundOutput> output = Open(format);
         if (!output)
             return; // the name is used up all the same
         if (format.IsUncompressed()) {
@@ -86,7 +87,7 @@ public:
         // Every head takes a name, also one whose codec yields no file.
         stream_.slot = TakeSlot(format);
         stream_.record = RecordOf(format, 0);
-        stream_.output = SoundOutput::Open(folder_, format, target_);
+        stream_.output = Open(format);
         stream_.headed = true;
     }
 
@@ -195,6 +196,17 @@ private:
         sounds_.push_back(std::move(sound));
     }
 
+    // A folder that took a file at the start and takes none now (no file
+    // descriptor or inode left, say) would lose the sound without a word:
+    // the movie fails instead.
+    std::unique_ptr<SoundOutput> Open(FlashSoundFormat format)
+    {
+        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format, target_);
+        if (!output && format.IsSupported() && folderTakesFiles_)
+            failed_ = true;
+        return output;
+    }
+
     std::size_t TakeSlot(FlashSoundFormat format)
     {
         slotExtensions_.emplace_back(ExtensionOf(SoundOutput::OwnFormat(format)));
@@ -203,6 +215,7 @@ private:
 
     std::string folder_;
     OutputFormat target_;
+    bool folderTakesFiles_;
     Stream stream_; // of the timeline being walked
     std::vector<Stream> suspended_; // of the timelines around it
     std::vector<Mark> marks_; // where each open sprite began
@@ -224,7 +237,7 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
     pumpMessages();
-    MovieSounds sounds(base.folder(), request.target);
+    MovieSounds sounds(base.folder(), request.target, base.takesFiles());
     const SwfWalkEnd end = reader->Walk(sounds, progress);
     sounds.FinishStream();
     if (end != SwfWalkEnd::Finished || progress.cancelRequested())

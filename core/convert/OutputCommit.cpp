@@ -23,8 +23,10 @@ OutputBase::OutputBase(const std::string& sourcePath, const OutputPlaces& places
     std::string_view fallbackFolder, std::vector<std::string> replacing)
     : replacing_(std::move(replacing))
 {
-    base_ = ChooseOutputBase(sourcePath, places, fallbackFolder,
-        [](const std::string& base) { return PendingFile::Create(FolderOf(base)).has_value(); });
+    base_ = ChooseOutputBase(sourcePath, places, fallbackFolder, [this](const std::string& base) {
+        takesFiles_ = PendingFile::Create(FolderOf(base)).has_value();
+        return takesFiles_;
+    });
     folder_ = FolderOf(base_);
 }
 

@@ -24,6 +24,9 @@ public:
 
     const std::string& base() const { return base_; }
     const std::string& folder() const { return folder_; }
+    // The folder took a file when it was chosen; when no place did, every
+    // output fails to be made, and the sounds are listed without files.
+    bool takesFiles() const { return takesFiles_; }
     // A name is taken when anything has it, unless it is an output being
     // replaced.
     bool Taken(const std::string& path) const;
@@ -41,6 +44,7 @@ private:
     std::string base_;
     std::string folder_;
     std::vector<std::string> replacing_;
+    bool takesFiles_ = false;
 };
 
 // Links `file` at `path`, or when something took that name meanwhile at the

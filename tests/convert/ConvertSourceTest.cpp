@@ -166,6 +166,20 @@ TEST(ConvertSourceTest, AMovieOfThousandsOfSoundsKeepsThemAll)
     ASSERT_EQ(result.outputs.size(), kSounds);
     EXPECT_EQ(result.outputs.back().path, folder / "many_3000.wav");
     EXPECT_EQ(folder.List().size(), kSounds + 1);
+
+    // Past the limit the movie fails as a whole rather than lose sounds.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit few = saved;
+    few.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    TempFolder other;
+    const std::string copy = other.WriteFile("many.swf", test::ReadWholeFile(path));
+    const bool converted =
+        ConvertSource(Request(copy, SourceKind::Swf, OutputFormat::Wav), progress).converted;
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(other.List(), std::vector<std::string>({"many.swf"}));
 }
 
 TEST(ConvertSourceTest, AacWithoutAUsableConfigurationFailsCleanly)
