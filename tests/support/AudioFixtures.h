@@ -39,6 +39,11 @@ struct WavContents {
 };
 std::optional<WavContents> ReadWav(const std::string& path);
 
+// The same of a file the program wrote, which is held to its one layout: the
+// 44-byte header (core/codecs/WavFile.h) with both sizes those of the file,
+// then the data. Nothing for any other file.
+std::optional<WavContents> ReadWavBytes(const std::vector<std::uint8_t>& file);
+
 // Normalised correlation of `actual` with `expected` over `count` samples,
 // 1 for the same waveform at any scale.
 double Correlation(const std::int16_t* actual, const std::int16_t* expected, std::size_t count);
