@@ -2,7 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/AudioLibraries.h"
 
 #include <cstdio>
 #include <string>

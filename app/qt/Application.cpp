@@ -9,7 +9,7 @@
 #include "app/qt/Skin.h"
 #include "app/qt/StandardDialogs.h"
 #include "core/common/MessagePump.h"
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/AudioLibraries.h"
 
 #include <QApplication>
 #include <QFileInfo>
