@@ -721,6 +721,22 @@ TEST(PipelineTest, AacDamageCostsOnlyItself)
     }
 }
 
+// Frames that no ADTS header could describe, empty or longer than its 13-bit
+// length allows, are left out: they give no output at all, not even silence.
+TEST(PipelineTest, AacFramesAdtsCannotHoldAreLeftOut)
+{
+    const test::RawAac tone = test::SplitAdtsStream(Tone(44100, {440}, 4 * 1024).stream);
+    std::vector<Bytes> frames;
+    for (const Bytes& frame : tone.frames) {
+        frames.push_back({});
+        frames.push_back(frame);
+        frames.push_back(Bytes(AacStreamDecoder::kMaxFrameBytes + 1, 0x21));
+    }
+    const MemorySink clean = Decode(Aac(tone.config), Frames(tone.frames));
+    EXPECT_EQ(Decode(Aac(tone.config), Frames(frames)).bytes(), clean.bytes());
+    EXPECT_EQ(clean.bytes().size(), tone.frames.size() * 1024 * 2);
+}
+
 // Nothing that decodes leaves the sink's file untouched: MP3 noise with no
 // frame sync or a lone frame, AAC frames with no configuration or a refused
 // one, PCM of a format that is not taken, and nothing at all.
