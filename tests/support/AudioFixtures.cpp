@@ -1,11 +1,11 @@
 #include "tests/support/AudioFixtures.h"
 
 #include "core/codecs/WavFile.h"
-#include "core/codecs/WavReader.h"
 #include "core/codecs/WavWriter.h"
 #include "core/common/FileSystem.h"
 #include "core/transcode/Mp3Encoder.h"
 #include "tests/support/LittleEndian.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,15 +119,7 @@ std::vector<std::uint8_t> Mp3WithInfoFrame(
 
 std::optional<WavContents> ReadWav(const std::string& path)
 {
-    WavReader reader;
-    if (!reader.Open(path))
-        return std::nullopt;
-    WavContents contents{reader.Format(), std::vector<std::uint8_t>(reader.DataSize())};
-    const std::optional<std::size_t> got = reader.Read(contents.data.data(), contents.data.size());
-    if (!got)
-        return std::nullopt;
-    contents.data.resize(*got);
-    return contents;
+    return ReadWavBytes(ReadWholeFile(path));
 }
 
 std::optional<WavContents> ReadWavBytes(const std::vector<std::uint8_t>& file)
