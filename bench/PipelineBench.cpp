@@ -1,9 +1,10 @@
 #include "core/common/File.h"
 #include "core/transcode/AacStreamDecoder.h"
-#include "core/transcode/AdtsFrameReader.h"
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/AudioLibraries.h"
 #include "core/transcode/Mp3Sink.h"
+#include "core/transcode/Mp3StreamDecoder.h"
 #include "core/transcode/PcmStreamDecoder.h"
+#include "core/transcode/Wav16Sink.h"
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -19,7 +20,9 @@
 // The pipeline's MP3 output against LAME alone on the same PCM, timed in
 // turn within each iteration so that both see the same machine. Counters:
 // "ratio", the pipeline's CPU time over LAME's; "decoding_alone", the same
-// pipeline into a sink that drops the PCM, over LAME's.
+// pipeline into a sink that drops the PCM, over LAME's. And MP3 and AAC
+// decoded to WAV against decoding alone, the same pipeline into a sink that
+// drops the PCM: "ratio", the first's CPU time over the second's.
 namespace wavelory {
 namespace {
 
@@ -104,6 +107,8 @@ struct Inputs {
     test::TempFolder folder;
     std::vector<std::int16_t> pcm = test::Sines(kFrames, 2, kRate, {440, 1250}, 9000);
     std::vector<std::uint8_t> pcmBytes;
+    // The same PCM as LAME alone encodes it.
+    std::vector<std::uint8_t> mp3;
     // Ten minutes of AAC as raw frames and its configuration, and the PCM
     // they decode to.
     std::vector<std::uint8_t> aacConfig;
@@ -116,24 +121,14 @@ struct Inputs {
         pcmBytes.resize(pcm.size() * 2);
         std::memcpy(pcmBytes.data(), pcm.data(), pcmBytes.size());
 
+        mp3.resize(LameAlone(pcm, mp3));
+
         test::AdtsToneOptions tone;
         tone.sampleRate = kRate;
         tone.samples = kFrames;
-        const std::vector<std::uint8_t> stream = test::EncodeAdtsTone(tone).stream;
-        for (std::size_t at = 0; at < stream.size();) {
-            AdtsHeader header;
-            if (!ParseAdtsHeader(std::span(stream).subspan(at), header))
-                break;
-            if (aacConfig.empty())
-                aacConfig = {static_cast<std::uint8_t>(
-                                 ((stream[at + 2] >> 6) + 1) << 3 | header.sampleRateIndex >> 1),
-                    static_cast<std::uint8_t>(
-                        (header.sampleRateIndex & 1) << 7 | header.channelConfig << 3)};
-            aacFrames.emplace_back(
-                stream.begin() + static_cast<std::ptrdiff_t>(at + header.headerSize),
-                stream.begin() + static_cast<std::ptrdiff_t>(at + header.frameLength));
-            at += header.frameLength;
-        }
+        test::RawAac raw = test::SplitAdtsStream(test::EncodeAdtsTone(tone).stream);
+        aacConfig = std::move(raw.config);
+        aacFrames = std::move(raw.frames);
         MemorySink sink;
         AacStreamDecoder decoder(sink);
         decoder.Configure(aacConfig);
@@ -231,6 +226,68 @@ void BM_AacToMp3(benchmark::State& state)
     });
 }
 BENCHMARK(BM_AacToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+// Runs `pipeline` into a WAV file and into nothing, in turn, and reports the
+// ratio of their times; "items" are seconds of audio, so items_per_second is
+// times real time.
+template <typename Pipeline> void CompareToWav(benchmark::State& state, Pipeline pipeline)
+{
+    const Inputs& inputs = GetInputs();
+    std::vector<double> wavSeconds;
+    std::vector<double> decodeSeconds;
+    bool wavFirst = true;
+    for (auto _ : state) {
+        const auto runWav = [&] {
+            std::optional<File> file = File::CreateOrReplace(inputs.folder / "out.wav");
+            const double start = ThreadSeconds();
+            if (!file || !pipeline(Wav16Sink(*file)))
+                state.SkipWithError("the pipeline failed");
+            wavSeconds.push_back(ThreadSeconds() - start);
+            state.SetIterationTime(wavSeconds.back());
+        };
+        if (wavFirst)
+            runWav();
+        const double start = ThreadSeconds();
+        pipeline(NullSink());
+        decodeSeconds.push_back(ThreadSeconds() - start);
+        if (!wavFirst)
+            runWav();
+        wavFirst = !wavFirst;
+    }
+    const auto least = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    state.counters["ratio"] = least(wavSeconds) / least(decodeSeconds);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kFrames / kRate));
+}
+
+void BM_Mp3ToWav(benchmark::State& state)
+{
+    const Inputs& inputs = GetInputs();
+    CompareToWav(state, [&](PcmSink&& sink) {
+        Mp3StreamDecoder decoder(sink);
+        // Pieces the size of an FLV tag of one frame.
+        constexpr std::size_t kPiece = 418;
+        const std::span<const std::uint8_t> bytes(inputs.mp3);
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+            decoder.Feed(bytes.subspan(at, std::min(kPiece, bytes.size() - at)));
+        return decoder.Finish() == StreamResult::Finished;
+    });
+}
+BENCHMARK(BM_Mp3ToWav)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(4);
+
+void BM_AacToWav(benchmark::State& state)
+{
+    const Inputs& inputs = GetInputs();
+    CompareToWav(state, [&](PcmSink&& sink) {
+        AacStreamDecoder decoder(sink);
+        decoder.Configure(inputs.aacConfig);
+        for (const auto& frame : inputs.aacFrames)
+            decoder.Feed(frame);
+        return decoder.Finish() == StreamResult::Finished;
+    });
+}
+BENCHMARK(BM_AacToWav)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(4);
 
 } // namespace
 } // namespace wavelory

@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "core/common/OpenFileLimit.h"
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/AudioLibraries.h"
 
 #include <cstdio>
 #include <string>

@@ -1,11 +1,10 @@
-// The header-only load that decides whether a file is listed as a video.
-#include "core/flv/FlvFile.h"
+// The header read that decides whether a file is listed as a video.
+#include "core/flv/FlvReader.h"
 #include "fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string path = wavelory::fuzz::WriteInput("video.flv", data, size);
-    wavelory::FlvFile video;
-    (void)video.Load(path, true);
+    (void)wavelory::FlvReader::Open(path);
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "app/qt/StandardDialogs.h"
 #include "core/common/MessagePump.h"
 #include "core/common/OpenFileLimit.h"
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/AudioLibraries.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/AudioLibraries.h"
 
 #include <mpg123.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/transcode/AudioDecoder.h"
+#include "core/transcode/AudioLibraries.h" // where StartAudioLibraries was declared before
 #include "core/transcode/AudioReader.h"
 
 #include <memory>
@@ -37,10 +38,5 @@ private:
     std::vector<std::uint8_t> interleaved_;
     std::string path_;
 };
-
-// The decoding libraries, started once by each front end before any file is
-// decoded and stopped at exit. False when they cannot be used.
-bool StartAudioLibraries();
-void StopAudioLibraries();
 
 } // namespace wavelory

@@ -123,9 +123,22 @@ void CodecSeeds(const Sounds& sounds)
     Save("adpcm", "mono-until-end.bin", Prefixed({6, 40}, sounds.adpcmMono));
     Save("adpcm", "stereo-count.bin", Prefixed({3, 20}, sounds.adpcmStereo));
     Save("adpcm", "stereo-until-end-8-bit.bin", Prefixed({5, 20}, sounds.adpcmStereo));
-    Save("decoded_audio", "tone.mp3.bin", Prefixed({0}, sounds.mp3));
-    Save("decoded_audio", "tone.aac.bin", Prefixed({1}, sounds.adts));
-    Save("decoded_audio", "tone.wav.bin", Prefixed({2}, sounds.wav));
+    // Decoder (0 MP3, 1 AAC, 2 PCM), then piece size / 7. AAC: the
+    // configuration's length and bytes, then packets with 2-byte lengths.
+    // PCM: a format byte (rate index, channels less one from bit 3, 16 bits
+    // in bit 5), then the samples.
+    Save("stream_decoders", "tone.mp3.bin", Prefixed({0, 20}, sounds.mp3));
+    Save("stream_decoders", "tone-whole.mp3.bin", Prefixed({0, 255}, sounds.mp3));
+    const RawAac aac = SplitAdtsStream(sounds.adts);
+    Bytes packets = Prefixed({1, 3, static_cast<std::uint8_t>(aac.config.size())}, aac.config);
+    for (const Bytes& frame : aac.frames) {
+        packets.push_back(static_cast<std::uint8_t>(frame.size() >> 8));
+        packets.push_back(static_cast<std::uint8_t>(frame.size()));
+        packets.insert(packets.end(), frame.begin(), frame.end());
+    }
+    Save("stream_decoders", "tone.aac.bin", packets);
+    const Bytes samples(sounds.wav.begin() + 44, sounds.wav.end()); // 11025 Hz stereo
+    Save("stream_decoders", "stereo-16-bit.pcm.bin", Prefixed({2, 9, 2 | 1 << 3 | 32}, samples));
 }
 
 void ShortcutSeeds()

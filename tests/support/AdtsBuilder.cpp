@@ -225,6 +225,41 @@ Bytes AdtsStream(const AdtsFormat& format, std::size_t frames)
     return stream;
 }
 
+Bytes AudioSpecificConfig(const AdtsFormat& format)
+{
+    BitWriter bits;
+    bits.WriteBits(format.objectType, 5);
+    bits.WriteBits(format.sampleRateIndex, 4);
+    bits.WriteBits(format.channelConfig, 4);
+    bits.WriteBits(0, 3); // frame length flag, depends on core coder, extension flag
+    return bits.Bytes();
+}
+
+RawAac SplitAdtsStream(const Bytes& stream)
+{
+    RawAac raw;
+    for (std::size_t at = 0; at < stream.size();) {
+        if (stream.size() - at < 7 || stream[at] != 0xFF || (stream[at + 1] & 0xF6) != 0xF0)
+            throw std::invalid_argument("SplitAdtsStream: no ADTS header");
+        const std::size_t headerSize = (stream[at + 1] & 1) != 0 ? 7 : 9;
+        const std::size_t length =
+            (stream[at + 3] & 3u) << 11 | stream[at + 4] << 3 | stream[at + 5] >> 5;
+        if (length < headerSize || length > stream.size() - at)
+            throw std::invalid_argument("SplitAdtsStream: frame cut short");
+        if (raw.frames.empty()) {
+            AdtsFormat format;
+            format.objectType = (stream[at + 2] >> 6) + 1u;
+            format.sampleRateIndex = (stream[at + 2] >> 2) & 15u;
+            format.channelConfig = (stream[at + 2] & 1u) << 2 | stream[at + 3] >> 6;
+            raw.config = AudioSpecificConfig(format);
+        }
+        raw.frames.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(at + headerSize),
+            stream.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    }
+    return raw;
+}
+
 AdtsTone EncodeAdtsTone(const AdtsToneOptions& options)
 {
     const std::size_t channels = options.frequencies.size();

@@ -50,6 +50,20 @@ Bytes AdtsSilentFrame(const AdtsFormat& format);
 // `frames` silent frames back to back.
 Bytes AdtsStream(const AdtsFormat& format, std::size_t frames);
 
+// The AudioSpecificConfig that the headers of `format` stand for, as an FLV
+// AAC sequence header carries it: the object type, the rate index and the
+// channel configuration, then three zero bits.
+Bytes AudioSpecificConfig(const AdtsFormat& format);
+
+// An ADTS stream taken apart as an FLV video carries AAC: the configuration
+// its first header stands for, and each frame's raw data block. Throws
+// std::invalid_argument where no whole frame starts.
+struct RawAac {
+    Bytes config;
+    std::vector<Bytes> frames;
+};
+RawAac SplitAdtsStream(const Bytes& stream);
+
 // A tone to encode as LC AAC with libavcodec's native AAC encoder.
 struct AdtsToneOptions {
     unsigned sampleRate = 44100; // must be in the AAC rate table

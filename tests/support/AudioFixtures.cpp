@@ -1,15 +1,17 @@
 #include "tests/support/AudioFixtures.h"
 
 #include "core/codecs/WavFile.h"
-#include "core/codecs/WavReader.h"
 #include "core/codecs/WavWriter.h"
 #include "core/common/FileSystem.h"
 #include "core/transcode/Mp3Encoder.h"
+#include "tests/support/LittleEndian.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <lame/lame.h>
 #include <numbers>
+#include <string_view>
 
 namespace wavelory::test {
 
@@ -117,14 +119,29 @@ std::vector<std::uint8_t> Mp3WithInfoFrame(
 
 std::optional<WavContents> ReadWav(const std::string& path)
 {
-    WavReader reader;
-    if (!reader.Open(path))
+    return ReadWavBytes(ReadWholeFile(path));
+}
+
+std::optional<WavContents> ReadWavBytes(const std::vector<std::uint8_t>& file)
+{
+    if (file.size() < kWavHeaderSize)
         return std::nullopt;
-    WavContents contents{reader.Format(), std::vector<std::uint8_t>(reader.DataSize())};
-    const std::optional<std::size_t> got = reader.Read(contents.data.data(), contents.data.size());
-    if (!got)
+    const auto id = [&](std::size_t at, std::string_view expected) {
+        return std::equal(
+            expected.begin(), expected.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    const std::uint64_t dataSize = file.size() - kWavHeaderSize;
+    if (!id(0, "RIFF") || U32At(file, 4) != dataSize + 36 || !id(8, "WAVEfmt ") ||
+        U32At(file, 16) != 16 || !id(36, "data") || U32At(file, 40) != dataSize)
         return std::nullopt;
-    contents.data.resize(*got);
+    WavContents contents;
+    contents.format.formatTag = U16At(file, 20);
+    contents.format.channels = U16At(file, 22);
+    contents.format.sampleRate = U32At(file, 24);
+    contents.format.avgBytesPerSecond = U32At(file, 28);
+    contents.format.blockAlign = U16At(file, 32);
+    contents.format.bitsPerSample = U16At(file, 34);
+    contents.data.assign(file.begin() + kWavHeaderSize, file.end());
     return contents;
 }
 

@@ -31,13 +31,15 @@ bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interlea
 std::vector<std::uint8_t> Mp3WithInfoFrame(
     const std::vector<std::int16_t>& interleaved, int channels, int sampleRate, int kbps);
 
-// The format and the data bytes of a PCM WAV file; nothing when it does
-// not read as one.
+// The format and the data bytes of a WAV file the program wrote, which is
+// held to its one layout: the 44-byte header (core/codecs/WavFile.h) with
+// both sizes those of the file, then the data. Nothing for any other file.
 struct WavContents {
     WavFormat format;
     std::vector<std::uint8_t> data;
 };
 std::optional<WavContents> ReadWav(const std::string& path);
+std::optional<WavContents> ReadWavBytes(const std::vector<std::uint8_t>& file);
 
 // Normalised correlation of `actual` with `expected` over `count` samples,
 // 1 for the same waveform at any scale.

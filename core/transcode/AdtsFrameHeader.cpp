@@ -1,8 +1,8 @@
-#include "core/flv/AdtsHeader.h"
+#include "core/transcode/AdtsFrameHeader.h"
 
 namespace wavelory {
 
-std::array<std::uint8_t, 7> AdtsHeader(std::int32_t profile, std::int32_t sampleRateIndex,
+std::array<std::uint8_t, 7> AdtsFrameHeader(std::int32_t profile, std::int32_t sampleRateIndex,
     std::int32_t channelConfig, std::size_t rawLength)
 {
     const unsigned p = static_cast<unsigned>(profile) & 3;

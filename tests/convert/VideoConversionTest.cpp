@@ -1,0 +1,471 @@
+#include "core/codecs/AdpcmDecoder.h"
+#include "core/codecs/NellymoserDecoder.h"
+#include "core/codecs/NellymoserNoise.h"
+#include "core/codecs/WavFile.h"
+#include "core/common/BitReader.h"
+#include "core/common/File.h"
+#include "core/common/FileSystem.h"
+#include "core/common/OutputBuffer.h"
+#include "core/convert/ConvertSource.h"
+#include "tests/support/AdpcmEncoder.h"
+#include "tests/support/AdtsBuilder.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/FlvBuilder.h"
+#include "tests/support/NellymoserBlocks.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/TempFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+
+// A video's audio track converted into its one output: named after the
+// video, in the video's folder or the fallback folder, with the records the
+// window and the command line show.
+namespace wavelory {
+namespace {
+
+using test::Bytes;
+using test::FlvBuilder;
+using test::RecordingProgress;
+using test::SoundFormat;
+using test::TempFolder;
+
+constexpr SoundFormat kMp3Format{2, 2, true, false};
+
+Bytes Pattern(std::size_t size, std::uint8_t seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+Bytes Concatenated(const std::vector<Bytes>& parts)
+{
+    Bytes bytes;
+    for (const Bytes& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+// Two seconds of a 22050 Hz mono tone as MP3 frames.
+Bytes Mp3Tone()
+{
+    TempFolder scratch;
+    const std::string mp3 = scratch / "tone.mp3";
+    EXPECT_TRUE(test::WriteMp3(mp3, test::Sines(44100, 1, 22050, {440}), 1, 22050, 64));
+    return test::ReadWholeFile(mp3);
+}
+
+// The MP3 frames split into tags of about 400 bytes, between video tags.
+FlvBuilder Mp3Flv(const Bytes& frames)
+{
+    FlvBuilder builder;
+    for (std::size_t at = 0; at < frames.size(); at += 400) {
+        const std::size_t end = std::min(frames.size(), at + 400);
+        builder.Audio(kMp3Format, Bytes(frames.begin() + at, frames.begin() + end)).Video(50);
+    }
+    return builder;
+}
+
+// Real LC AAC at 44100 Hz stereo, a fraction of a second, in AAC packets.
+Bytes AacFlv()
+{
+    const test::RawAac raw = test::SplitAdtsStream(test::EncodeAdtsTone({}).stream);
+    FlvBuilder builder;
+    builder.AacSequenceHeader(raw.config);
+    for (const Bytes& frame : raw.frames)
+        builder.AacRaw(frame);
+    return builder.bytes();
+}
+
+ConversionRequest Request(const std::string& path, OutputFormat target)
+{
+    ConversionRequest request;
+    request.path = path;
+    request.kind = SourceKind::Flv;
+    request.target = target;
+    request.places = {[] { return std::string(); },
+        [] {
+            return std::string();
+        }};
+    return request;
+}
+
+// The one output of `video` written as clip.flv, converted to `target`.
+ConvertedSource Convert(const TempFolder& folder, const Bytes& video, OutputFormat target)
+{
+    NullProgressSink progress;
+    return ConvertVideo(Request(folder.WriteFile("clip.flv", video), target), progress);
+}
+
+// Every route a track takes to its output, and the records of the output
+// as a player reading it back sees it: rate and bits of what it decodes to,
+// the track's channels, and its length in whole seconds times the rate.
+TEST(VideoConversionTest, OutputsAndTheirRecords)
+{
+    const Bytes a = Pattern(64, 1);
+    const Bytes b = Pattern(36, 2);
+    const Bytes mp3 = Mp3Tone();
+    const Bytes nellymoser = test::AudibleNellymoserBlocks(64 * 250, 3); // 4 s at 16 kHz
+    const Bytes silence(22050 * 2, 128); // two seconds of 8-bit silence
+    const auto copied = [&](SoundFormat format) {
+        return FlvBuilder().Audio(format, a).Video(9).Audio(format, b).bytes();
+    };
+    const struct {
+        const char* name;
+        Bytes video;
+        OutputFormat target;
+        const char* output;
+        std::uint32_t rate;
+        std::uint16_t bits;
+        std::uint16_t channels;
+        std::uint32_t count;
+    } cases[] = {
+        {"PCM 8-bit mono kept", copied({0, 1, false, false}), OutputFormat::Wav, "clip.wav", 11025,
+            8, 1, 0},
+        {"PCM little-endian 16-bit stereo kept", copied({3, 3, true, true}), OutputFormat::Wav,
+            "clip.wav", 44100, 16, 2, 0},
+        {"MP3 copied", Mp3Flv(mp3).bytes(), OutputFormat::Mp3, "clip.mp3", 22050, 16, 1, 2 * 22050},
+        // Bytes that decode to nothing: copied all the same, with no length.
+        {"MP3 8 kHz copied", copied({14, 0, true, false}), OutputFormat::Mp3, "clip.mp3", 0, 0, 1,
+            0},
+        {"Nellymoser to WAV", FlvBuilder().Audio({4, 0, false, false}, nellymoser).bytes(),
+            OutputFormat::Wav, "clip.wav", 16000, 16, 1, 4 * 16000},
+        {"AAC to WAV", AacFlv(), OutputFormat::Wav, "clip.wav", 44100, 16, 2, 0},
+        {"AAC to MP3", AacFlv(), OutputFormat::Mp3, "clip.mp3", 44100, 16, 2, 0},
+        {"MP3 to WAV", Mp3Flv(mp3).bytes(), OutputFormat::Wav, "clip.wav", 22050, 16, 1, 2 * 22050},
+        {"PCM to MP3", FlvBuilder().Audio({0, 2, false, false}, silence).bytes(), OutputFormat::Mp3,
+            "clip.mp3", 22050, 16, 1, 2 * 22050},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string source = folder.WriteFile("clip.flv", c.video);
+        RecordingProgress progress;
+        const ConvertedSource result = ConvertVideo(Request(source, c.target), progress);
+        ASSERT_TRUE(result.converted);
+        EXPECT_EQ(progress.captions, std::vector<std::string>{"Loading FLV..."});
+        ASSERT_EQ(progress.stages.size(), 1u);
+        EXPECT_EQ(progress.stages[0].caption, "Decoding FLV...");
+        EXPECT_EQ(progress.stages[0].total, c.video.size());
+        EXPECT_EQ(folder.List(), (std::vector<std::string>{"clip.flv", c.output}));
+
+        ExtractedSound expected;
+        expected.channels = c.channels;
+        expected.bitsPerSample = c.bits;
+        expected.sampleRate = c.rate;
+        expected.sampleCount = c.count;
+        expected.format = c.target;
+        expected.path = folder / c.output;
+        expected.onDisk = true;
+        EXPECT_EQ(result.outputs, std::vector<ExtractedSound>{expected});
+    }
+}
+
+// What a track keeps when it stays in its own format: the tags' bytes, MP3
+// as they are, PCM in a WAV file of the track's format.
+TEST(VideoConversionTest, KeptTracksHoldTheTagsBytes)
+{
+    const Bytes mp3 = Mp3Tone();
+    const Bytes a = Pattern(64, 1);
+    const Bytes b = Pattern(36, 2);
+    const struct {
+        const char* name;
+        Bytes video;
+        OutputFormat target;
+        Bytes data;
+        std::optional<WavFormat> wav;
+    } cases[] = {
+        {"MP3", Mp3Flv(mp3).bytes(), OutputFormat::Mp3, mp3, std::nullopt},
+        {"MP3 8 kHz",
+            FlvBuilder().Audio({14, 0, true, false}, a).Audio({2, 3, true, true}, b).bytes(),
+            OutputFormat::Mp3, Concatenated({a, b}), std::nullopt},
+        {"PCM 8-bit mono",
+            FlvBuilder()
+                .Audio({0, 1, false, false}, a)
+                .Video(9)
+                .Audio({0, 1, false, false}, b)
+                .bytes(),
+            OutputFormat::Wav, Concatenated({a, b}), MakeWavFormat(false, 8, 11025)},
+        {"PCM 16-bit stereo",
+            FlvBuilder().Audio({3, 3, true, true}, a).Video(9).Audio({3, 3, true, true}, b).bytes(),
+            OutputFormat::Wav, Concatenated({a, b}), MakeWavFormat(true, 16, 44100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const ConvertedSource result = Convert(folder, c.video, c.target);
+        ASSERT_TRUE(result.converted);
+        const Bytes written = test::ReadWholeFile(result.outputs.at(0).path);
+        if (!c.wav) {
+            EXPECT_EQ(written, c.data);
+            continue;
+        }
+        const std::optional<test::WavContents> wav = test::ReadWavBytes(written);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->format, *c.wav);
+        EXPECT_EQ(wav->data, c.data);
+    }
+}
+
+// Every tag is an ADPCM stream of its own, decoded until its data ends.
+TEST(VideoConversionTest, AdpcmIsDecodedTagByTag)
+{
+    for (const bool stereo : {false, true}) {
+        SCOPED_TRACE(stereo);
+        const int channels = stereo ? 2 : 1;
+        const Bytes first =
+            test::EncodeAdpcm(test::Sines(5000, channels, 22050, {440, 660}), stereo, 4);
+        const Bytes second =
+            test::EncodeAdpcm(test::Sines(700, channels, 22050, {300, 900}), stereo, 2);
+        Bytes expected;
+        for (const Bytes* data : {&first, &second}) {
+            Bytes out(8 * data->size() * 2 * 2);
+            BitReader reader(data->data(), data->size());
+            out.resize(DecodeAdpcmUntilEnd(reader, stereo, true, out.size() / 4, out.data()));
+            expected.insert(expected.end(), out.begin(), out.end());
+        }
+        // The codes left in the last byte of each tag are not decoded.
+        EXPECT_GE(expected.size(), (5000u + 690u) * channels * 2);
+
+        TempFolder folder;
+        const SoundFormat format{1, 2, true, stereo};
+        const ConvertedSource result = Convert(folder,
+            FlvBuilder().Audio(format, first).Audio(format, second).bytes(), OutputFormat::Wav);
+        ASSERT_TRUE(result.converted);
+        const auto wav = test::ReadWav(folder / "clip.wav");
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->format, MakeWavFormat(stereo, 16, 22050));
+        EXPECT_EQ(wav->data, expected);
+    }
+}
+
+// Nellymoser blocks span tags; the decoder is fed across them and a partial
+// last block is padded. The file is always 16-bit mono.
+TEST(VideoConversionTest, NellymoserIsDecodedAcrossTags)
+{
+    const Bytes data = test::AudibleNellymoserBlocks(100, 7);
+    // The same bytes decoded in one piece. Noise signs come from a generator
+    // the whole process shares, so each decode starts from the same state.
+    const std::uint32_t noiseState = NellymoserNoise::Process().State();
+    TempFolder reference;
+    std::optional<File> file = CreateWavFile(reference / "ref.wav", false, 16, 8000);
+    ASSERT_TRUE(file);
+    {
+        OutputBuffer unbuffered(*file, 0);
+        NellymoserDecoder decoder(&unbuffered);
+        decoder.Feed(data.data(), data.size(), true);
+    }
+    FinishWavFile(*file);
+    const auto expected = test::ReadWav(reference / "ref.wav");
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->data.size(), 512u * 2);
+
+    const struct {
+        std::uint8_t codec;
+        std::uint32_t rate;
+    } cases[] = {{4, 16000}, {5, 8000}, {6, 22050}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.codec));
+        TempFolder folder;
+        NellymoserNoise::Process() = NellymoserNoise(noiseState);
+        const SoundFormat format{c.codec, 2, false, true}; // bits that must be ignored
+        const Bytes a(data.begin(), data.begin() + 30);
+        const Bytes b(data.begin() + 30, data.end());
+        ASSERT_TRUE(Convert(
+            folder, FlvBuilder().Audio(format, a).Audio(format, b).bytes(), OutputFormat::Wav)
+                        .converted);
+        const auto wav = test::ReadWav(folder / "clip.wav");
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->format, MakeWavFormat(false, 16, c.rate));
+        EXPECT_EQ(wav->data, expected->data);
+    }
+}
+
+// The output is named after the video, else with the first free number.
+TEST(VideoConversionTest, NamesSkipTakenFiles)
+{
+    const Bytes pcm = FlvBuilder().Audio({0, 1, false, false}, Pattern(10, 1)).bytes();
+    const Bytes mp3 = Mp3Flv(Mp3Tone()).bytes();
+    const struct {
+        const char* name;
+        Bytes video;
+        OutputFormat target;
+        std::vector<std::string> taken;
+        const char* output;
+    } cases[] = {
+        {"MP3 free", mp3, OutputFormat::Mp3, {}, "clip.mp3"},
+        {"MP3 taken", mp3, OutputFormat::Mp3, {"clip.mp3"}, "clip_1.mp3"},
+        {"WAV of MP3 taken", mp3, OutputFormat::Wav, {"clip.wav"}, "clip_1.wav"},
+        {"WAV taken twice", pcm, OutputFormat::Wav, {"clip.wav", "clip_1.wav"}, "clip_2.wav"},
+        {"the other format taken", pcm, OutputFormat::Wav, {"clip.mp3"}, "clip.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::vector<std::string> expected = {"clip.flv", c.output};
+        for (std::size_t i = 0; i < c.taken.size(); ++i) {
+            folder.WriteFile(c.taken[i], {static_cast<std::uint8_t>(i)});
+            expected.push_back(c.taken[i]);
+        }
+        const ConvertedSource result = Convert(folder, c.video, c.target);
+        ASSERT_TRUE(result.converted);
+        EXPECT_EQ(result.outputs.at(0).path, folder / c.output);
+        for (std::size_t i = 0; i < c.taken.size(); ++i)
+            EXPECT_EQ(
+                test::ReadWholeFile(folder / c.taken[i]), Bytes{static_cast<std::uint8_t>(i)});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.List(), expected);
+    }
+}
+
+// Every failure, cancels included, leaves the folder as it was.
+TEST(VideoConversionTest, FailuresLeaveNothingBehind)
+{
+    const Bytes mp3 = Mp3Flv(Mp3Tone()).bytes();
+    // Reports of a whole walk, so that a cancel can come after its last tag.
+    std::size_t walkReports = 0;
+    {
+        TempFolder folder;
+        RecordingProgress progress;
+        ASSERT_TRUE(
+            ConvertVideo(Request(folder.WriteFile("clip.flv", mp3), OutputFormat::Wav), progress)
+                .converted);
+        walkReports = progress.stages.at(0).positions.size();
+        ASSERT_GT(walkReports, 10u);
+    }
+    const Bytes garbageMp3 = FlvBuilder().Audio(kMp3Format, Bytes(3000, 0x55)).bytes();
+    const Bytes garbageAac = FlvBuilder()
+                                 .AacSequenceHeader({0x12, 0x10})
+                                 .AacRaw(Bytes(200, 0x21))
+                                 .AacRaw(Bytes(300, 0x47))
+                                 .bytes();
+    struct Case {
+        std::string name;
+        Bytes video;
+        OutputFormat target;
+        std::optional<std::size_t> cancelAfter;
+    };
+    std::vector<Case> cases = {
+        {"not an FLV", {'F', 'L', 'X', 1, 5, 0, 0, 0, 9}, OutputFormat::Mp3, {}},
+        {"video only", FlvBuilder().Video(100).Video(30).bytes(), OutputFormat::Mp3, {}},
+        {"MP3 that does not decode", garbageMp3, OutputFormat::Wav, {}},
+        {"AAC that does not decode", garbageAac, OutputFormat::Wav, {}},
+        {"AAC that does not decode", garbageAac, OutputFormat::Mp3, {}},
+        {"cancel at once", mp3, OutputFormat::Mp3, 0},
+        {"cancel while copying", mp3, OutputFormat::Mp3, 5},
+        {"cancel while decoding", mp3, OutputFormat::Wav, 5},
+        {"cancel after the last tag", mp3, OutputFormat::Wav, walkReports},
+    };
+    for (const std::uint8_t codec : {7, 8, 9, 11, 12, 13, 15}) {
+        cases.push_back({"codec " + std::to_string(codec),
+            FlvBuilder()
+                .Audio({codec, 1, true, false}, Pattern(10, 1))
+                .Audio(kMp3Format, Pattern(10, 2))
+                .bytes(),
+            OutputFormat::Wav, {}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string source = folder.WriteFile("clip.flv", c.video);
+        RecordingProgress progress;
+        if (c.cancelAfter)
+            progress.CancelAfter(*c.cancelAfter);
+        EXPECT_FALSE(ConvertVideo(Request(source, c.target), progress).converted);
+        EXPECT_EQ(folder.List(), std::vector<std::string>{"clip.flv"});
+    }
+}
+
+// A sink that pulls the output folder away once the conversion has chosen it.
+class FolderRemovingProgress final : public ProgressSink {
+public:
+    explicit FolderRemovingProgress(std::string folder)
+        : folder_(std::move(folder))
+    {
+    }
+    void setStageCaption(const std::string&) override { }
+    void reportPosition(std::uint64_t) override { }
+    bool cancelRequested() const override { return false; }
+    void beginStage(std::uint64_t, const std::string&) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::string folder_;
+};
+
+// An output that could not be created is no success, even for a track that
+// needs no conversion.
+TEST(VideoConversionTest, OutputThatCannotBeCreatedFails)
+{
+    TempFolder folder;
+    const std::string sub = folder / "videos";
+    ASSERT_TRUE(files::CreateFolder(sub));
+    const std::string source = folder.WriteFile(
+        "videos/clip.flv", FlvBuilder().Audio({0, 1, false, false}, Bytes(100, 128)).bytes());
+    FolderRemovingProgress progress(sub);
+    EXPECT_FALSE(ConvertVideo(Request(source, OutputFormat::Wav), progress).converted);
+    EXPECT_EQ(folder.List(), std::vector<std::string>{});
+}
+
+// A video whose folder takes no file has its output in FLV_MP3_Files in the
+// documents folder, else in the program's folder; where neither takes one
+// the conversion fails. The video is read through /proc/self/fd, a folder
+// that takes no file even from root, so its output is named after the
+// descriptor.
+TEST(VideoConversionTest, OutputFallsBackWhenTheVideoFolderTakesNoFile)
+{
+    TempFolder folder;
+    const std::string blocker = folder.WriteFile("blocker", {0});
+    const std::string documents = folder / "documents";
+    const std::string program = folder / "program";
+    ASSERT_TRUE(files::CreateFolder(documents));
+    ASSERT_TRUE(files::CreateFolder(program));
+    std::optional<File> video =
+        File::OpenForReading(folder.WriteFile("clip.flv", Mp3Flv(Mp3Tone()).bytes()));
+    ASSERT_TRUE(video);
+    const std::string name = std::to_string(video->Descriptor());
+    const std::string source = "/proc/self/fd/" + name;
+
+    const struct {
+        const char* name;
+        std::string documents;
+        std::string program;
+        std::string output; // empty: the conversion fails
+    } cases[] = {
+        {"the documents folder", documents, program, documents + "/FLV_MP3_Files/" + name + ".mp3"},
+        {"the program's folder", blocker + "/documents", program,
+            program + "/FLV_MP3_Files/" + name + ".mp3"},
+        // A folder below a regular file refuses files even to root.
+        {"nowhere", blocker + "/documents", blocker + "/program", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionRequest request = Request(source, OutputFormat::Mp3);
+        request.places = {[&] { return c.documents; },
+            [&] {
+                return c.program;
+            }};
+        NullProgressSink progress;
+        const ConvertedSource result = ConvertVideo(request, progress);
+        EXPECT_EQ(result.converted, !c.output.empty());
+        if (result.converted) {
+            EXPECT_EQ(result.outputs.at(0).path, c.output);
+            EXPECT_TRUE(files::IsRegularFile(c.output));
+            files::Remove(c.output);
+        }
+    }
+    EXPECT_EQ(
+        folder.List(), (std::vector<std::string>{"blocker", "clip.flv", "documents", "program"}));
+    EXPECT_TRUE(files::ListFolder(documents + "/FLV_MP3_Files", "*").empty());
+    EXPECT_TRUE(files::ListFolder(program + "/FLV_MP3_Files", "*").empty());
+}
+
+} // namespace
+} // namespace wavelory

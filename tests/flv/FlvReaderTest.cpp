@@ -1,0 +1,291 @@
+#include "core/flv/FlvReader.h"
+
+#include "core/common/File.h"
+#include "tests/support/FlvBuilder.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace wavelory {
+namespace {
+
+using test::Bytes;
+using test::FlvBuilder;
+using test::RecordingProgress;
+using test::SoundFormat;
+using test::TempFolder;
+
+constexpr SoundFormat kMp3Format{2, 3, true, true};
+
+// One report of the walk: the track's sound-information byte, or the bytes
+// of a tag's audio data, AAC configuration or AAC frame.
+struct Event {
+    enum Kind { Track, Data, Config, Frame } kind;
+    Bytes bytes;
+
+    bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& event, std::ostream* out)
+{
+    static const char* const kNames[] = {"track", "data", "config", "frame"};
+    *out << kNames[event.kind] << " of " << event.bytes.size() << " bytes";
+    if (!event.bytes.empty())
+        *out << ", first " << int(event.bytes[0]);
+}
+
+Event Track(SoundFormat format)
+{
+    return {Event::Track, {format.Byte()}};
+}
+Event Data(Bytes bytes)
+{
+    return {Event::Data, std::move(bytes)};
+}
+Event Config(Bytes bytes)
+{
+    return {Event::Config, std::move(bytes)};
+}
+Event Frame(Bytes bytes)
+{
+    return {Event::Frame, std::move(bytes)};
+}
+
+// Keeps every report; takes the track, or refuses it.
+class RecordingConsumer final : public FlvAudioConsumer {
+public:
+    explicit RecordingConsumer(bool takeTrack = true)
+        : takeTrack_(takeTrack)
+    {
+    }
+
+    bool OnTrack(FlashSoundFormat format) override
+    {
+        const auto byte = static_cast<std::uint8_t>(format.codec << 4 | format.rateIndex << 2 |
+            (format.sixteenBit ? 2 : 0) | (format.stereo ? 1 : 0));
+        events.push_back({Event::Track, {byte}});
+        return takeTrack_;
+    }
+    void OnAudioData(std::span<const std::uint8_t> data) override
+    {
+        events.push_back({Event::Data, Bytes(data.begin(), data.end())});
+    }
+    void OnAacConfig(std::span<const std::uint8_t> config) override
+    {
+        events.push_back({Event::Config, Bytes(config.begin(), config.end())});
+    }
+    void OnAacFrame(std::span<const std::uint8_t> frame) override
+    {
+        events.push_back({Event::Frame, Bytes(frame.begin(), frame.end())});
+    }
+
+    std::vector<Event> events;
+
+private:
+    bool takeTrack_;
+};
+
+Bytes Pattern(std::size_t size, std::uint8_t seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+// `bytes` with another data offset in the header.
+Bytes WithDataOffset(Bytes bytes, std::uint32_t offset)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[5 + i] = static_cast<std::uint8_t>(offset >> (24 - 8 * i));
+    return bytes;
+}
+
+// The walk over `bytes` written as clip.flv.
+std::vector<Event> Walk(const Bytes& bytes, RecordingProgress& progress, bool takeTrack = true)
+{
+    TempFolder folder;
+    std::optional<FlvReader> reader = FlvReader::Open(folder.WriteFile("clip.flv", bytes));
+    EXPECT_TRUE(reader);
+    if (!reader)
+        return {};
+    RecordingConsumer consumer(takeTrack);
+    reader->Walk(consumer, progress);
+    return consumer.events;
+}
+
+std::vector<Event> Walk(const Bytes& bytes, bool takeTrack = true)
+{
+    RecordingProgress progress;
+    return Walk(bytes, progress, takeTrack);
+}
+
+TEST(FlvReaderTest, OpensOnlyTheFlvSignature)
+{
+    TempFolder folder;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool opens;
+    } cases[] = {
+        {"header only", FlvBuilder().bytes(), true},
+        {"exactly nine bytes", {'F', 'L', 'V', 1, 5, 0, 0, 0, 9}, true},
+        {"lower-case signature", {'f', 'l', 'v', 1, 5, 0, 0, 0, 9}, false},
+        {"eight bytes", {'F', 'L', 'V', 1, 5, 0, 0, 0}, false},
+        {"empty", {}, false},
+        {"a SWF", {'F', 'W', 'S', 10, 21, 0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.WriteFile("clip.flv", c.bytes);
+        EXPECT_EQ(FlvReader::Open(path).has_value(), c.opens) << c.name;
+    }
+    EXPECT_FALSE(FlvReader::Open(folder / "missing.flv"));
+    EXPECT_FALSE(FlvReader::Open(folder.path()));
+}
+
+TEST(FlvReaderTest, ReadsVersionSizeAndFirstTag)
+{
+    TempFolder folder;
+    const Bytes bytes = FlvBuilder(7, 12).Video(100).bytes();
+    const std::optional<FlvReader> reader = FlvReader::Open(folder.WriteFile("clip.flv", bytes));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->version(), 7);
+    EXPECT_EQ(reader->size(), bytes.size());
+    EXPECT_EQ(reader->firstTag(), 16u);
+}
+
+// Files with no audio: the walk ends quietly and reports nothing, whatever
+// the header or the tags say, and its positions never pass the end.
+TEST(FlvReaderTest, FilesWithoutAudioReportNothing)
+{
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"nine bytes", {'F', 'L', 'V', 1, 5, 0, 0, 0, 9}},
+        {"video and script tags",
+            FlvBuilder().Tag(test::kFlvScript, Pattern(40, 1)).Video(300).Video(5).bytes()},
+        {"data offset past the end",
+            WithDataOffset(FlvBuilder().Audio(kMp3Format, Pattern(8, 1)).bytes(), 0xFFFFFFF0)},
+        {"a tag header cut short", FlvBuilder().Raw({8, 0, 0}).bytes()},
+        // A tag with no data has no sound-information byte; the video tag
+        // that follows must not be read as one.
+        {"an empty audio tag", FlvBuilder().Tag(test::kFlvAudio, {}).Video(30).bytes()},
+        {"an audio tag cut off",
+            FlvBuilder().Raw({8, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0x2F}).bytes()},
+    };
+    for (const auto& c : cases) {
+        RecordingProgress progress;
+        EXPECT_EQ(Walk(c.bytes, progress), std::vector<Event>{}) << c.name;
+        ASSERT_FALSE(progress.stages.empty());
+        for (const std::uint64_t position : progress.stages.back().positions)
+            EXPECT_LE(position, c.bytes.size()) << c.name;
+    }
+}
+
+TEST(FlvReaderTest, ReportsTheNextTagAfterEveryTag)
+{
+    const Bytes bytes = FlvBuilder().Video(10).Audio(kMp3Format, Pattern(20, 3)).Video(5).bytes();
+    RecordingProgress progress;
+    Walk(bytes, progress);
+    ASSERT_EQ(progress.stages.size(), 1u);
+    const std::vector<std::uint64_t> expected{13, 13 + 25, 13 + 25 + 36, bytes.size()};
+    EXPECT_EQ(progress.stages[0].positions, expected);
+}
+
+// The first audio tag's information decides the track: later tags' data is
+// reported as theirs whatever they claim, each tag on its own, and a tag cut
+// by the end of the file is left out.
+TEST(FlvReaderTest, FirstAudioTagDecidesAndACutTagIsLeftOut)
+{
+    const Bytes a = Pattern(30, 1);
+    const Bytes b = Pattern(40, 2);
+    FlvBuilder builder;
+    builder.Audio(kMp3Format, a).Video(20).Audio({5, 0, false, false}, b);
+    builder.Raw({8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x2F, 1, 2}); // claims 256 bytes
+    EXPECT_EQ(Walk(builder.bytes()), (std::vector<Event>{Track(kMp3Format), Data(a), Data(b)}));
+}
+
+// A track the consumer refuses (a codec it does not convert) stops the walk.
+TEST(FlvReaderTest, RefusedTrackStopsTheWalk)
+{
+    const SoundFormat speex{11, 1, true, false};
+    const Bytes bytes =
+        FlvBuilder().Audio(speex, Pattern(10, 1)).Audio(speex, Pattern(10, 2)).Video(10).bytes();
+    RecordingProgress progress;
+    EXPECT_EQ(Walk(bytes, progress, false), std::vector<Event>{Track(speex)});
+    EXPECT_EQ(progress.stages.back().positions, std::vector<std::uint64_t>{13});
+}
+
+// AAC packets: a sequence header's configuration whole, however long or
+// short; raw frames, empty or longer than any ADTS frame; a tag too short
+// for its packet type says nothing.
+TEST(FlvReaderTest, AacPacketsAreFramedByTheirType)
+{
+    const Bytes frame = Pattern(100, 5);
+    const Bytes huge = Pattern(8185, 2);
+    FlvBuilder builder;
+    builder
+        .AacRaw(frame) // before any configuration
+        .AacSequenceHeader({0x2B, 0x92, 0x08, 0x00})
+        .AacRaw({})
+        .Audio({10, 3, true, true}, {}) // no packet type
+        .AacSequenceHeader({0x11})
+        .AacRaw(huge)
+        .AacSequenceHeader({})
+        .Tag(test::kFlvAudio, {0xAF, 7, 1, 2}) // an unknown packet type carries a frame
+        .AacRaw(frame);
+    EXPECT_EQ(Walk(builder.bytes()),
+        (std::vector<Event>{Track({10, 3, true, true}), Frame(frame),
+            Config({0x2B, 0x92, 0x08, 0x00}), Frame({}), Config({0x11}), Frame(huge), Config({}),
+            Frame({1, 2}), Frame(frame)}));
+}
+
+TEST(FlvReaderTest, CancelStopsTheWalk)
+{
+    FlvBuilder builder;
+    for (int i = 0; i < 10; ++i)
+        builder.Audio(kMp3Format, Pattern(10, static_cast<std::uint8_t>(i)));
+    RecordingProgress progress;
+    progress.CancelAfter(4); // the first report, then three tags
+    const std::vector<Event> events = Walk(builder.bytes(), progress);
+    EXPECT_EQ(progress.stages.back().positions.size(), 4u);
+    EXPECT_EQ(events,
+        (std::vector<Event>{
+            Track(kMp3Format), Data(Pattern(10, 0)), Data(Pattern(10, 1)), Data(Pattern(10, 2))}));
+}
+
+// Offsets are 64-bit: a sound after the first 4 GiB of a video is found.
+// The file is sparse, so it costs no disk space.
+TEST(FlvReaderTest, FindsAudioBeyondFourGigabytes)
+{
+    TempFolder folder;
+    const std::string path = folder / "long.flv";
+    std::optional<File> file = File::CreateOrReplace(path);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->Write(FlvBuilder().bytes().data(), 13));
+    // Video tags of 16 MiB - 1 bytes each, headers only; the data is a hole.
+    constexpr std::uint32_t kVideoData = 0xFFFFFF;
+    std::uint64_t offset = 13;
+    while (offset < (std::uint64_t{1} << 32) + 1000) {
+        const std::uint8_t header[11] = {9, 0xFF, 0xFF, 0xFF};
+        ASSERT_TRUE(file->WriteAt(offset, header, sizeof header));
+        offset += 11 + kVideoData + 4;
+    }
+    const Bytes audio = FlvBuilder().Audio(kMp3Format, Pattern(50, 9)).bytes();
+    ASSERT_TRUE(file->WriteAt(offset, audio.data() + 13, audio.size() - 13));
+    file->Close();
+
+    std::optional<FlvReader> reader = FlvReader::Open(path);
+    ASSERT_TRUE(reader);
+    RecordingConsumer consumer;
+    RecordingProgress progress;
+    reader->Walk(consumer, progress);
+    EXPECT_EQ(consumer.events, (std::vector<Event>{Track(kMp3Format), Data(Pattern(50, 9))}));
+    EXPECT_EQ(progress.stages.back().positions.back(), offset + audio.size() - 13);
+}
+
+} // namespace
+} // namespace wavelory
