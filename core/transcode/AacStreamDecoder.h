@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/transcode/AdtsFrameHeader.h"
 #include "core/transcode/StreamDecoder.h"
 
 #include <cstddef>
@@ -24,10 +25,9 @@ namespace wavelory {
 // the first one's. Samples are rounded and clipped to 16 bits.
 class AacStreamDecoder final : public StreamDecoder {
 public:
-    // The longest frame taken: the file-based path framed every frame in
-    // ADTS, whose 13-bit length cannot describe more, and left longer ones
-    // out.
-    static constexpr std::size_t kMaxFrameBytes = 0x1FFF - 7;
+    // The longest frame taken: the longest an ADTS header can frame, so that
+    // what is converted is what an .aac file of the same packets holds.
+    static constexpr std::size_t kMaxFrameBytes = kAdtsMaxRawFrame;
     // A configuration is a few bytes; beyond this it is not read.
     static constexpr std::size_t kMaxConfigBytes = 1024;
 
@@ -43,7 +43,7 @@ public:
     bool Configure(std::span<const std::uint8_t> audioSpecificConfig);
 
     // One raw AAC frame. Frames that are empty or longer than kMaxFrameBytes
-    // are left out, as the file-based path left them out.
+    // are left out.
     bool Feed(std::span<const std::uint8_t> frame) override;
 
 private:

@@ -21,8 +21,8 @@ Mp3Settings ChooseMp3Settings(std::int32_t sourceRate, bool stereo);
 // Encodes one sound's PCM to MP3 through LAME into an open file: constant
 // bitrate by ChooseMp3Settings, joint stereo for two channels or more (the
 // first two are encoded), else mono; MPEG audio frames only, no Info frame,
-// no tag. LAME is given blocks of 1152 frames, as the file-based path gave
-// it, so the output is the same byte for byte.
+// no tag. LAME is given blocks of 1152 frames, as the program has always
+// given it, so that its outputs stay the same byte for byte.
 class Mp3Sink final : public PcmSink {
 public:
     static constexpr std::size_t kBlockFrames = 1152;

@@ -13,7 +13,7 @@ namespace wavelory {
 // Gathers a sink's frames into blocks of interleaved 16-bit frames of one or
 // two channels, which is what the WAV and MP3 outputs are made of: of more
 // than two channels the first two are kept, and 8-bit samples are widened
-// to (value - 128) * 256, as PcmConverter widens them.
+// to (value - 128) * 256.
 class Pcm16Blocks {
 public:
     // False, taking nothing, for a format that is not 8 or 16 bits of at

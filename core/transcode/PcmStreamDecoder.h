@@ -11,9 +11,8 @@ namespace wavelory {
 // PCM that is already decoded (uncompressed sounds, and ADPCM or Nellymoser
 // decoded by core/codecs) passed on as it comes, in pieces of any size: a
 // frame cut between two pieces is put together again. What reaches the sink
-// is what the file-based path read back from its intermediate WAV file: at
-// most WavDataLimit() bytes of whole frames, the rest dropped, and never a
-// trailing partial frame.
+// is at most WavDataLimit() bytes of whole frames, the rest dropped, and
+// never a trailing partial frame.
 class PcmStreamDecoder final : public StreamDecoder {
 public:
     // `format`: 1 or 2 channels of 8 or 16 bits at a rate above 0; with any
