@@ -2,7 +2,7 @@
 // MP3 decoder behind them.
 #include "core/common/ProgressSink.h"
 #include "core/convert/ConvertSource.h"
-#include "core/transcode/DecodedAudioSource.h"
+#include "core/transcode/AudioLibraries.h"
 #include "fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
