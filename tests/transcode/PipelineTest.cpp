@@ -160,16 +160,18 @@ MakeDecoder Aac(const Bytes& config)
     };
 }
 
-FeedSound Pieces(const Bytes& bytes, bool whole = false)
+// The feeders keep their own copies: a case table's temporaries are gone by
+// the time the feeder runs.
+FeedSound Pieces(Bytes bytes, bool whole = false)
 {
-    return [&bytes, whole](StreamDecoder& decoder) {
+    return [bytes = std::move(bytes), whole](StreamDecoder& decoder) {
         FeedInPieces(decoder, bytes, whole);
     };
 }
 
-FeedSound Frames(const std::vector<Bytes>& frames)
+FeedSound Frames(std::vector<Bytes> frames)
 {
-    return [&frames](StreamDecoder& decoder) {
+    return [frames = std::move(frames)](StreamDecoder& decoder) {
         for (const Bytes& frame : frames)
             decoder.Feed(frame);
     };
