@@ -6,6 +6,7 @@
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FlvBuilder.h"
+#include "tests/support/MemoryPcmSink.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
@@ -47,27 +48,6 @@ double ThreadSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-class MemorySink final : public PcmSink {
-public:
-    bool Begin(const PcmFormat&) override { return true; }
-    bool Write(std::span<const std::uint8_t> frames) override
-    {
-        bytes_.insert(bytes_.end(), frames.begin(), frames.end());
-        return true;
-    }
-    bool Finish() override { return true; }
-
-    std::vector<std::int16_t> Samples() const
-    {
-        std::vector<std::int16_t> samples(bytes_.size() / 2);
-        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
-        return samples;
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-};
 
 class NullSink final : public PcmSink {
 public:
@@ -184,7 +164,7 @@ struct AacTrack {
             flv.AacRaw(frame);
         folder.WriteFile("track.flv", flv.bytes());
 
-        MemorySink sink;
+        test::MemoryPcmSink sink;
         Decode(sink);
         pcm = sink.Samples();
     }

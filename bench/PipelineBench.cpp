@@ -7,6 +7,7 @@
 #include "core/transcode/Wav16Sink.h"
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/MemoryPcmSink.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -38,33 +39,6 @@ double ThreadSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-// Keeps every PCM byte it is given.
-class MemorySink final : public PcmSink {
-public:
-    bool Begin(const PcmFormat& format) override
-    {
-        format_ = format;
-        return true;
-    }
-    bool Write(std::span<const std::uint8_t> frames) override
-    {
-        bytes_.insert(bytes_.end(), frames.begin(), frames.end());
-        return true;
-    }
-    bool Finish() override { return true; }
-
-    std::vector<std::int16_t> Samples() const
-    {
-        std::vector<std::int16_t> samples(bytes_.size() / 2);
-        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
-        return samples;
-    }
-
-private:
-    PcmFormat format_;
-    std::vector<std::uint8_t> bytes_;
-};
 
 // Takes PCM and does nothing with it: decoding alone.
 class NullSink final : public PcmSink {
@@ -129,7 +103,7 @@ struct Inputs {
         test::RawAac raw = test::SplitAdtsStream(test::EncodeAdtsTone(tone).stream);
         aacConfig = std::move(raw.config);
         aacFrames = std::move(raw.frames);
-        MemorySink sink;
+        test::MemoryPcmSink sink;
         AacStreamDecoder decoder(sink);
         decoder.Configure(aacConfig);
         for (const auto& frame : aacFrames)

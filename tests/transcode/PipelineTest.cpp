@@ -9,6 +9,7 @@
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/LittleEndian.h"
+#include "tests/support/MemoryPcmSink.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Sha256.h"
 #include "tests/support/TempFolder.h"
@@ -78,47 +79,6 @@ Produced ThroughPipeline(
     return produced;
 }
 
-// Keeps every PCM byte it is given, and the format.
-class MemorySink final : public PcmSink {
-public:
-    bool Begin(const PcmFormat& format) override
-    {
-        format_ = format;
-        ++begun_;
-        return true;
-    }
-    bool Write(std::span<const std::uint8_t> frames) override
-    {
-        bytes_.insert(bytes_.end(), frames.begin(), frames.end());
-        return true;
-    }
-    bool Finish() override { return true; }
-
-    const PcmFormat& format() const { return format_; }
-    int begun() const { return begun_; }
-    const Bytes& bytes() const { return bytes_; }
-    std::vector<std::int16_t> Samples() const
-    {
-        std::vector<std::int16_t> samples(bytes_.size() / 2);
-        std::memcpy(samples.data(), bytes_.data(), samples.size() * 2);
-        return samples;
-    }
-    // Samples of one channel of 16-bit PCM.
-    std::vector<std::int16_t> Channel(unsigned channel) const
-    {
-        std::vector<std::int16_t> samples;
-        const std::vector<std::int16_t> all = Samples();
-        for (std::size_t i = channel; i < all.size(); i += format_.channels)
-            samples.push_back(all[i]);
-        return samples;
-    }
-
-private:
-    PcmFormat format_;
-    int begun_ = 0;
-    Bytes bytes_;
-};
-
 // Pieces of 1, 7 and 417 bytes in turn, so that pieces end anywhere in a
 // frame, or the whole sound at once.
 constexpr std::size_t kPieceSizes[] = {1, 7, 417};
@@ -178,9 +138,9 @@ FeedSound Frames(std::vector<Bytes> frames)
 }
 
 // Everything the decoder delivers, into memory.
-MemorySink Decode(const MakeDecoder& make, const FeedSound& feed)
+test::MemoryPcmSink Decode(const MakeDecoder& make, const FeedSound& feed)
 {
-    MemorySink sink;
+    test::MemoryPcmSink sink;
     std::unique_ptr<StreamDecoder> decoder = make(sink);
     feed(*decoder);
     EXPECT_EQ(decoder->Finish(), StreamResult::Finished);
@@ -369,7 +329,7 @@ TEST(PipelineTest, PcmTrailingPartialFrameIsDropped)
         Bytes data = whole;
         data.insert(data.end(), {0x11, 0x22, 0x33});
         data.resize(whole.size() + extra);
-        MemorySink sink = Decode(Pcm(format), Pieces(data));
+        test::MemoryPcmSink sink = Decode(Pcm(format), Pieces(data));
         EXPECT_EQ(sink.bytes(), whole);
 
         const Bytes tooShort(extra, 0x40);
@@ -512,7 +472,7 @@ TEST(PipelineTest, RoundTripKeepsTheSignal)
         SCOPED_TRACE(c.name);
         const Produced mp3 = ThroughPipeline(Output::Mp3, folder, Pcm(c.format), Pieces(c.data));
         ASSERT_EQ(mp3.result, StreamResult::Finished);
-        const MemorySink decoded = Decode(Mp3(), Pieces(mp3.bytes));
+        const test::MemoryPcmSink decoded = Decode(Mp3(), Pieces(mp3.bytes));
         EXPECT_EQ(decoded.format(), (PcmFormat{c.format.sampleRate, c.format.channels, 16}));
         const std::vector<std::int16_t> output = decoded.Samples();
         ASSERT_GE(output.size(), c.samples.size());
@@ -642,7 +602,7 @@ TEST(PipelineTest, AacDeliversWhatTheDecoderDecodes)
         SCOPED_TRACE(c.channelConfig);
         const test::RawAac raw = test::SplitAdtsStream(
             test::AdtsStream({2, c.rateIndex, c.channelConfig, false}, kFrames));
-        const MemorySink sink = Decode(Aac(raw.config), Frames(raw.frames));
+        const test::MemoryPcmSink sink = Decode(Aac(raw.config), Frames(raw.frames));
         EXPECT_EQ(sink.format(), (PcmFormat{c.rate, c.channelConfig, 16}));
         EXPECT_EQ(sink.bytes(), Bytes(kFrames * 1024 * c.channelConfig * 2, 0));
     }
@@ -659,7 +619,7 @@ TEST(PipelineTest, AacTonesReachTheirChannels)
         SCOPED_TRACE(c.frequencies.size());
         const test::AdtsTone tone = Tone(c.rate, c.frequencies, 8 * 1024);
         const test::RawAac raw = test::SplitAdtsStream(tone.stream);
-        const MemorySink sink = Decode(Aac(raw.config), Frames(raw.frames));
+        const test::MemoryPcmSink sink = Decode(Aac(raw.config), Frames(raw.frames));
         const auto channels = static_cast<unsigned>(c.frequencies.size());
         ASSERT_EQ(sink.format(), (PcmFormat{c.rate, channels, 16}));
         ASSERT_EQ(sink.bytes().size(), tone.frames * 1024 * channels * 2);
@@ -734,7 +694,7 @@ TEST(PipelineTest, AacFramesAdtsCannotHoldAreLeftOut)
         frames.push_back(frame);
         frames.push_back(Bytes(AacStreamDecoder::kMaxFrameBytes + 1, 0x21));
     }
-    const MemorySink clean = Decode(Aac(tone.config), Frames(tone.frames));
+    const test::MemoryPcmSink clean = Decode(Aac(tone.config), Frames(tone.frames));
     EXPECT_EQ(Decode(Aac(tone.config), Frames(frames)).bytes(), clean.bytes());
     EXPECT_EQ(clean.bytes().size(), tone.frames.size() * 1024 * 2);
 }
