@@ -90,8 +90,8 @@ Bytes FlvAacSixChannelsOverMono()
     return flv.bytes();
 }
 
-// An MP3 event sound of pure noise: copied out as the intermediate MP3, it
-// gives the decoder nothing to decode.
+// An MP3 event sound of pure noise: it gives the decoder nothing to decode,
+// so the sound keeps its own format.
 Bytes GarbageMp3Sound()
 {
     Bytes garbage(4000);
@@ -247,7 +247,7 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
             "1 Sound(s)", {"a.flv", "a.wav"}},
         // The sound is copied out as MP3; its decoding to WAV fails, and the
         // copy is what is left.
-        {"MP3 intermediate of pure garbage", "a.swf", Holding(GarbageMp3Sound()), "1 Sound(s)",
+        {"MP3 event sound of pure garbage", "a.swf", Holding(GarbageMp3Sound()), "1 Sound(s)",
             {"a.mp3", "a.swf"}},
     };
     for (const Case& c : cases) {
