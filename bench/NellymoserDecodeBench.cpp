@@ -128,7 +128,8 @@ void BM_StreamToFile(benchmark::State& state)
             return;
         }
         OutputBuffer unbuffered(*file, 0);
-        NellymoserDecoder decoder(&unbuffered);
+        NellymoserNoise noise;
+        NellymoserDecoder decoder(&unbuffered, noise);
         for (std::size_t at = 0; at < blocks.size(); at += piece)
             decoder.Feed(blocks.data() + at, std::min(piece, blocks.size() - at), false);
         decoder.Feed(nullptr, 0, true);

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* cuts = data;
     data += 4;
     size -= 4;
-    wavelory::NellymoserDecoder decoder(nullptr);
+    wavelory::NellymoserNoise noise;
+    wavelory::NellymoserDecoder decoder(nullptr, noise);
     std::size_t offset = 0;
     for (std::size_t i = 0; offset < size; i = (i + 1) % 4) {
         const std::size_t piece = std::min<std::size_t>(size - offset, cuts[i] + 1u);

@@ -1,7 +1,6 @@
 #include "core/codecs/NellymoserDecoder.h"
 
 #include "core/codecs/NellymoserBlockDecoder.h"
-#include "core/codecs/NellymoserNoise.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,8 +26,9 @@ std::int16_t NellymoserSample(float value)
     return static_cast<std::int16_t>(value);
 }
 
-NellymoserDecoder::NellymoserDecoder(ByteSink* output)
+NellymoserDecoder::NellymoserDecoder(ByteSink* output, NellymoserNoise& noise)
     : output_(output)
+    , noise_(noise)
 {
 }
 
@@ -71,7 +71,7 @@ void NellymoserDecoder::Feed(const std::uint8_t* bytes, std::size_t length, bool
 void NellymoserDecoder::DecodeBlock(const std::uint8_t* block)
 {
     float results[kSamplesPerBlock];
-    nellymoser::DecodeBlock(block, history_.data(), results, NellymoserNoise::Process());
+    nellymoser::DecodeBlock(block, history_.data(), results, noise_);
     if (!output_)
         return;
     std::int16_t* samples = samples_.data() + bufferedSamples_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/codecs/NellymoserNoise.h"
 #include "core/codecs/NellymoserTables.h"
 #include "core/common/ByteSink.h"
 
@@ -18,9 +19,9 @@ namespace wavelory {
 // come before the owner finishes its output.
 class NellymoserDecoder {
 public:
-    // `output` may be null: blocks are then decoded and discarded. It must
-    // outlive the decoder.
-    explicit NellymoserDecoder(ByteSink* output);
+    // `output` may be null: blocks are then decoded and discarded. The noise
+    // is the source's (see NellymoserNoise). Both must outlive the decoder.
+    NellymoserDecoder(ByteSink* output, NellymoserNoise& noise);
     ~NellymoserDecoder();
     NellymoserDecoder(const NellymoserDecoder&) = delete;
     NellymoserDecoder& operator=(const NellymoserDecoder&) = delete;
@@ -42,6 +43,7 @@ private:
     void WriteBuffered();
 
     ByteSink* output_;
+    NellymoserNoise& noise_;
     std::array<float, nellymoser::kHalfSamples / 2> history_{};
     std::array<std::uint8_t, nellymoser::kBlockBytes> input_{};
     std::size_t inputBytes_ = 0; // of a partial block in input_

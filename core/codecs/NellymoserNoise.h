@@ -6,9 +6,9 @@ namespace wavelory {
 
 // The random generator that gives the signs of Nellymoser noise
 // coefficients: a 32-bit linear congruential generator whose draws are
-// 15-bit values. Decoders share one for the whole process (Process()), which
-// starts at state 1, so a sound's noise depends on how much noise was drawn
-// before it in the same run; tests make their own.
+// 15-bit values. Each source's conversion has its own, starting at state 1,
+// shared by the source's sounds in the order they are decoded: a file gives
+// the same bytes in any batch, in any order, on any thread.
 class NellymoserNoise {
 public:
     explicit NellymoserNoise(std::uint32_t state = 1)
@@ -24,8 +24,6 @@ public:
     }
 
     std::uint32_t State() const { return state_; }
-
-    static NellymoserNoise& Process();
 
 private:
     std::uint32_t state_;

@@ -24,13 +24,14 @@ std::uint64_t RoomFor(const std::optional<FlashSoundFormat>& pcmFormat)
 
 } // namespace
 
-SoundDataWriter::SoundDataWriter(ByteSink& sink, std::optional<FlashSoundFormat> pcmFormat)
+SoundDataWriter::SoundDataWriter(
+    ByteSink& sink, std::optional<FlashSoundFormat> pcmFormat, NellymoserNoise* noise)
     : sink_(sink)
     , pcmFormat_(pcmFormat)
     , room_(RoomFor(pcmFormat))
 {
-    if (pcmFormat_ && pcmFormat_->IsNellymoser())
-        decoder_.emplace(&sink_);
+    if (pcmFormat_ && pcmFormat_->IsNellymoser() && noise)
+        decoder_.emplace(&sink_, *noise);
 }
 
 SoundDataWriter::~SoundDataWriter()

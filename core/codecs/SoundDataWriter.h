@@ -21,8 +21,10 @@ namespace wavelory {
 class SoundDataWriter {
 public:
     // `pcmFormat` is the format of a sound that yields PCM (YieldsWav);
-    // nothing copies the bytes as they come. `sink` must outlive the writer.
-    SoundDataWriter(ByteSink& sink, std::optional<FlashSoundFormat> pcmFormat);
+    // nothing copies the bytes as they come. `noise`, the source's, is
+    // needed for Nellymoser only. Both must outlive the writer.
+    SoundDataWriter(ByteSink& sink, std::optional<FlashSoundFormat> pcmFormat,
+        NellymoserNoise* noise = nullptr);
     ~SoundDataWriter();
     SoundDataWriter(const SoundDataWriter&) = delete;
     SoundDataWriter& operator=(const SoundDataWriter&) = delete;

@@ -4,52 +4,27 @@
 
 namespace wavelory {
 
-std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateCopy(const std::string& path)
-{
-    std::optional<File> file = File::CreateNew(path);
-    if (!file)
-        return nullptr;
-    File& open = *file;
-    return std::unique_ptr<SoundFileWriter>(
-        new SoundFileWriter(std::move(file), open, std::nullopt));
-}
-
-std::unique_ptr<SoundFileWriter> SoundFileWriter::CreateWav(
-    const std::string& path, FlashSoundFormat format)
-{
-    if (!format.YieldsWav())
-        return nullptr;
-    std::optional<File> file = CreateWavFile(path, format.OutputChannels() == 2,
-        format.OutputBitsPerSample(), format.SampleRate(), WavCreation::NewOnly);
-    if (!file)
-        return nullptr;
-    File& open = *file;
-    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::move(file), open, format));
-}
-
 std::unique_ptr<SoundFileWriter> SoundFileWriter::CopyInto(File& file)
 {
-    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::nullopt, file, std::nullopt));
+    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(file, std::nullopt, nullptr));
 }
 
-std::unique_ptr<SoundFileWriter> SoundFileWriter::WavInto(File& file, FlashSoundFormat format)
+std::unique_ptr<SoundFileWriter> SoundFileWriter::WavInto(
+    File& file, FlashSoundFormat format, NellymoserNoise& noise)
 {
     if (!format.YieldsWav() ||
         !WriteWavHeader(
             file, format.OutputChannels() == 2, format.OutputBitsPerSample(), format.SampleRate()))
         return nullptr;
-    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(std::nullopt, file, format));
+    return std::unique_ptr<SoundFileWriter>(new SoundFileWriter(file, format, &noise));
 }
 
 SoundFileWriter::SoundFileWriter(
-    std::optional<File> owned, File& file, std::optional<FlashSoundFormat> wavFormat)
-    : owned_(std::move(owned))
-    // The owned file has moved into owned_: write into it, not the empty
-    // object the caller's reference now names.
-    , file_(owned_ ? *owned_ : file)
+    File& file, std::optional<FlashSoundFormat> wavFormat, NellymoserNoise* noise)
+    : file_(file)
     , wav_(wavFormat.has_value())
     , buffer_(file_)
-    , data_(buffer_, wavFormat)
+    , data_(buffer_, wavFormat, noise)
 {
 }
 
@@ -68,8 +43,6 @@ bool SoundFileWriter::Finish()
     ok_ = !buffer_.Failed();
     if (wav_)
         ok_ = CompleteWavFile(file_) && ok_;
-    if (owned_)
-        owned_->Close();
     return ok_;
 }
 

@@ -201,7 +201,7 @@ private:
     // the movie fails instead.
     std::unique_ptr<SoundOutput> Open(FlashSoundFormat format)
     {
-        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format, target_);
+        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format, target_, noise_);
         if (!output && format.IsSupported() && folderTakesFiles_)
             failed_ = true;
         return output;
@@ -216,6 +216,8 @@ private:
     std::string folder_;
     OutputFormat target_;
     bool folderTakesFiles_;
+    // The movie's own: its sounds decode alike whatever was converted before.
+    NellymoserNoise noise_;
     Stream stream_; // of the timeline being walked
     std::vector<Stream> suspended_; // of the timelines around it
     std::vector<Mark> marks_; // where each open sprite began

@@ -70,11 +70,11 @@ public:
 // The sound in its own format: MP3 copied, PCM in a WAV file.
 class SoundOutput::Store final : public Route {
 public:
-    Store(PendingFile file, FlashSoundFormat format, bool measure)
+    Store(PendingFile file, FlashSoundFormat format, NellymoserNoise& noise, bool measure)
         : file_(std::move(file))
         , format_(format)
         , writer_(IsMp3(format) ? SoundFileWriter::CopyInto(file_.file())
-                                : SoundFileWriter::WavInto(file_.file(), format))
+                                : SoundFileWriter::WavInto(file_.file(), format, noise))
     {
         if (measure && IsMp3(format))
             measure_.emplace(measuring_);
@@ -132,12 +132,12 @@ private:
 // frame of samples stays a WAV file of what it holds.
 class SoundOutput::EncodePcm final : public Route, private ByteSink {
 public:
-    EncodePcm(PendingFile file, FlashSoundFormat format)
+    EncodePcm(PendingFile file, FlashSoundFormat format, NellymoserNoise& noise)
         : file_(std::move(file))
         , format_(format)
         , sink_(file_.file())
         , decoder_(sink_, PcmOf(format))
-        , data_(*this, format)
+        , data_(*this, format, &noise)
     {
     }
 
@@ -302,8 +302,8 @@ OutputFormat SoundOutput::OwnFormat(FlashSoundFormat format)
     return IsMp3(format) ? OutputFormat::Mp3 : OutputFormat::Wav;
 }
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(
-    const std::string& folder, FlashSoundFormat format, OutputFormat target, bool measureCopies)
+std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashSoundFormat format,
+    OutputFormat target, NellymoserNoise& noise, bool measureCopies)
 {
     const bool aac = format.codec == kFlashCodecAac;
     if (!format.IsSupported() && !aac && !IsMp3(format))
@@ -316,12 +316,12 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(
     if (aac) {
         route = std::make_unique<DecodeAac>(std::move(*file), target);
     } else if (OwnFormat(format) == target) {
-        auto store = std::make_unique<Store>(std::move(*file), format, measureCopies);
+        auto store = std::make_unique<Store>(std::move(*file), format, noise, measureCopies);
         if (!store->Ready())
             return nullptr;
         route = std::move(store);
     } else if (target == OutputFormat::Mp3) {
-        route = std::make_unique<EncodePcm>(std::move(*file), format);
+        route = std::make_unique<EncodePcm>(std::move(*file), format, noise);
     } else {
         std::optional<PendingFile> copy = PendingFile::Create(folder);
         if (!copy)

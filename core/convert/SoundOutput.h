@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/codecs/FlashSoundFormat.h"
+#include "core/codecs/NellymoserNoise.h"
 #include "core/codecs/SoundDataWriter.h"
 #include "core/common/BitSource.h"
 #include "core/common/PendingFile.h"
@@ -39,10 +40,11 @@ public:
 
     // The output of a sound of `format` in `folder`, for `target`. Nothing
     // for a codec that is not converted, or when the folder takes no file.
-    // `measureCopies` decodes a copied MP3 on the way to learn its length,
-    // which a movie's sounds take from their tags instead.
+    // `noise` is the source's (see NellymoserNoise) and must outlive the
+    // output. `measureCopies` decodes a copied MP3 on the way to learn its
+    // length, which a movie's sounds take from their tags instead.
     static std::unique_ptr<SoundOutput> Open(const std::string& folder, FlashSoundFormat format,
-        OutputFormat target, bool measureCopies = false);
+        OutputFormat target, NellymoserNoise& noise, bool measureCopies = false);
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;

@@ -26,7 +26,7 @@ public:
     bool OnTrack(FlashSoundFormat format) override
     {
         format_ = format;
-        output_ = SoundOutput::Open(folder_, format, target_, true);
+        output_ = SoundOutput::Open(folder_, format, target_, noise_, true);
         return output_ != nullptr;
     }
 
@@ -60,6 +60,7 @@ private:
     std::string folder_;
     OutputFormat target_;
     FlashSoundFormat format_;
+    NellymoserNoise noise_; // the video's own
     std::unique_ptr<SoundOutput> output_;
 };
 

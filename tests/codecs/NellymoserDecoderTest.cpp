@@ -48,18 +48,18 @@ Bytes HeaderBlock(unsigned firstLevel, unsigned delta, std::uint8_t fill)
 
 // Feeds the bytes in pieces of the given sizes (the rest in one piece), then
 // the final call, decoding into a fresh file from a known noise state.
-Samples DecodeInPieces(
-    const Bytes& bytes, const std::vector<std::size_t>& pieces, std::uint32_t noiseState = 1)
+Samples DecodeInPieces(const Bytes& bytes, const std::vector<std::size_t>& pieces,
+    std::uint32_t noiseState = 1, std::uint32_t* noiseAfter = nullptr)
 {
     TempFolder folder;
     const std::string path = folder / "out.pcm";
     std::optional<File> file = File::CreateOrReplace(path);
     if (!file)
         return {};
-    NellymoserNoise::Process() = NellymoserNoise(noiseState);
+    NellymoserNoise noise(noiseState);
     {
         OutputBuffer unbuffered(*file, 0);
-        NellymoserDecoder decoder(&unbuffered);
+        NellymoserDecoder decoder(&unbuffered, noise);
         std::size_t at = 0;
         for (std::size_t piece : pieces) {
             piece = std::min(piece, bytes.size() - at);
@@ -70,6 +70,8 @@ Samples DecodeInPieces(
         decoder.Feed(nullptr, 0, true);
         EXPECT_FALSE(decoder.WriteFailed());
     }
+    if (noiseAfter)
+        *noiseAfter = noise.State();
     file->Close();
     const Bytes raw = test::ReadWholeFile(path);
     Samples samples;
@@ -221,19 +223,19 @@ TEST(NellymoserDecoderTest, FinalCallWritesOnlyAPendingPartialBlock)
         DecodeInPieces(Bytes(bytes.begin(), bytes.begin() + 100), {}), DecodeInPieces(padded, {}));
 }
 
-// Without a file the blocks are still decoded: the shared noise moves on
-// exactly as when they are written.
+// Without a file the blocks are still decoded: the noise moves on exactly as
+// when they are written.
 TEST(NellymoserDecoderTest, MissingOutputDecodesAndDiscards)
 {
     const Bytes stream = RandomBytes(10 * kBlockBytes, 8);
-    DecodeInPieces(stream, {});
-    const std::uint32_t afterWriting = NellymoserNoise::Process().State();
+    std::uint32_t afterWriting = 0;
+    DecodeInPieces(stream, {}, 1, &afterWriting);
 
-    NellymoserNoise::Process() = NellymoserNoise(1);
-    NellymoserDecoder decoder(nullptr);
+    NellymoserNoise noise;
+    NellymoserDecoder decoder(nullptr, noise);
     decoder.Feed(stream.data(), stream.size(), false);
     decoder.Feed(nullptr, 0, true);
-    EXPECT_EQ(NellymoserNoise::Process().State(), afterWriting);
+    EXPECT_EQ(noise.State(), afterWriting);
     EXPECT_NE(afterWriting, 1u);
     EXPECT_FALSE(decoder.WriteFailed());
 }
@@ -245,7 +247,8 @@ TEST(NellymoserDecoderTest, ReportsAFailedWrite)
     std::optional<File> file = File::OpenForReading(path);
     ASSERT_TRUE(file);
     OutputBuffer unbuffered(*file, 0);
-    NellymoserDecoder decoder(&unbuffered);
+    NellymoserNoise noise;
+    NellymoserDecoder decoder(&unbuffered, noise);
     const Bytes stream = RandomBytes(kBlockBytes, 2);
     decoder.Feed(stream.data(), stream.size(), true);
     EXPECT_TRUE(decoder.WriteFailed());

@@ -3,6 +3,7 @@
 #include "core/common/OpenFileLimit.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/NellymoserBlocks.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -180,6 +181,36 @@ TEST(ConvertSourceTest, AMovieOfThousandsOfSoundsKeepsThemAll)
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(converted);
     EXPECT_EQ(other.List(), std::vector<std::string>({"many.swf"}));
+}
+
+// Nellymoser's noise belongs to each source: a file gives the same bytes
+// whatever was converted before it in the same process.
+TEST(ConvertSourceTest, ASourceConvertsAlikeWhateverCameBefore)
+{
+    const Bytes blocks = test::AudibleNellymoserBlocks(40 * 64, 3); // 40 blocks
+    test::SwfTimeline tags;
+    tags.DefineSound(1, {6, 2, true, false}, 40 * 256, blocks).End();
+    const Bytes movie = test::BuildSwf(tags, {});
+    const Bytes video = test::FlvBuilder().Audio({5, 0, true, false}, blocks).bytes();
+
+    std::vector<Bytes> outputs;
+    for (const bool videoFirst : {false, true, false}) {
+        TempFolder folder;
+        NullProgressSink progress;
+        if (videoFirst) {
+            const std::string path = folder.WriteFile("v.flv", video);
+            ASSERT_TRUE(ConvertSource(Request(path, SourceKind::Flv, OutputFormat::Wav), progress)
+                            .converted);
+        }
+        const std::string path = folder.WriteFile("m.swf", movie);
+        const ConvertedSource result =
+            ConvertSource(Request(path, SourceKind::Swf, OutputFormat::Wav), progress);
+        ASSERT_EQ(result.outputs.size(), 1u);
+        outputs.push_back(test::ReadWholeFile(result.outputs[0].path));
+    }
+    EXPECT_GT(outputs[0].size(), 40u * 512);
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[2], outputs[0]);
 }
 
 TEST(ConvertSourceTest, AacWithoutAUsableConfigurationFailsCleanly)

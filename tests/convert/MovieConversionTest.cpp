@@ -1170,8 +1170,6 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         SCOPED_TRACE(pin.name);
         ASSERT_EQ(movies[i].name, pin.name);
         Conversion run;
-        // Nellymoser decoders share the process's noise: each movie starts it afresh.
-        NellymoserNoise::Process() = NellymoserNoise();
         const ConvertedSource result = run.Run(movies[i].file, OutputFormat::Wav);
         ASSERT_TRUE(result.converted);
         const std::string outputs = DescribeOutputs(result.outputs);

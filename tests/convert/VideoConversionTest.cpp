@@ -248,15 +248,14 @@ TEST(VideoConversionTest, AdpcmIsDecodedTagByTag)
 TEST(VideoConversionTest, NellymoserIsDecodedAcrossTags)
 {
     const Bytes data = test::AudibleNellymoserBlocks(100, 7);
-    // The same bytes decoded in one piece. Noise signs come from a generator
-    // the whole process shares, so each decode starts from the same state.
-    const std::uint32_t noiseState = NellymoserNoise::Process().State();
+    // The same bytes decoded in one piece, with the noise of a fresh source.
     TempFolder reference;
     std::optional<File> file = CreateWavFile(reference / "ref.wav", false, 16, 8000);
     ASSERT_TRUE(file);
     {
         OutputBuffer unbuffered(*file, 0);
-        NellymoserDecoder decoder(&unbuffered);
+        NellymoserNoise noise;
+        NellymoserDecoder decoder(&unbuffered, noise);
         decoder.Feed(data.data(), data.size(), true);
     }
     FinishWavFile(*file);
@@ -271,7 +270,6 @@ TEST(VideoConversionTest, NellymoserIsDecodedAcrossTags)
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.codec));
         TempFolder folder;
-        NellymoserNoise::Process() = NellymoserNoise(noiseState);
         const SoundFormat format{c.codec, 2, false, true}; // bits that must be ignored
         const Bytes a(data.begin(), data.begin() + 30);
         const Bytes b(data.begin() + 30, data.end());
