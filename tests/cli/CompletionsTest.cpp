@@ -114,8 +114,9 @@ std::vector<std::vector<std::string>> CompleteWithBash(
     std::ofstream script(driver / "driver.bash");
     if (withBashCompletion)
         script << "source '" << kBashCompletion << "'\n";
-    script << "source '" << kCompletions << "/wavelory-cli.bash'\n"
-           << R"(spec=$(complete -p wavelory-cli) function=${spec#*-F } function=${function%% *}
+    script
+        << "source '" << kCompletions << "/wavelory-cli.bash'\n"
+        << R"(registration=$(complete -p wavelory-cli) function=${registration#*-F } function=${function%% *}
 complete_line() {
     # The words as bash splits them with its default COMP_WORDBREAKS: at
     # blanks, and "=" as a word of its own.
