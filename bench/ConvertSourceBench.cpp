@@ -1,3 +1,4 @@
+#include "bench/References.h"
 #include "core/codecs/AdpcmDecoder.h"
 #include "core/common/BitReader.h"
 #include "core/convert/ConvertSource.h"
@@ -14,10 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <functional>
-#include <lame/lame.h>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -37,54 +36,6 @@ namespace {
 constexpr unsigned kRate = 44100;
 constexpr std::size_t kFrames = 10 * 60 * kRate; // ten minutes of stereo
 constexpr std::uint16_t kFramesPerBlock = 1470; // a stream at 30 frames a second
-constexpr std::size_t kLameBlock = 1152;
-
-// CPU time of this thread, the system's share included (the conversion
-// writes its file): the machine is shared, and other processes' load would
-// otherwise swamp a difference of a few per cent.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-class NullSink final : public PcmSink {
-public:
-    bool Begin(const PcmFormat&) override { return true; }
-    bool Write(std::span<const std::uint8_t>) override { return true; }
-    bool Finish() override { return true; }
-};
-
-// LAME with the settings the MP3 sink chooses for 44100 Hz stereo, the
-// interleaved PCM in blocks of 1152 frames, output to memory.
-std::vector<std::uint8_t> LameAlone(const std::vector<std::int16_t>& interleaved)
-{
-    lame_global_flags* lame = lame_init();
-    lame_set_num_channels(lame, 2);
-    lame_set_in_samplerate(lame, kRate);
-    lame_set_bWriteVbrTag(lame, 0);
-    lame_set_brate(lame, 128);
-    lame_set_VBR_min_bitrate_kbps(lame, 128);
-    lame_set_out_samplerate(lame, kRate);
-    lame_set_mode(lame, JOINT_STEREO);
-    lame_set_write_id3tag_automatic(lame, 0);
-    lame_init_params(lame);
-    const std::size_t frames = interleaved.size() / 2;
-    std::vector<std::uint8_t> out(frames * 5 / 4 + 7200 * (frames / kLameBlock + 2));
-    std::size_t used = 0;
-    for (std::size_t at = 0; at < frames; at += kLameBlock) {
-        const std::size_t count = std::min(kLameBlock, frames - at);
-        used += static_cast<std::size_t>(
-            lame_encode_buffer_interleaved(lame, const_cast<std::int16_t*>(&interleaved[2 * at]),
-                static_cast<int>(count), out.data() + used, static_cast<int>(out.size() - used)));
-    }
-    used += static_cast<std::size_t>(
-        lame_encode_flush(lame, out.data() + used, static_cast<int>(out.size() - used)));
-    lame_close(lame);
-    out.resize(used);
-    return out;
-}
 
 // Ten minutes of 44.1 kHz stereo ADPCM (4-bit codes) as a movie's sound
 // stream, one block a frame, and what the blocks decode to.
@@ -222,15 +173,15 @@ void Compare(benchmark::State& state, const std::string& path, SourceKind kind, 
     bool referenceFirst = true;
     for (auto _ : state) {
         const auto runReference = [&] {
-            const double start = ThreadSeconds();
+            const double start = bench::ThreadSeconds();
             made = reference();
-            referenceSeconds.push_back(ThreadSeconds() - start);
+            referenceSeconds.push_back(bench::ThreadSeconds() - start);
         };
         if (referenceFirst)
             runReference();
-        const double start = ThreadSeconds();
+        const double start = bench::ThreadSeconds();
         const std::string output = Convert(path, kind, target);
-        convertSeconds.push_back(ThreadSeconds() - start);
+        convertSeconds.push_back(bench::ThreadSeconds() - start);
         state.SetIterationTime(convertSeconds.back());
         if (!referenceFirst)
             runReference();
@@ -273,7 +224,7 @@ void BM_AdpcmStreamToMp3(benchmark::State& state)
     const AdpcmStream& stream = GetAdpcmStream();
     Compare(
         state, stream.movie, SourceKind::Swf, OutputFormat::Mp3,
-        [&] { return LameAlone(stream.pcm); }, Equal);
+        [&] { return bench::LameAlone44kStereo(stream.pcm); }, Equal);
 }
 BENCHMARK(BM_AdpcmStreamToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
 
@@ -297,13 +248,13 @@ void BM_AdpcmStreamToWav(benchmark::State& state)
     const std::string path = stream.folder / "decoded.raw";
     std::vector<double> writeSeconds;
     for (int i = 0; i < 5; ++i) {
-        const double start = ThreadSeconds();
+        const double start = bench::ThreadSeconds();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         const bool written =
             file && std::fwrite(memory.data(), 1, memory.size(), file) == memory.size();
         if (!file || std::fclose(file) != 0 || !written)
             state.SkipWithError("cannot write the decoded bytes");
-        writeSeconds.push_back(ThreadSeconds() - start);
+        writeSeconds.push_back(bench::ThreadSeconds() - start);
         std::filesystem::remove(path);
     }
     state.counters["write_s"] = Least(writeSeconds);
@@ -317,13 +268,14 @@ void BM_FlvAacToMp3(benchmark::State& state)
     const AacTrack& track = GetAacTrack();
     Compare(
         state, track.video, SourceKind::Flv, OutputFormat::Mp3,
-        [&] { return LameAlone(track.pcm); }, Equal);
+        [&] { return bench::LameAlone44kStereo(track.pcm); }, Equal);
     // What decoding the AAC alone costs, over LAME alone: the part of the
     // ratio that no conversion can avoid.
-    const double start = ThreadSeconds();
-    NullSink sink;
+    const double start = bench::ThreadSeconds();
+    bench::NullPcmSink sink;
     track.Decode(sink);
-    state.counters["decoding_alone"] = (ThreadSeconds() - start) / state.counters["reference_s"];
+    state.counters["decoding_alone"] =
+        (bench::ThreadSeconds() - start) / state.counters["reference_s"];
 }
 BENCHMARK(BM_FlvAacToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
 

@@ -1,3 +1,4 @@
+#include "bench/References.h"
 #include "core/common/File.h"
 #include "core/transcode/AacStreamDecoder.h"
 #include "core/transcode/AudioLibraries.h"
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include <ctime>
-#include <lame/lame.h>
 #include <numeric>
 #include <vector>
 
@@ -29,53 +28,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr std::size_t kFrames = 10 * 60 * kRate; // ten minutes of stereo
-constexpr std::size_t kBlock = 1152;
-
-// CPU time of this thread: the machine is shared, and other processes'
-// load would otherwise swamp a difference of a few per cent.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Takes PCM and does nothing with it: decoding alone.
-class NullSink final : public PcmSink {
-public:
-    bool Begin(const PcmFormat&) override { return true; }
-    bool Write(std::span<const std::uint8_t>) override { return true; }
-    bool Finish() override { return true; }
-};
-
-// The reference: LAME with the settings the sink chooses for 44100 Hz
-// stereo, the interleaved PCM in blocks of 1152 frames, output to memory.
-std::size_t LameAlone(const std::vector<std::int16_t>& interleaved, std::vector<std::uint8_t>& out)
-{
-    lame_global_flags* lame = lame_init();
-    lame_set_num_channels(lame, 2);
-    lame_set_in_samplerate(lame, kRate);
-    lame_set_bWriteVbrTag(lame, 0);
-    lame_set_brate(lame, 128);
-    lame_set_VBR_min_bitrate_kbps(lame, 128);
-    lame_set_out_samplerate(lame, kRate);
-    lame_set_mode(lame, JOINT_STEREO);
-    lame_set_write_id3tag_automatic(lame, 0);
-    lame_init_params(lame);
-    const std::size_t frames = interleaved.size() / 2;
-    out.resize(frames * 5 / 4 + 7200 * (frames / kBlock + 2));
-    std::size_t used = 0;
-    for (std::size_t at = 0; at < frames; at += kBlock) {
-        const std::size_t count = std::min(kBlock, frames - at);
-        used += static_cast<std::size_t>(
-            lame_encode_buffer_interleaved(lame, const_cast<std::int16_t*>(&interleaved[2 * at]),
-                static_cast<int>(count), out.data() + used, static_cast<int>(out.size() - used)));
-    }
-    used += static_cast<std::size_t>(
-        lame_encode_flush(lame, out.data() + used, static_cast<int>(out.size() - used)));
-    lame_close(lame);
-    return used;
-}
 
 struct Inputs {
     test::TempFolder folder;
@@ -95,7 +47,7 @@ struct Inputs {
         pcmBytes.resize(pcm.size() * 2);
         std::memcpy(pcmBytes.data(), pcm.data(), pcmBytes.size());
 
-        mp3.resize(LameAlone(pcm, mp3));
+        mp3 = bench::LameAlone44kStereo(pcm);
 
         test::AdtsToneOptions tone;
         tone.sampleRate = kRate;
@@ -135,23 +87,24 @@ void Compare(benchmark::State& state, const std::vector<std::int16_t>& reference
     bool lameFirst = true;
     for (auto _ : state) {
         const auto runLame = [&] {
-            const double start = ThreadSeconds();
-            lameBytes = LameAlone(reference, memory);
-            lameSeconds.push_back(ThreadSeconds() - start);
+            const double start = bench::ThreadSeconds();
+            memory = bench::LameAlone44kStereo(reference);
+            lameBytes = memory.size();
+            lameSeconds.push_back(bench::ThreadSeconds() - start);
         };
         // The order changes every iteration, so that neither always runs
         // on a warmer machine.
         if (lameFirst)
             runLame();
         std::optional<File> file = File::CreateOrReplace(inputs.folder / "out.mp3");
-        double start = ThreadSeconds();
+        double start = bench::ThreadSeconds();
         if (!file || !pipeline(Mp3Sink(*file)))
             state.SkipWithError("the pipeline failed");
-        pipelineSeconds.push_back(ThreadSeconds() - start);
+        pipelineSeconds.push_back(bench::ThreadSeconds() - start);
         state.SetIterationTime(pipelineSeconds.back());
-        start = ThreadSeconds();
-        pipeline(NullSink());
-        decodeSeconds.push_back(ThreadSeconds() - start);
+        start = bench::ThreadSeconds();
+        pipeline(bench::NullPcmSink());
+        decodeSeconds.push_back(bench::ThreadSeconds() - start);
         if (!lameFirst)
             runLame();
         lameFirst = !lameFirst;
@@ -213,17 +166,17 @@ template <typename Pipeline> void CompareToWav(benchmark::State& state, Pipeline
     for (auto _ : state) {
         const auto runWav = [&] {
             std::optional<File> file = File::CreateOrReplace(inputs.folder / "out.wav");
-            const double start = ThreadSeconds();
+            const double start = bench::ThreadSeconds();
             if (!file || !pipeline(Wav16Sink(*file)))
                 state.SkipWithError("the pipeline failed");
-            wavSeconds.push_back(ThreadSeconds() - start);
+            wavSeconds.push_back(bench::ThreadSeconds() - start);
             state.SetIterationTime(wavSeconds.back());
         };
         if (wavFirst)
             runWav();
-        const double start = ThreadSeconds();
-        pipeline(NullSink());
-        decodeSeconds.push_back(ThreadSeconds() - start);
+        const double start = bench::ThreadSeconds();
+        pipeline(bench::NullPcmSink());
+        decodeSeconds.push_back(bench::ThreadSeconds() - start);
         if (!wavFirst)
             runWav();
         wavFirst = !wavFirst;

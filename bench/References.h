@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/transcode/PcmSink.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// What the pipeline benchmarks measure against, shared so that every ratio
+// has the same reference.
+namespace wavelory::bench {
+
+// CPU time of this thread, the system's share included (a conversion writes
+// its file): the machine is shared, and other processes' load would
+// otherwise swamp a difference of a few per cent.
+double ThreadSeconds();
+
+// Takes PCM and does nothing with it: decoding alone.
+class NullPcmSink final : public PcmSink {
+public:
+    bool Begin(const PcmFormat&) override { return true; }
+    bool Write(std::span<const std::uint8_t>) override { return true; }
+    bool Finish() override { return true; }
+};
+
+// LAME alone with the settings the MP3 sink chooses for 44100 Hz stereo, the
+// interleaved PCM in blocks of 1152 frames, output to memory.
+std::vector<std::uint8_t> LameAlone44kStereo(const std::vector<std::int16_t>& interleaved);
+
+} // namespace wavelory::bench
