@@ -132,27 +132,6 @@ bool Mp3Encoder::Take(int bytes)
     return true;
 }
 
-bool Mp3Encoder::Encode(const std::int16_t* left, const std::int16_t* right, std::size_t count)
-{
-    if (!context_ || !IsOpen())
-        return false;
-    const bool mono = lame_get_num_channels(context_) == 1;
-    while (count > 0) {
-        const std::size_t samples = std::min(count, kMaxSamplesPerCall);
-        if (!MakeRoom(WorstCase(samples)))
-            return false;
-        if (!Take(lame_encode_buffer(context_, left, mono ? nullptr : right,
-                static_cast<int>(samples), buffer_.get() + pending_,
-                static_cast<int>(kOutputBufferSize - pending_))))
-            return false;
-        left += samples;
-        if (!mono)
-            right += samples;
-        count -= samples;
-    }
-    return !writeFailed_;
-}
-
 bool Mp3Encoder::EncodeInterleaved(const std::int16_t* frames, std::size_t count)
 {
     if (!context_ || !IsOpen())

@@ -47,11 +47,9 @@ public:
 
     // False when LAME rejects the parameters.
     bool InitParams();
-    // Encodes `count` samples per channel; `right` is not read for one
-    // channel. False on an encoder error, or when a write of the gathered
-    // output has failed (now or earlier).
-    bool Encode(const std::int16_t* left, const std::int16_t* right, std::size_t count);
-    // The same from `count` interleaved frames of GetChannels() channels.
+    // Encodes `count` interleaved frames of GetChannels() channels. False on
+    // an encoder error, or when a write of the gathered output has failed
+    // (now or earlier).
     bool EncodeInterleaved(const std::int16_t* frames, std::size_t count);
     // Flushes the last frames into the file and closes it (a file given to
     // Open stays open); true when no file is open. False when the flush or

@@ -65,13 +65,7 @@ bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interlea
     if (!encoder.InitParams())
         return false;
     const auto frames = interleaved.size() / static_cast<std::size_t>(channels);
-    std::vector<std::int16_t> left(frames), right(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        left[i] = interleaved[i * static_cast<std::size_t>(channels)];
-        if (channels == 2)
-            right[i] = interleaved[i * 2 + 1];
-    }
-    const bool encoded = encoder.Encode(left.data(), right.data(), frames);
+    const bool encoded = encoder.EncodeInterleaved(interleaved.data(), frames);
     encoder.Close();
     return encoded;
 }

@@ -52,8 +52,8 @@ TEST(Mp3EncoderTest, CloseWithoutOpenOrTwiceDoesNothing)
     never.Close();
     EXPECT_FALSE(never.IsOpen());
     EXPECT_FALSE(never.InitParams());
-    const std::int16_t samples[4] = {};
-    EXPECT_FALSE(never.Encode(samples, samples, 4));
+    const std::int16_t samples[8] = {};
+    EXPECT_FALSE(never.EncodeInterleaved(samples, 4));
 
     TempFolder folder;
     Mp3Encoder encoder;
@@ -103,10 +103,9 @@ TEST(Mp3EncoderTest, WritesOnlyAudioFrames)
             encoder.SetOutputRate(c.rate);
             encoder.SetMode(c.channels == 2 ? 1 : 3);
             ASSERT_TRUE(encoder.InitParams());
-            const std::vector<std::int16_t> silence(1152);
+            const std::vector<std::int16_t> silence(1152 * static_cast<std::size_t>(c.channels));
             for (int block = 0; block < 20; ++block)
-                ASSERT_TRUE(encoder.Encode(
-                    silence.data(), c.channels == 2 ? silence.data() : nullptr, silence.size()));
+                ASSERT_TRUE(encoder.EncodeInterleaved(silence.data(), 1152));
         } // the destructor flushes and closes
         const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(path));
         ASSERT_EQ(walk.error, "");
