@@ -29,6 +29,8 @@ namespace wavelory {
 namespace {
 
 using test::Bytes;
+using test::Joined;
+using test::Pattern;
 using test::RecordingProgress;
 using test::SoundFormat;
 using test::SwfTimeline;
@@ -40,22 +42,6 @@ constexpr SoundFormat kPcmMono22k = {3, 2, true, false}; // little-endian
 constexpr SoundFormat kAdpcmMono22k = {1, 2, true, false};
 constexpr SoundFormat kPcm8 = {0, 0, false, false};
 constexpr SoundFormat kUnsupported = {11, 3, true, true};
-
-Bytes Pattern(std::size_t size, std::uint8_t seed)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
-    return bytes;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 // Little-endian 16-bit samples of a tone.
 Bytes Pcm16(std::size_t frames, int channels, int rate)
@@ -79,7 +65,7 @@ Bytes Mp3Frames(std::size_t frames)
 // A DefineSound body's data for MP3: the seek field, then the frames.
 Bytes WithSeekField(const Bytes& frames)
 {
-    return Concat({{0, 0}, frames});
+    return Joined({{0, 0}, frames});
 }
 
 Bytes AdpcmOf(std::size_t frames, bool stereo, unsigned codeBits = 4)
@@ -211,7 +197,7 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
             DecodedAdpcm(adpcm, true, true, 1000)},
         {"MP3 after its seek field",
             SwfTimeline()
-                .DefineSound(1, kMp3Stereo44k, 1152, Concat({{0x10, 0x00}, mp3Frames}))
+                .DefineSound(1, kMp3Stereo44k, 1152, Joined({{0x10, 0x00}, mp3Frames}))
                 .End(),
             Record(2, 16, 44100, 1152, OutputFormat::Mp3, "intro.mp3"), mp3Frames.size(),
             mp3Frames},
@@ -237,14 +223,14 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
                 .Mp3StreamBlock(0, 12, b)
                 .Mp3StreamBlock(1152, 0, c)
                 .End(),
-            Record(1, 16, 22050, 1728, OutputFormat::Mp3, "intro.mp3"), 387, Concat({a, b, c})},
+            Record(1, 16, 22050, 1728, OutputFormat::Mp3, "intro.mp3"), 387, Joined({a, b, c})},
         {"ADPCM stream, each block decoded on its own",
             stream({1, 1, true, false}, {adpcm1, adpcm2}),
             Record(1, 16, 11025, 1000, OutputFormat::Wav, "intro.wav"), 2000,
-            Concat(
+            Joined(
                 {DecodedAdpcm(adpcm1, false, true, 500), DecodedAdpcm(adpcm2, false, true, 500)})},
         {"uncompressed stream, blocks copied whole", stream({0, 3, true, true}, {pcm1, pcm2}),
-            Record(2, 16, 44100, 1000, OutputFormat::Wav, "intro.wav"), 2000, Concat({pcm1, pcm2})},
+            Record(2, 16, 44100, 1000, OutputFormat::Wav, "intro.wav"), 2000, Joined({pcm1, pcm2})},
         // Blocks split anywhere still decode as one stream.
         {"Nellymoser stream, stereo 8-bit flags ignored",
             stream({6, 1, false, true},

@@ -28,27 +28,13 @@ namespace {
 
 using test::Bytes;
 using test::FlvBuilder;
+using test::Joined;
+using test::Pattern;
 using test::RecordingProgress;
 using test::SoundFormat;
 using test::TempFolder;
 
 constexpr SoundFormat kMp3Format{2, 2, true, false};
-
-Bytes Pattern(std::size_t size, std::uint8_t seed)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
-    return bytes;
-}
-
-Bytes Concatenated(const std::vector<Bytes>& parts)
-{
-    Bytes bytes;
-    for (const Bytes& part : parts)
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    return bytes;
-}
 
 // Two seconds of a 22050 Hz mono tone as MP3 frames.
 Bytes Mp3Tone()
@@ -182,17 +168,17 @@ TEST(VideoConversionTest, KeptTracksHoldTheTagsBytes)
         {"MP3", Mp3Flv(mp3).bytes(), OutputFormat::Mp3, mp3, std::nullopt},
         {"MP3 8 kHz",
             FlvBuilder().Audio({14, 0, true, false}, a).Audio({2, 3, true, true}, b).bytes(),
-            OutputFormat::Mp3, Concatenated({a, b}), std::nullopt},
+            OutputFormat::Mp3, Joined({a, b}), std::nullopt},
         {"PCM 8-bit mono",
             FlvBuilder()
                 .Audio({0, 1, false, false}, a)
                 .Video(9)
                 .Audio({0, 1, false, false}, b)
                 .bytes(),
-            OutputFormat::Wav, Concatenated({a, b}), MakeWavFormat(false, 8, 11025)},
+            OutputFormat::Wav, Joined({a, b}), MakeWavFormat(false, 8, 11025)},
         {"PCM 16-bit stereo",
             FlvBuilder().Audio({3, 3, true, true}, a).Video(9).Audio({3, 3, true, true}, b).bytes(),
-            OutputFormat::Wav, Concatenated({a, b}), MakeWavFormat(true, 16, 44100)},
+            OutputFormat::Wav, Joined({a, b}), MakeWavFormat(true, 16, 44100)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@ namespace {
 
 using test::Bytes;
 using test::FlvBuilder;
+using test::Pattern;
 using test::RecordingProgress;
 using test::SoundFormat;
 using test::TempFolder;
@@ -86,14 +87,6 @@ public:
 private:
     bool takeTrack_;
 };
-
-Bytes Pattern(std::size_t size, std::uint8_t seed)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
-    return bytes;
-}
 
 // `bytes` with another data offset in the header.
 Bytes WithDataOffset(Bytes bytes, std::uint32_t offset)

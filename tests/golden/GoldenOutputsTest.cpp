@@ -49,6 +49,7 @@ namespace {
 
 using test::Bytes;
 using test::FlvBuilder;
+using test::Joined;
 using test::SoundFormat;
 using test::SwfTimeline;
 using test::TempFolder;
@@ -85,14 +86,6 @@ constexpr std::uint8_t k22k = 2;
 constexpr std::uint8_t k44k = 3;
 
 constexpr int kRates[] = {5512, 11025, 22050, 44100};
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 std::vector<std::int16_t> Tone(std::size_t frames, bool stereo, int rate)
 {
@@ -177,7 +170,7 @@ Bytes MovieOfAdpcm(SoundFormat format, std::size_t frames, unsigned codeBits)
 Bytes MovieOfMp3(SoundFormat format, std::size_t frames, int kbps)
 {
     return MovieOfEventSound(format, static_cast<std::uint32_t>(frames),
-        Concat({{0, 0}, Mp3(frames, format.stereo, kRates[format.rateIndex], kbps)}));
+        Joined({{0, 0}, Mp3(frames, format.stereo, kRates[format.rateIndex], kbps)}));
 }
 
 Bytes MovieOfNellymoser(SoundFormat format, std::size_t blocks, std::size_t extra)
@@ -428,7 +421,7 @@ std::vector<Input> SwfInputs()
         constexpr SoundFormat kMp3{2, k22k, true, false};
         constexpr SoundFormat kAdpcm{1, k22k, true, false};
         SwfTimeline tags = Movie();
-        tags.DefineSound(1, kMp3, 2205, Concat({{0, 0}, Mp3(2205, false, 22050, 32)}))
+        tags.DefineSound(1, kMp3, 2205, Joined({{0, 0}, Mp3(2205, false, 22050, 32)}))
             .DefineSound(2, kAdpcm, 2205, Adpcm(2205, kAdpcm, 4));
         Mp3Stream(tags, kMp3, Mp3(2205, false, 22050, 48), 2, 576);
         add("swf-mixed", test::BuildSwf(tags.End()));
@@ -544,7 +537,7 @@ std::vector<Input> FlvInputs()
         const std::vector<Bytes> frames = Mp3FrameList(file);
         for (std::size_t i = 0; i < frames.size(); i += 2)
             payloads.push_back(
-                i + 1 < frames.size() ? Concat({frames[i], frames[i + 1]}) : frames[i]);
+                i + 1 < frames.size() ? Joined({frames[i], frames[i + 1]}) : frames[i]);
         return VideoOf(format, payloads);
     };
     add("flv-mp3-mono", mp3({2, k22k, true, false}, Mp3(4410, false, 22050, 32)));

@@ -10,6 +10,25 @@ namespace wavelory::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The parts one after another.
+inline Bytes Joined(const std::vector<Bytes>& parts)
+{
+    Bytes bytes;
+    for (const Bytes& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+// `size` bytes that differ from their neighbours, so that a byte out of
+// place shows.
+inline Bytes Pattern(std::size_t size, std::uint8_t seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
 inline void AppendU16(Bytes& out, std::uint16_t value)
 {
     out.push_back(static_cast<std::uint8_t>(value));

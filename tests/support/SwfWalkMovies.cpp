@@ -13,22 +13,6 @@ namespace {
 constexpr SoundFormat kPcm = {0, 0, false, false};
 constexpr SoundFormat kMp3 = {2, 3, true, true};
 
-Bytes Pattern(std::size_t size, std::uint8_t seed)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
-    return bytes;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 Bytes AdpcmOf(std::size_t frames, bool stereo, unsigned codeBits = 4)
 {
     return EncodeAdpcm(Sines(frames, stereo ? 2 : 1, 22050, {440, 660}), stereo, codeBits);
@@ -53,7 +37,7 @@ SwfTimeline EventSounds()
     return SwfTimeline()
         .DefineSound(1, {0, 1, false, true}, 200, Pattern(400, 3))
         .DefineSound(2, {1, 2, true, true}, 300, AdpcmOf(300, true))
-        .DefineSound(3, kMp3, 1152, Concat({{0x10, 0x00}, Pattern(300, 9)}))
+        .DefineSound(3, kMp3, 1152, Joined({{0x10, 0x00}, Pattern(300, 9)}))
         .DefineSound(4, {3, 0, true, false}, 100, Pattern(200, 4))
         .DefineSound(5, {4, 0, false, true}, 768, nelly)
         .DefineSound(6, {5, 3, true, false}, 768, nelly)
@@ -208,7 +192,7 @@ std::vector<SwfWalkMovie> SwfWalkMovies()
 
     // Movies whose data ends early. The whole movie's last tags are a
     // 120-byte DefineSound (long header) and End.
-    const Bytes everything = Concat({EventSounds().bytes(), Streams().bytes(), Sprites().bytes()});
+    const Bytes everything = Joined({EventSounds().bytes(), Streams().bytes(), Sprites().bytes()});
     const Bytes rich =
         BuildSwf(SwfTimeline().Raw(everything).DefineSound(40, kPcm, 120, Pattern(113, 8)).End());
     const std::size_t lastSound = rich.size() - 2 - 126;

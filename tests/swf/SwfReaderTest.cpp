@@ -16,6 +16,7 @@ namespace wavelory {
 namespace {
 
 using test::Bytes;
+using test::Joined;
 using test::SwfFileOptions;
 using test::SwfTimeline;
 using test::TempFolder;
@@ -27,14 +28,6 @@ Bytes WithDeclaredLength(Bytes file, std::uint32_t length)
     for (int i = 0; i < 4; ++i)
         file[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
     return file;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
 }
 
 Bytes RandomBytes(std::size_t size, unsigned seed)
@@ -63,7 +56,7 @@ TEST(SwfReaderTest, OpensAndProbesHeaders)
     // 31-bit fields need 21 body bytes before the frame count ends.
     const Bytes wide = test::BuildSwf(FiveFrames(),
         {.xMin = -(1 << 30), .xMax = (1 << 30) - 1, .rectBits = 31, .frameCount = 0x1234});
-    const Bytes emptyStream = Concat({{'C', 'W', 'S', 7, 100, 0, 0, 0}, test::Deflate({})});
+    const Bytes emptyStream = Joined({{'C', 'W', 'S', 7, 100, 0, 0, 0}, test::Deflate({})});
     const Bytes nineZeros = test::BuildSwf(SwfTimeline().Raw(Bytes(9, 0)));
     const SwfMovieInfo usual = {550, 400, 24, 1, 10};
     struct Case {

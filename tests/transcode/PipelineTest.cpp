@@ -31,6 +31,7 @@ namespace wavelory {
 namespace {
 
 using test::Bytes;
+using test::Joined;
 using test::TempFolder;
 
 enum class Output { Mp3, Wav };
@@ -342,14 +343,6 @@ TEST(PipelineTest, PcmTrailingPartialFrameIsDropped)
     }
 }
 
-Bytes Concatenated(const std::vector<Bytes>& parts)
-{
-    Bytes bytes;
-    for (const Bytes& part : parts)
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    return bytes;
-}
-
 Bytes Mp3Bytes(const TempFolder& folder, int rate, int channels, int kbps, double seconds)
 {
     const std::string path = folder / "made.mp3";
@@ -395,14 +388,14 @@ TEST(PipelineTest, Mp3Outputs)
         {"48000 mono", Mp3Bytes(folder, 48000, 1, 96, 1), 48000, 1, 48000,
             {"7149487dae5aff16a88e437250dea4c3bd985e8ab398db9f3da9961f750acb30",
                 "eeea84718d340779deb1558ec161efac64b188ab891dd0be91efecaef2130ce7"}},
-        {"joined", Concatenated({stereo44, Mp3Bytes(folder, 22050, 1, 48, 1)}), 44100, 2, 2 * 44100,
+        {"joined", Joined({stereo44, Mp3Bytes(folder, 22050, 1, 48, 1)}), 44100, 2, 2 * 44100,
             {"3cf279599ffb3f1d5b1d0b73bc2141d9e2d872ebe97c7440732dd89d44a4287e",
                 "0358233bcd812ce9d037a45201d853a95cf84f98d962c87543b67ca139836ae4"}},
         {"cut", cut, 44100, 2, 1,
             {"f19f01c9f6c51f2b8b13d56c08be266a0d796b44c77e2352d6082a554512dfbc",
                 "2d068bf4b6e429fa99c99467e9dc0374f910ed09638576f1a55f67d014a6d182"}},
-        {"junk first", Concatenated({Bytes(300, 0x20), Mp3Bytes(folder, 32000, 2, 96, 0.5)}), 32000,
-            2, 16000,
+        {"junk first", Joined({Bytes(300, 0x20), Mp3Bytes(folder, 32000, 2, 96, 0.5)}), 32000, 2,
+            16000,
             {"0fc0a1f63409e53ca3cc3535d48c7b2e3bab6b7ff7c018239bc0f9ebd8d1255d",
                 "f4f88d62efb55684fdb9d426eb9086c6c0e60fb9697d200980e138a2830db40d"}},
     };
