@@ -28,9 +28,9 @@ PcmFormat PcmOf(FlashSoundFormat format)
     return pcm;
 }
 
-// Takes PCM and keeps only its length and format: what reading a file back
-// would tell.
-class MeasuringSink final : public PcmSink {
+// Takes PCM and drops it: the decoder in front of it counts the frames, as a
+// player reading the file back would.
+class DiscardingSink final : public PcmSink {
 public:
     bool Begin(const PcmFormat&) override { return true; }
     bool Write(std::span<const std::uint8_t>) override { return true; }
@@ -77,7 +77,7 @@ public:
                                 : SoundFileWriter::WavInto(file_.file(), format, noise))
     {
         if (measure && IsMp3(format))
-            measure_.emplace(measuring_);
+            measure_.emplace(discarding_);
     }
 
     bool Ready() const { return writer_ != nullptr; }
@@ -104,7 +104,7 @@ public:
             return std::nullopt;
         if (IsMp3(format_)) {
             if (!measure_)
-                return Measured(OutputFormat::Mp3, false, format_.SampleRate(), 16, 1);
+                return Measured(OutputFormat::Mp3, false, 0, 0, 0);
             measure_->Finish();
             return Measured(OutputFormat::Mp3, false, measure_->Format().sampleRate, 16,
                 measure_->Decoded() ? measure_->Frames() : 0);
@@ -124,7 +124,7 @@ private:
     PendingFile file_;
     FlashSoundFormat format_;
     std::unique_ptr<SoundFileWriter> writer_;
-    MeasuringSink measuring_;
+    DiscardingSink discarding_;
     std::optional<Mp3StreamDecoder> measure_;
 };
 
