@@ -115,13 +115,13 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         request.target = format;
         request.replacing = OutputsOnDisk(source);
         // A conversion that fails or is cancelled leaves the earlier outputs.
-        ConvertedSource converted = ConvertSource(request, *progress);
-        if (converted.converted)
+        ConversionResult converted = ConvertSource(request, *progress);
+        if (converted.converted())
             source.outputs = std::move(converted.outputs);
         if (source.row == shownRow)
             AppendOutputRows(outputList_, source);
         std::string status;
-        if (converted.converted) {
+        if (converted.converted()) {
             status = texts::SoundCount(source.outputs.size());
             convertedSources.push_back(&source);
         } else if (!progress->cancelRequested()) {

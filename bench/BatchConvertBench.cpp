@@ -100,7 +100,7 @@ void BM_DriverLoopToWav(benchmark::State& state)
         // Each conversion replaces the outputs of the one before, as the
         // batch's do.
         for (ConversionRequest& request : requests) {
-            const ConvertedSource converted = ConvertSource(request, progress);
+            const ConversionResult converted = ConvertSource(request, progress);
             request.replacing.clear();
             for (const ExtractedSound& sound : converted.outputs) {
                 if (sound.onDisk)

@@ -144,8 +144,8 @@ std::string Convert(const std::string& path, SourceKind kind, OutputFormat targe
     request.kind = kind;
     request.target = target;
     NullProgressSink progress;
-    const ConvertedSource result = ConvertSource(request, progress);
-    return result.converted && result.outputs.size() == 1 ? result.outputs[0].path : "";
+    const ConversionResult result = ConvertSource(request, progress);
+    return result.converted() && result.outputs.size() == 1 ? result.outputs[0].path : "";
 }
 
 double Least(const std::vector<double>& v)

@@ -101,9 +101,9 @@ void BM_ConvertVideo(benchmark::State& state, OutputFormat target)
     request.target = target;
     NullProgressSink progress;
     for (auto _ : state) {
-        const ConvertedSource result = ConvertSource(request, progress);
+        const ConversionResult result = ConvertSource(request, progress);
         state.PauseTiming();
-        if (!result.converted)
+        if (!result.converted())
             state.SkipWithError("the conversion failed");
         for (const ExtractedSound& output : result.outputs)
             files::Remove(output.path);

@@ -88,7 +88,7 @@ void Extract(benchmark::State& state, StreamMovie& stream)
 {
     NullProgressSink progress;
     for (auto _ : state) {
-        const ConvertedSource converted = ConvertMovie(stream.request, progress);
+        const ConversionResult converted = ConvertMovie(stream.request, progress);
         state.PauseTiming();
         for (const ExtractedSound& sound : converted.outputs)
             files::Remove(sound.path);

@@ -3,6 +3,7 @@
 #include "core/common/OutputPlaces.h"
 #include "core/common/ProgressSink.h"
 #include "core/common/SoundRecords.h"
+#include "core/convert/ConversionResult.h"
 
 #include <string>
 #include <vector>
@@ -22,20 +23,12 @@ struct ConversionRequest {
     std::vector<std::string> replacing;
 };
 
-struct ConvertedSource {
-    // False on failure or cancel: nothing of this conversion stays, and the
-    // outputs it was replacing are untouched.
-    bool converted = false;
-    // The outputs, in the order their sounds ended (none for a movie
-    // without sound).
-    std::vector<ExtractedSound> outputs;
-};
 
 // Converts one source end to end: its reader's sounds through the pipeline
 // into outputs that appear whole, named as the program names them.
-ConvertedSource ConvertSource(const ConversionRequest& request, ProgressSink& progress);
+ConversionResult ConvertSource(const ConversionRequest& request, ProgressSink& progress);
 
-ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& progress);
-ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& progress);
+ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& progress);
+ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress);
 
 } // namespace wavelory

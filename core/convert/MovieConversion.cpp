@@ -228,13 +228,13 @@ private:
 
 } // namespace
 
-ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& progress)
+ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& progress)
 {
     progress.setStageCaption("Loading SWF...");
     pumpMessages();
     std::optional<SwfReader> reader = SwfReader::Open(request.path);
     if (!reader)
-        return {};
+        return ConversionResult::Failure("not a SWF movie");
     const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
@@ -242,14 +242,16 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
     MovieSounds sounds(base.folder(), request.target, base.takesFiles());
     const SwfWalkEnd end = reader->Walk(sounds, progress);
     sounds.FinishStream();
-    if (end != SwfWalkEnd::Finished || progress.cancelRequested())
-        return {};
+    if (end == SwfWalkEnd::Cancelled || progress.cancelRequested())
+        return ConversionResult::Cancel();
+    if (end != SwfWalkEnd::Finished)
+        return ConversionResult::Failure("the file cannot be read");
     // The real length shows only now; the bar ends full.
     progress.reportPosition(reader->ProgressTotal());
 
     // A write error fails the whole source and leaves nothing.
     if (sounds.failed())
-        return {};
+        return ConversionResult::Failure("an output could not be written");
     MovieOutputs plan;
     plan.slotExtensions = sounds.slotExtensions();
     for (const MovieSounds::Sound& sound : sounds.sounds()) {
@@ -266,7 +268,7 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
 
     const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());
     base.RemoveReplaced();
-    ConvertedSource result;
+    ConversionResult result;
     for (std::size_t i = 0; i < sounds.sounds().size(); ++i) {
         MovieSounds::Sound& sound = sounds.sounds()[i];
         sound.record.path = paths[i];
@@ -282,7 +284,7 @@ ConvertedSource ConvertMovie(const ConversionRequest& request, ProgressSink& pro
         }
         result.outputs.push_back(sound.record);
     }
-    result.converted = true;
+    result.status = ConversionStatus::Converted;
     return result;
 }
 

@@ -66,13 +66,13 @@ private:
 
 } // namespace
 
-ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& progress)
+ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress)
 {
     progress.setStageCaption("Loading FLV...");
     pumpMessages();
     std::optional<FlvReader> reader = FlvReader::Open(request.path);
     if (!reader)
-        return {};
+        return ConversionResult::Failure("not an FLV video");
     const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
 
     progress.beginStage(reader->size(), "Decoding FLV...");
@@ -80,11 +80,15 @@ ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& pro
     VideoTrack track(base.folder(), request.target);
     reader->Walk(track, progress);
     // No audio, or a codec that is not converted: nothing to show.
-    if (progress.cancelRequested() || !track.output())
-        return {};
+    if (progress.cancelRequested())
+        return ConversionResult::Cancel();
+    if (!track.output())
+        return ConversionResult::Failure("no audio track that converts");
     const std::optional<SoundOutput::Written> written = track.output()->Finish();
-    if (!written || written->format != request.target)
-        return {};
+    if (!written)
+        return ConversionResult::Failure("the output could not be written");
+    if (written->format != request.target)
+        return ConversionResult::Failure("nothing of the audio track decodes");
 
     const std::string_view extension = ExtensionOf(written->format);
     const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
@@ -94,7 +98,7 @@ ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& pro
         return base.base() + "_" + std::to_string(n) + std::string(extension);
     });
     if (!linked)
-        return {};
+        return ConversionResult::Failure("the output could not be named");
 
     ExtractedSound sound;
     sound.channels = track.format().OutputChannels();
@@ -109,13 +113,13 @@ ConvertedSource ConvertVideo(const ConversionRequest& request, ProgressSink& pro
     sound.path = *linked;
     sound.onDisk = true;
 
-    ConvertedSource result;
-    result.converted = true;
+    ConversionResult result;
+    result.status = ConversionStatus::Converted;
     result.outputs.push_back(std::move(sound));
     return result;
 }
 
-ConvertedSource ConvertSource(const ConversionRequest& request, ProgressSink& progress)
+ConversionResult ConvertSource(const ConversionRequest& request, ProgressSink& progress)
 {
     return request.kind == SourceKind::Swf ? ConvertMovie(request, progress)
                                            : ConvertVideo(request, progress);

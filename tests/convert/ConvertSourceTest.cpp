@@ -105,9 +105,9 @@ TEST(ConvertSourceTest, OutputsAppearOnlyWholeAndNothingElseIsEverSeen)
         TempFolder folder;
         const std::string path = folder.WriteFile(c.source, c.bytes);
         WatchingProgress progress(folder);
-        const ConvertedSource result = ConvertSource(Request(path, c.kind, c.target), progress);
+        const ConversionResult result = ConvertSource(Request(path, c.kind, c.target), progress);
 
-        ASSERT_TRUE(result.converted) << c.source;
+        ASSERT_TRUE(result.converted()) << c.source;
         EXPECT_EQ(progress.seen(), std::set<std::string>({c.source})) << c.source;
         std::vector<std::string> expected = c.outputs;
         expected.push_back(c.source);
@@ -128,7 +128,7 @@ TEST(ConvertSourceTest, CancelAndFailureLeaveTheFolderAsItWas)
     request.replacing = {earlier};
 
     WatchingProgress cancelling(folder, 2);
-    EXPECT_FALSE(ConvertSource(request, cancelling).converted);
+    EXPECT_FALSE(ConvertSource(request, cancelling).converted());
     EXPECT_EQ(folder.List(), std::vector<std::string>({"m.swf", "m_001.mp3"}));
 
     // Writes beyond a file size limit fail as on a full disk.
@@ -139,11 +139,11 @@ TEST(ConvertSourceTest, CancelAndFailureLeaveTheFolderAsItWas)
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     WatchingProgress progress(folder);
-    const ConvertedSource result = ConvertSource(request, progress);
+    const ConversionResult result = ConvertSource(request, progress);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_FALSE(result.converted);
+    EXPECT_FALSE(result.converted());
     EXPECT_EQ(folder.List(), std::vector<std::string>({"m.swf", "m_001.mp3"}));
     EXPECT_EQ(test::ReadWholeFile(earlier), Bytes({1, 2, 3}));
 }
@@ -161,9 +161,9 @@ TEST(ConvertSourceTest, AMovieOfThousandsOfSoundsKeepsThemAll)
     const std::string path = folder.WriteFile("many.swf", test::BuildSwf(tags, {}));
 
     NullProgressSink progress;
-    const ConvertedSource result =
+    const ConversionResult result =
         ConvertSource(Request(path, SourceKind::Swf, OutputFormat::Wav), progress);
-    ASSERT_TRUE(result.converted);
+    ASSERT_TRUE(result.converted());
     ASSERT_EQ(result.outputs.size(), kSounds);
     EXPECT_EQ(result.outputs.back().path, folder / "many_3000.wav");
     EXPECT_EQ(folder.List().size(), kSounds + 1);
@@ -177,7 +177,7 @@ TEST(ConvertSourceTest, AMovieOfThousandsOfSoundsKeepsThemAll)
     TempFolder other;
     const std::string copy = other.WriteFile("many.swf", test::ReadWholeFile(path));
     const bool converted =
-        ConvertSource(Request(copy, SourceKind::Swf, OutputFormat::Wav), progress).converted;
+        ConvertSource(Request(copy, SourceKind::Swf, OutputFormat::Wav), progress).converted();
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(converted);
     EXPECT_EQ(other.List(), std::vector<std::string>({"many.swf"}));
@@ -200,10 +200,10 @@ TEST(ConvertSourceTest, ASourceConvertsAlikeWhateverCameBefore)
         if (videoFirst) {
             const std::string path = folder.WriteFile("v.flv", video);
             ASSERT_TRUE(ConvertSource(Request(path, SourceKind::Flv, OutputFormat::Wav), progress)
-                            .converted);
+                            .converted());
         }
         const std::string path = folder.WriteFile("m.swf", movie);
-        const ConvertedSource result =
+        const ConversionResult result =
             ConvertSource(Request(path, SourceKind::Swf, OutputFormat::Wav), progress);
         ASSERT_EQ(result.outputs.size(), 1u);
         outputs.push_back(test::ReadWholeFile(result.outputs[0].path));
@@ -230,7 +230,7 @@ TEST(ConvertSourceTest, AacWithoutAUsableConfigurationFailsCleanly)
         const std::string path = folder.WriteFile("v.flv", c.video);
         for (const OutputFormat target : {OutputFormat::Mp3, OutputFormat::Wav}) {
             NullProgressSink progress;
-            EXPECT_FALSE(ConvertSource(Request(path, SourceKind::Flv, target), progress).converted)
+            EXPECT_FALSE(ConvertSource(Request(path, SourceKind::Flv, target), progress).converted())
                 << c.name;
             EXPECT_EQ(folder.List(), std::vector<std::string>({"v.flv"})) << c.name;
         }

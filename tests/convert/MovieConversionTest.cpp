@@ -141,7 +141,7 @@ public:
             folder.WriteFile(name, {42});
     }
 
-    ConvertedSource Run(const Bytes& swf, OutputFormat target)
+    ConversionResult Run(const Bytes& swf, OutputFormat target)
     {
         ConversionRequest request;
         request.path = folder.WriteFile("intro.swf", swf);
@@ -241,8 +241,8 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Conversion run;
-        const ConvertedSource result = run.Run(test::BuildSwf(c.tags), c.record.format);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = run.Run(test::BuildSwf(c.tags), c.record.format);
+        ASSERT_TRUE(result.converted());
         if (c.record.path.empty()) {
             EXPECT_TRUE(result.outputs.empty());
             EXPECT_EQ(run.folder.List(), std::vector<std::string>{"intro.swf"});
@@ -432,8 +432,8 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
                 ASSERT_EQ(::symlink("nowhere", path.c_str()), 0);
             folder.push_back(taken.name);
         }
-        const ConvertedSource result = run.Run(c.swf, c.target);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = run.Run(c.swf, c.target);
+        ASSERT_TRUE(result.converted());
         EXPECT_EQ(FileNames(result.outputs), c.outputs);
         for (const ExtractedSound& sound : result.outputs) {
             EXPECT_TRUE(sound.onDisk) << sound.path;
@@ -492,8 +492,8 @@ TEST(MovieConversionTest, EverySoundEndsInTheTargetFormat)
         Conversion run;
         test::SwfFileOptions options;
         options.compressed = c.compressed;
-        const ConvertedSource result = run.Run(test::BuildSwf(tags, options), c.target);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = run.Run(test::BuildSwf(tags, options), c.target);
+        ASSERT_TRUE(result.converted());
         const std::vector<ExtractedSound>& sounds = result.outputs;
         EXPECT_EQ(FileNames(sounds), c.outputs);
         std::vector<std::string> folder = c.outputs;
@@ -536,11 +536,11 @@ TEST(MovieConversionTest, Mp3SoundBecomesA16BitWav)
     ASSERT_FALSE(frames.empty());
     constexpr SoundFormat kFlaggedEightBit = {2, 2, false, false};
     Conversion run;
-    const ConvertedSource result = run.Run(
+    const ConversionResult result = run.Run(
         test::BuildSwf(
             SwfTimeline().DefineSound(1, kFlaggedEightBit, 11025, WithSeekField(frames)).End()),
         OutputFormat::Wav);
-    ASSERT_TRUE(result.converted);
+    ASSERT_TRUE(result.converted());
     EXPECT_EQ(result.outputs,
         std::vector<ExtractedSound>{
             Record(1, 16, 22050, 11025, OutputFormat::Wav, run.Path("intro.wav"))});
@@ -572,10 +572,10 @@ TEST(MovieConversionTest, EncodedRecordTakesTheMp3Rate)
         SCOPED_TRACE(c.name);
         Conversion run;
         const auto count = static_cast<std::uint32_t>(c.frames);
-        const ConvertedSource result =
+        const ConversionResult result =
             run.Run(test::BuildSwf(SwfTimeline().DefineSound(1, c.format, count, c.data).End()),
                 OutputFormat::Mp3);
-        ASSERT_TRUE(result.converted);
+        ASSERT_TRUE(result.converted());
         ASSERT_EQ(result.outputs.size(), 1u);
         const ExtractedSound& sound = result.outputs[0];
         EXPECT_EQ(sound.path, run.Path("intro.mp3"));
@@ -620,8 +620,8 @@ TEST(MovieConversionTest, ASoundThatDoesNotConvertKeepsItsOwnFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Conversion run;
-        const ConvertedSource result = run.Run(test::BuildSwf(SwfTimeline(c.tags).End()), c.target);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = run.Run(test::BuildSwf(SwfTimeline(c.tags).End()), c.target);
+        ASSERT_TRUE(result.converted());
         const std::vector<ExtractedSound>& sounds = result.outputs;
         EXPECT_EQ(FileNames(sounds), c.outputs);
         std::vector<std::string> folder = c.outputs;
@@ -656,8 +656,8 @@ TEST(MovieConversionTest, MovieWithoutSoundsLeavesOnlyTheSource)
             SCOPED_TRACE(testing::Message()
                 << c.name << (target == OutputFormat::Mp3 ? " to MP3" : " to WAV"));
             Conversion run;
-            const ConvertedSource result = run.Run(test::BuildSwf(c.tags), target);
-            EXPECT_TRUE(result.converted);
+            const ConversionResult result = run.Run(test::BuildSwf(c.tags), target);
+            EXPECT_TRUE(result.converted());
             EXPECT_TRUE(result.outputs.empty());
             EXPECT_EQ(run.folder.List(), std::vector<std::string>{"intro.swf"});
             EXPECT_EQ(StageCaptions(run.progress), std::vector<std::string>{"Decoding SWF..."});
@@ -705,8 +705,8 @@ TEST(MovieConversionTest, CancelAtAnyPointLeavesNothingOfTheCall)
         {
             Conversion run;
             run.Existing({c.userFile});
-            const ConvertedSource result = run.Run(c.swf, c.target);
-            ASSERT_TRUE(result.converted);
+            const ConversionResult result = run.Run(c.swf, c.target);
+            ASSERT_TRUE(result.converted());
             EXPECT_EQ(FileNames(result.outputs), c.outputs);
             reports = ReportCount(run.progress);
             ASSERT_GE(reports, 8u); // the main timeline's tags and the sprite's
@@ -716,8 +716,8 @@ TEST(MovieConversionTest, CancelAtAnyPointLeavesNothingOfTheCall)
             Conversion run;
             run.Existing({c.userFile});
             run.progress.CancelAfter(cancelAt);
-            const ConvertedSource result = run.Run(c.swf, c.target);
-            EXPECT_FALSE(result.converted);
+            const ConversionResult result = run.Run(c.swf, c.target);
+            EXPECT_FALSE(result.converted());
             EXPECT_TRUE(result.outputs.empty());
             EXPECT_EQ(run.folder.List(), before);
             EXPECT_EQ(test::ReadWholeFile(run.Path(c.userFile)), Bytes{42});
@@ -751,8 +751,8 @@ TEST(MovieConversionTest, UnloadableSourceWritesNothing)
             folder.WriteFile("intro.swf", *c.file);
         const std::vector<std::string> before = folder.List();
         RecordingProgress progress;
-        const ConvertedSource result = ConvertMovie(request, progress);
-        EXPECT_FALSE(result.converted);
+        const ConversionResult result = ConvertMovie(request, progress);
+        EXPECT_FALSE(result.converted());
         EXPECT_TRUE(result.outputs.empty());
         EXPECT_EQ(folder.List(), before);
         EXPECT_EQ(progress.captions, std::vector<std::string>{"Loading SWF..."});
@@ -844,7 +844,7 @@ TEST(MovieConversionTest, OutputsFallBackToTheDocumentsThenTheProgramFolder)
                 return program;
             }};
         NullProgressSink progress;
-        const ConvertedSource result = ConvertMovie(request, progress);
+        const ConversionResult result = ConvertMovie(request, progress);
         if (descriptor >= 0)
             ::close(descriptor);
 
@@ -855,7 +855,7 @@ TEST(MovieConversionTest, OutputsFallBackToTheDocumentsThenTheProgramFolder)
             base.replace(0, 1, folder.path());
         const ExtractedSound stream =
             Record(1, 8, 11025, 8, OutputFormat::Wav, base + "_002.wav", c.written);
-        ASSERT_TRUE(result.converted);
+        ASSERT_TRUE(result.converted());
         std::vector<std::string> expectedFiles = {
             c.source ? std::string(c.source) : std::string("intro.swf"), "blocker"};
         if (c.written) {
@@ -894,9 +894,9 @@ TEST(MovieConversionTest, AReadOnlyFolderFallsBack)
             return std::string();
         }};
     NullProgressSink progress;
-    const ConvertedSource result = ConvertMovie(request, progress);
+    const ConversionResult result = ConvertMovie(request, progress);
     ::chmod(readOnly.c_str(), 0755);
-    ASSERT_TRUE(result.converted);
+    ASSERT_TRUE(result.converted());
     EXPECT_EQ(
         FileNames(result.outputs), (std::vector<std::string>{"intro_001.wav", "intro_002.wav"}));
     EXPECT_EQ(files::ParentFolder(result.outputs.at(0).path), documents + "/SWF_MP3_Files");
@@ -940,8 +940,8 @@ TEST(MovieConversionTest, TagsShorterThanTheirFixedFieldsYieldNothing)
         // The sound after the damaged tag holds bytes a reader overrunning
         // the tag would take as its fields.
         c.tags.DefineSound(2, kPcm8, 0xFFFF, {0x99, 0x98, 0x97}).End();
-        const ConvertedSource result = run.Run(test::BuildSwf(c.tags), OutputFormat::Wav);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = run.Run(test::BuildSwf(c.tags), OutputFormat::Wav);
+        ASSERT_TRUE(result.converted());
         ASSERT_EQ(result.outputs.size(), 1u);
         EXPECT_EQ(result.outputs[0].path, run.Path(c.next));
         EXPECT_EQ(result.outputs[0].sampleCount, 0xFFFFu);
@@ -982,9 +982,9 @@ TEST(MovieConversionTest, AdpcmClaimsDecodeOnlyWhatTheTagHolds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Conversion run;
-        const ConvertedSource result = run.Run(
+        const ConversionResult result = run.Run(
             test::BuildSwf(SwfTimeline(c.tags).Tag(1, Bytes(1000, 0x77)).End()), OutputFormat::Wav);
-        ASSERT_TRUE(result.converted);
+        ASSERT_TRUE(result.converted());
         ASSERT_EQ(result.outputs.size(), 1u);
         const Bytes data = Contents(result.outputs[0]);
         EXPECT_EQ(data.size(), c.frames * (c.stereo ? 4 : 2));
@@ -1006,8 +1006,8 @@ TEST(MovieConversionTest, DeepSpritesArePassedOverWithoutRecursing)
     tags.SoundStreamBlock({2}).End();
     const Bytes file = test::BuildSwf(tags);
     Conversion run;
-    const ConvertedSource result = run.Run(file, OutputFormat::Wav);
-    ASSERT_TRUE(result.converted);
+    const ConversionResult result = run.Run(file, OutputFormat::Wav);
+    ASSERT_TRUE(result.converted());
     std::vector<Bytes> contents;
     for (const ExtractedSound& output : result.outputs)
         contents.push_back(Contents(output));
@@ -1156,8 +1156,8 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         SCOPED_TRACE(pin.name);
         ASSERT_EQ(movies[i].name, pin.name);
         Conversion run;
-        const ConvertedSource result = run.Run(movies[i].file, OutputFormat::Wav);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = run.Run(movies[i].file, OutputFormat::Wav);
+        ASSERT_TRUE(result.converted());
         const std::string outputs = DescribeOutputs(result.outputs);
         EXPECT_EQ(result.outputs.size(), pin.outputs) << outputs;
         EXPECT_EQ(Sha256Of(outputs), pin.sha256) << outputs;

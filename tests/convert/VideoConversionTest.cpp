@@ -81,7 +81,7 @@ ConversionRequest Request(const std::string& path, OutputFormat target)
 }
 
 // The one output of `video` written as clip.flv, converted to `target`.
-ConvertedSource Convert(const TempFolder& folder, const Bytes& video, OutputFormat target)
+ConversionResult Convert(const TempFolder& folder, const Bytes& video, OutputFormat target)
 {
     NullProgressSink progress;
     return ConvertVideo(Request(folder.WriteFile("clip.flv", video), target), progress);
@@ -131,8 +131,8 @@ TEST(VideoConversionTest, OutputsAndTheirRecords)
         TempFolder folder;
         const std::string source = folder.WriteFile("clip.flv", c.video);
         RecordingProgress progress;
-        const ConvertedSource result = ConvertVideo(Request(source, c.target), progress);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = ConvertVideo(Request(source, c.target), progress);
+        ASSERT_TRUE(result.converted());
         EXPECT_EQ(progress.captions, std::vector<std::string>{"Loading FLV..."});
         ASSERT_EQ(progress.stages.size(), 1u);
         EXPECT_EQ(progress.stages[0].caption, "Decoding FLV...");
@@ -183,8 +183,8 @@ TEST(VideoConversionTest, KeptTracksHoldTheTagsBytes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        const ConvertedSource result = Convert(folder, c.video, c.target);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = Convert(folder, c.video, c.target);
+        ASSERT_TRUE(result.converted());
         const Bytes written = test::ReadWholeFile(result.outputs.at(0).path);
         if (!c.wav) {
             EXPECT_EQ(written, c.data);
@@ -219,9 +219,9 @@ TEST(VideoConversionTest, AdpcmIsDecodedTagByTag)
 
         TempFolder folder;
         const SoundFormat format{1, 2, true, stereo};
-        const ConvertedSource result = Convert(folder,
+        const ConversionResult result = Convert(folder,
             FlvBuilder().Audio(format, first).Audio(format, second).bytes(), OutputFormat::Wav);
-        ASSERT_TRUE(result.converted);
+        ASSERT_TRUE(result.converted());
         const auto wav = test::ReadWav(folder / "clip.wav");
         ASSERT_TRUE(wav);
         EXPECT_EQ(wav->format, MakeWavFormat(stereo, 16, 22050));
@@ -261,7 +261,7 @@ TEST(VideoConversionTest, NellymoserIsDecodedAcrossTags)
         const Bytes b(data.begin() + 30, data.end());
         ASSERT_TRUE(Convert(
             folder, FlvBuilder().Audio(format, a).Audio(format, b).bytes(), OutputFormat::Wav)
-                        .converted);
+                        .converted());
         const auto wav = test::ReadWav(folder / "clip.wav");
         ASSERT_TRUE(wav);
         EXPECT_EQ(wav->format, MakeWavFormat(false, 16, c.rate));
@@ -295,8 +295,8 @@ TEST(VideoConversionTest, NamesSkipTakenFiles)
             folder.WriteFile(c.taken[i], {static_cast<std::uint8_t>(i)});
             expected.push_back(c.taken[i]);
         }
-        const ConvertedSource result = Convert(folder, c.video, c.target);
-        ASSERT_TRUE(result.converted);
+        const ConversionResult result = Convert(folder, c.video, c.target);
+        ASSERT_TRUE(result.converted());
         EXPECT_EQ(result.outputs.at(0).path, folder / c.output);
         for (std::size_t i = 0; i < c.taken.size(); ++i)
             EXPECT_EQ(
@@ -317,7 +317,7 @@ TEST(VideoConversionTest, FailuresLeaveNothingBehind)
         RecordingProgress progress;
         ASSERT_TRUE(
             ConvertVideo(Request(folder.WriteFile("clip.flv", mp3), OutputFormat::Wav), progress)
-                .converted);
+                .converted());
         walkReports = progress.stages.at(0).positions.size();
         ASSERT_GT(walkReports, 10u);
     }
@@ -359,7 +359,7 @@ TEST(VideoConversionTest, FailuresLeaveNothingBehind)
         RecordingProgress progress;
         if (c.cancelAfter)
             progress.CancelAfter(*c.cancelAfter);
-        EXPECT_FALSE(ConvertVideo(Request(source, c.target), progress).converted);
+        EXPECT_FALSE(ConvertVideo(Request(source, c.target), progress).converted());
         EXPECT_EQ(folder.List(), std::vector<std::string>{"clip.flv"});
     }
 }
@@ -394,7 +394,7 @@ TEST(VideoConversionTest, OutputThatCannotBeCreatedFails)
     const std::string source = folder.WriteFile(
         "videos/clip.flv", FlvBuilder().Audio({0, 1, false, false}, Bytes(100, 128)).bytes());
     FolderRemovingProgress progress(sub);
-    EXPECT_FALSE(ConvertVideo(Request(source, OutputFormat::Wav), progress).converted);
+    EXPECT_FALSE(ConvertVideo(Request(source, OutputFormat::Wav), progress).converted());
     EXPECT_EQ(folder.List(), std::vector<std::string>{});
 }
 
@@ -437,9 +437,9 @@ TEST(VideoConversionTest, OutputFallsBackWhenTheVideoFolderTakesNoFile)
                 return c.program;
             }};
         NullProgressSink progress;
-        const ConvertedSource result = ConvertVideo(request, progress);
-        EXPECT_EQ(result.converted, !c.output.empty());
-        if (result.converted) {
+        const ConversionResult result = ConvertVideo(request, progress);
+        EXPECT_EQ(result.converted(), !c.output.empty());
+        if (result.converted()) {
             EXPECT_EQ(result.outputs.at(0).path, c.output);
             EXPECT_TRUE(files::IsRegularFile(c.output));
             files::Remove(c.output);

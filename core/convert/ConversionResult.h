@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/common/SoundRecords.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wavelory {
+
+enum class ConversionStatus {
+    Converted,
+    Failed, // nothing of this conversion stays
+    Cancelled, // nothing of this conversion stays
+    Rejected, // never a source: not a SWF or FLV file its reader accepts
+};
+
+// What became of one source: the front ends make every text they show or
+// print from it, and never read a text back.
+struct ConversionResult {
+    ConversionStatus status = ConversionStatus::Failed;
+    // Why it failed or was rejected, in plain words ("no audio track");
+    // empty otherwise.
+    std::string reason;
+    // What was wrong with a source that converted all the same, one sentence
+    // each.
+    std::vector<std::string> warnings;
+    // The outputs as written, in the order their sounds ended (none for a
+    // movie without sound, or unless converted).
+    std::vector<ExtractedSound> outputs;
+
+    bool converted() const { return status == ConversionStatus::Converted; }
+
+    static ConversionResult Failure(std::string reason)
+    {
+        return {ConversionStatus::Failed, std::move(reason), {}, {}};
+    }
+    static ConversionResult Cancel() { return {ConversionStatus::Cancelled, {}, {}, {}}; }
+};
+
+// "converted", "failed", "cancelled" or "rejected".
+std::string_view StatusWord(ConversionStatus status);
+
+} // namespace wavelory
