@@ -1,14 +1,21 @@
 #include "app/BatchConverter.h"
 
+#include "app/BatchView.h"
+#include "app/ConversionPool.h"
 #include "app/Texts.h"
 #include "core/common/FileSystem.h"
-#include "core/common/MessagePump.h"
 #include "core/convert/ConvertSource.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace wavelory {
 namespace {
+
+// How often the progress window follows the sources in flight when no
+// source starts or ends meanwhile.
+constexpr std::chrono::milliseconds kProgressInterval{50};
 
 // The files of an earlier conversion, which the new one replaces once it has
 // succeeded.
@@ -44,6 +51,7 @@ BatchConverter::BatchConverter(SourceCollection& sources, SourceListView& source
     , sourceList_(sourceList)
     , outputList_(outputList)
     , ui_(ui)
+    , workers_(AvailableCores())
 {
 }
 
@@ -90,62 +98,83 @@ void BatchConverter::setStatus(const SourceFile& source, const std::string& stat
 void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat format)
 {
     outputList_.removeAllRows();
-    pumpMessages();
     WaitCursor wait(ui_);
-
     const int shownRow = sourceList_.selectedRow();
 
     ui_.setMainWindowEnabled(false);
     std::unique_ptr<ConversionProgress> progress = ui_.openConversionProgress();
     progress->setBatchRange(sources.size());
-    pumpMessages();
 
-    std::vector<SourceFile*> convertedSources;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        SourceFile& source = *sources[i];
-        setStatus(source, std::string(texts::kStatusConverting));
-        progress->setBatchCaption(
-            texts::BatchCaption(i + 1, sources.size(), files::FileName(source.path)));
-        progress->stepBatch();
-        pumpMessages();
-
-        ConversionRequest request;
-        request.path = source.path;
-        request.kind = source.kind;
+    std::vector<ConversionRequest> requests;
+    std::vector<std::string> fileNames;
+    requests.reserve(sources.size());
+    for (const SourceFile* source : sources) {
+        fileNames.push_back(files::FileName(source->path));
+        ConversionRequest& request = requests.emplace_back();
+        request.path = source->path;
+        request.kind = source->kind;
         request.target = format;
-        request.replacing = OutputsOnDisk(source);
         // A conversion that fails or is cancelled leaves the earlier outputs.
-        ConversionResult converted = ConvertSource(request, *progress);
-        if (converted.converted())
-            source.outputs = std::move(converted.outputs);
-        if (source.row == shownRow)
-            AppendOutputRows(outputList_, source);
-        std::string status;
-        if (converted.converted()) {
-            status = texts::SoundCount(source.outputs.size());
-            convertedSources.push_back(&source);
-        } else if (!progress->cancelRequested()) {
-            status = texts::kStatusFailure;
-        }
-        if (!status.empty())
-            setStatus(source, status);
+        request.replacing = OutputsOnDisk(*source);
+    }
 
-        pumpMessages();
-        const bool cancelled = progress->cancelRequested();
-        if (cancelled) {
-            status = texts::kStatusCancelled;
-            setStatus(source, status);
+    std::vector<std::optional<ConversionResult>> results(sources.size());
+    {
+        const std::unique_ptr<WorkWait> waiter = ui_.openWorkWait();
+        ConversionPool pool(
+            std::move(requests), workers_, [&waiter] { waiter->wake(); }, convert_);
+        BatchView view(*progress, std::move(fileNames));
+        std::size_t told = 0;
+        bool cancelled = false;
+        for (;;) {
+            if (!cancelled && progress->cancelRequested()) {
+                cancelled = true;
+                pool.cancel();
+            }
+            // Events posted before the pool went idle are all taken below.
+            const bool over = pool.idle();
+            for (const ConversionPool::Event& event : pool.takeEvents()) {
+                SourceFile& source = *sources[event.job];
+                if (event.kind == ConversionPool::Event::Kind::Started) {
+                    view.started(event.job);
+                    setStatus(source, std::string(texts::kStatusConverting));
+                    continue;
+                }
+                view.finished(event.job);
+                ConversionResult& result = results[event.job].emplace(pool.takeResult(event.job));
+                if (result.converted())
+                    source.outputs = result.outputs;
+                if (source.row == shownRow)
+                    AppendOutputRows(outputList_, source);
+                setStatus(source, texts::StatusText(result));
+            }
+            for (; told < sources.size() && results[told]; ++told) {
+                if (sourceFinished_)
+                    sourceFinished_(*sources[told], *results[told]);
+            }
+            view.show(pool);
+            if (over)
+                break;
+            waiter->wait(kProgressInterval);
         }
-        if (sourceFinished_)
-            sourceFinished_(source, status);
-        if (cancelled)
-            break;
+        // Sources a cancel kept from starting keep their rows as they were.
+        for (; told < sources.size(); ++told) {
+            if (!results[told])
+                results[told] = ConversionResult::Cancel();
+            if (sourceFinished_)
+                sourceFinished_(*sources[told], *results[told]);
+        }
     }
 
     progress->close();
     progress.reset();
     ui_.setMainWindowEnabled(true);
 
+    std::vector<SourceFile*> convertedSources;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (results[i]->converted())
+            convertedSources.push_back(sources[i]);
+    }
     if (const ExtractedSound* shown = FirstOutputToShow(convertedSources))
         ui_.showInExplorer(shown->path);
 }

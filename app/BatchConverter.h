@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/ConversionPool.h"
 #include "app/ListViews.h"
 #include "app/SourceCollection.h"
 #include "app/UserInterface.h"
 #include "core/common/SoundRecords.h"
+#include "core/convert/ConversionResult.h"
 
 #include <functional>
 #include <string>
@@ -11,13 +13,14 @@
 
 namespace wavelory {
 
-// Converts sources one after another to one format, keeps each source's
+// Converts sources to one format on a pool of workers, keeps each source's
 // status text in the source list, stores what each conversion produced as
 // the source's outputs and shows those of the selected source.
 class BatchConverter {
 public:
-    // Told when a source's pass has ended, with its final status.
-    using SourceFinished = std::function<void(const SourceFile&, const std::string& status)>;
+    // Told of each source's result, in the order the sources were given. A
+    // source that a cancel kept from starting is told as cancelled.
+    using SourceFinished = std::function<void(const SourceFile&, const ConversionResult&)>;
 
     BatchConverter(SourceCollection& sources, SourceListView& sourceList,
         OutputListView& outputList, UserInterface& ui);
@@ -31,6 +34,11 @@ public:
     void run(const std::vector<SourceFile*>& sources, OutputFormat format);
 
     void setSourceFinished(SourceFinished handler) { sourceFinished_ = std::move(handler); }
+    // How many sources convert side by side; 1 converts them one after
+    // another. The processors available by default.
+    void setWorkers(std::size_t workers) { workers_ = workers; }
+    // What converts each source; ConvertSource unless a test stands in.
+    void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
 private:
     void setStatus(const SourceFile& source, const std::string& status);
@@ -40,6 +48,8 @@ private:
     OutputListView& outputList_;
     UserInterface& ui_;
     SourceFinished sourceFinished_;
+    std::size_t workers_;
+    ConversionPool::Converter convert_ = ConvertSource;
 };
 
 } // namespace wavelory

@@ -3,7 +3,6 @@
 #include "app/FolderSearch.h"
 #include "app/SourceProbe.h"
 #include "app/Texts.h"
-#include "core/common/MessagePump.h"
 
 namespace wavelory {
 
@@ -19,18 +18,18 @@ bool SourceIntake::addSource(const std::string& path)
     if (FindSource(sources_, path) != nullptr)
         return true;
     ListedPaths listed;
-    return addSource(path, listed);
+    return addSource(path, listed).empty();
 }
 
-bool SourceIntake::addSource(const std::string& path, ListedPaths& listed)
+std::string SourceIntake::addSource(const std::string& path, ListedPaths& listed)
 {
     if (listed.contains(path))
-        return true;
+        return {};
     ProbeOutcome outcome = ProbeSource(path);
     if (!outcome.details) {
         if (rejected_)
             rejected_(path, outcome.reason);
-        return false;
+        return outcome.reason;
     }
     auto source = std::make_unique<SourceFile>();
     source->kind = outcome.details->kind;
@@ -39,7 +38,7 @@ bool SourceIntake::addSource(const std::string& path, ListedPaths& listed)
         source.get(), MakeSourceRowTexts(sourceList_.rowCount() + 1, path, *outcome.details));
     sources_.push_back(std::move(source));
     listed.insert(path);
-    return true;
+    return {};
 }
 
 void SourceIntake::addPaths(
@@ -49,7 +48,7 @@ void SourceIntake::addPaths(
     if (!window)
         window = ui_.openAddingProgress({});
     window->setRange(paths.size());
-    pumpMessages();
+    ui_.handlePendingEvents();
 
     ListedPaths listed;
     for (const std::unique_ptr<SourceFile>& source : sources_)
@@ -58,9 +57,9 @@ void SourceIntake::addPaths(
     for (std::size_t i = 0; i < paths.size(); ++i) {
         window->setCaption(texts::AddingCaption(i + 1, paths.size()));
         window->step();
-        if (!addSource(paths[i], listed))
-            failures += paths[i] + "\n";
-        pumpMessages();
+        if (const std::string reason = addSource(paths[i], listed); !reason.empty())
+            failures += texts::FailedFile(paths[i], reason) + "\n";
+        ui_.handlePendingEvents();
         if (window->cancelRequested())
             break;
     }
@@ -77,7 +76,7 @@ void SourceIntake::addSearched(const std::function<void(std::vector<std::string>
     // The window shows while the search runs, which does not pump messages.
     std::unique_ptr<AddingProgress> window =
         ui_.openAddingProgress(std::string(texts::kSearchingFiles));
-    pumpMessages();
+    ui_.handlePendingEvents();
     std::vector<std::string> paths;
     search(paths);
     addPaths(paths, std::move(window));
@@ -85,7 +84,7 @@ void SourceIntake::addSearched(const std::function<void(std::vector<std::string>
 
 void SourceIntake::addFolder(const std::string& folder)
 {
-    pumpMessages();
+    ui_.handlePendingEvents();
     WaitCursor wait(ui_);
     addSearched([&](std::vector<std::string>& paths) { searchFolder(paths, folder); });
 }

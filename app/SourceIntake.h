@@ -42,7 +42,8 @@ private:
     // files::SamePath does.
     using ListedPaths = std::unordered_set<std::string>;
 
-    bool addSource(const std::string& path, ListedPaths& listed);
+    // Why the path could not be added; empty when it was, or was listed.
+    std::string addSource(const std::string& path, ListedPaths& listed);
     // Adds what `search` finds, under a "Searching files..." window.
     void addSearched(const std::function<void(std::vector<std::string>&)>& search);
 

@@ -9,10 +9,36 @@ std::string SoundCount(std::size_t count)
     return std::to_string(count) + " Sound(s)";
 }
 
-std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileName)
+std::string StatusText(const ConversionResult& result)
+{
+    switch (result.status) {
+    case ConversionStatus::Converted:
+        return SoundCount(result.outputs.size());
+    case ConversionStatus::Failed:
+        return std::string(kStatusFailure);
+    case ConversionStatus::Cancelled:
+        return std::string(kStatusCancelled);
+    case ConversionStatus::Rejected:
+        return std::string(kStatusRejected);
+    }
+    return std::string(kStatusFailure);
+}
+
+std::string StatusTip(const ConversionResult& result)
+{
+    std::string tip = result.reason;
+    for (const std::string& warning : result.warnings) {
+        if (!tip.empty())
+            tip += '\n';
+        tip += warning;
+    }
+    return tip;
+}
+
+std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileNames)
 {
     return Concat(
-        "[", std::to_string(number), "/", std::to_string(count), "] Converting ", fileName, "...");
+        "[", std::to_string(number), "/", std::to_string(count), "] Converting ", fileNames, "...");
 }
 
 std::string AddingCaption(std::size_t number, std::size_t count)
@@ -23,6 +49,11 @@ std::string AddingCaption(std::size_t number, std::size_t count)
 std::string FailedToLoad(const std::string& failureText)
 {
     return "Failed to load the following files.\n\n" + failureText;
+}
+
+std::string FailedFile(const std::string& path, const std::string& reason)
+{
+    return path + ": " + reason;
 }
 
 std::string MergeInputMissing(const std::string& path)

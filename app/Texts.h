@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Version.h"
+#include "core/convert/ConversionResult.h"
 
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ inline constexpr std::string_view kSelectFileFirst = "You should select a file f
 inline constexpr std::string_view kStatusConverting = "Converting";
 inline constexpr std::string_view kStatusFailure = "Failure";
 inline constexpr std::string_view kStatusCancelled = "Cancelled";
+inline constexpr std::string_view kStatusRejected = "Rejected";
 
 inline constexpr std::string_view kSearchingFiles = "Searching files...";
 
@@ -32,12 +34,19 @@ inline constexpr std::string_view kMergeFailed = "Failed to merge all MP3 into s
 
 // "%d Sound(s)"
 std::string SoundCount(std::size_t count);
-// "[%d/%d] Converting %s..."
-std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileName);
+// A source's status cell: "2 Sound(s)", "Failure", "Cancelled" or "Rejected".
+std::string StatusText(const ConversionResult& result);
+// What the status cell's tooltip says: the reason, then each warning, one
+// per line; empty when there is nothing to say.
+std::string StatusTip(const ConversionResult& result);
+// "[%d/%d] Converting %s...", where the files may be several, joined by ", ".
+std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileNames);
 // "Adding file %d of %d..."
 std::string AddingCaption(std::size_t number, std::size_t count);
-// "Failed to load the following files.\n\n%s", each path on its own line.
+// "Failed to load the following files.\n\n%s", each file on its own line.
 std::string FailedToLoad(const std::string& failureText);
+// A line of that list: "path: reason".
+std::string FailedFile(const std::string& path, const std::string& reason);
 // "File '%s' don't exist."
 std::string MergeInputMissing(const std::string& path);
 // "Invalid file name. '%s' has existed in MP3 list."

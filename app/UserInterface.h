@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WorkWait.h"
 #include "core/common/ProgressSink.h"
 
 #include <memory>
@@ -15,13 +16,15 @@ enum class MessageIcon { Information, Exclamation, Question, Stop };
 enum class MessageButtons { Ok, YesNo, YesNoHelp };
 enum class MessageAnswer { Ok, Yes, No, Help };
 
-// The window of one batch: the stage pair is the drivers' ProgressSink, the
-// batch pair is driven by the batch controller.
+// The window of one batch, driven by the batch controller: the stage pair
+// follows one of the sources in flight, the batch pair the whole batch.
 class ConversionProgress : public ProgressSink {
 public:
     virtual void setBatchRange(std::size_t count) = 0;
     virtual void setBatchCaption(const std::string& caption) = 0;
-    virtual void stepBatch() = 0;
+    // How many of the batch's sources are done, counting a source in flight
+    // by the part of it that is done.
+    virtual void setBatchDone(double sources) = 0;
     // The window goes away; the object is destroyed right after.
     virtual void close() = 0;
 };
@@ -54,6 +57,14 @@ public:
     virtual std::unique_ptr<AddingProgress> openAddingProgress(const std::string& caption) = 0;
     // The file manager opens with this file selected.
     virtual void showInExplorer(const std::string& path) = 0;
+    // How the batch controller waits for its workers.
+    virtual std::unique_ptr<WorkWait> openWorkWait()
+    {
+        return std::make_unique<BlockingWorkWait>();
+    }
+    // Lets the window handle its pending events during long work on its
+    // own thread (adding thousands of files); nothing elsewhere.
+    virtual void handlePendingEvents() { }
 };
 
 // Turns the wait cursor on for its lifetime.

@@ -6,14 +6,12 @@
 #include "app/ListColumns.h"
 #include "app/SortKinds.h"
 #include "app/SourceIntake.h"
-#include "app/qt/EventPump.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Skin.h"
 #include "app/qt/SortableListView.h"
 #include "cli/HeadlessWindow.h"
 #include "core/common/Concat.h"
-#include "core/common/MessagePump.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/qt/FakeDesktop.h"
 #include "tests/support/TempFolder.h"
@@ -121,7 +119,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     wavelory::qt::LoadResources();
-    wavelory::installMessagePump(&wavelory::qt::PumpWindowEvents);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -19,12 +19,26 @@ std::optional<Command> CommandNamed(const std::string& name)
     return std::nullopt;
 }
 
+// A count of workers from 1 to kMaxJobs; 0 for anything else.
+std::size_t ParseJobs(const std::string& text)
+{
+    if (text.empty() || text.size() > 6)
+        return 0;
+    std::size_t jobs = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        jobs = jobs * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return jobs <= kMaxJobs ? jobs : 0;
+}
+
 } // namespace
 
 // In the shape help2man reads, since the manual page is made from it.
 std::string UsageText()
 {
-    return "Usage: wavelory-cli convert [--to mp3|wav] [--json] PATH...\n"
+    return "Usage: wavelory-cli convert [--to mp3|wav] [--jobs N] [--json] PATH...\n"
            "  or:  wavelory-cli info [--json] PATH...\n"
            "  or:  wavelory-cli merge [--force] -o OUTPUT INPUT...\n"
            "  or:  wavelory-cli --help | --version\n"
@@ -43,8 +57,11 @@ std::string UsageText()
            "\n"
            "Options:\n"
            "  --to mp3|wav      (convert) the output format, MP3 by default\n"
+           "  -j, --jobs N      (convert) convert N sources side by side; by default as\n"
+           "                    many as there are processors, 1 converts them one after\n"
+           "                    another. Results and names are those of one after another.\n"
            "  --json            (convert, info) one JSON object per source and line on\n"
-           "                    standard output\n"
+           "                    standard output, in the order the sources were given\n"
            "  -o, --output OUTPUT\n"
            "                    (merge) the file the inputs are joined into\n"
            "  --force           (merge) join files whose sample rate or channels differ,\n"
@@ -53,7 +70,7 @@ std::string UsageText()
            "  --version         show the version and exit\n"
            "\n"
            "Progress shows on standard error when it is a terminal. Ctrl-C, SIGTERM or\n"
-           "SIGHUP cancels the current source, removes its partial files and stops; a\n"
+           "SIGHUP cancels the sources converting, removes their partial files and stops; a\n"
            "second one quits at once.\n"
            "\n"
            "Exit status:\n"
@@ -69,6 +86,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     bool optionsEnded = false;
     bool targetGiven = false;
     bool outputGiven = false;
+    bool jobsGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -110,7 +128,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != "--to" && name != "-o" && name != "--output")
+        if (name != "--to" && name != "-o" && name != "--output" && name != "--jobs" &&
+            name != "-j")
             return Error("unknown option '" + argument + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -125,6 +144,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 options.target = OutputFormat::Wav;
             else
                 return Error("--to takes mp3 or wav, not '" + *value + "'");
+        } else if (name == "--jobs" || name == "-j") {
+            jobsGiven = true;
+            options.jobs = ParseJobs(*value);
+            if (options.jobs == 0)
+                return Error(name + " takes a number of sources from 1 to " +
+                    std::to_string(kMaxJobs) + ", not '" + *value + "'");
         } else {
             outputGiven = true;
             options.output = *value;
@@ -137,6 +162,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     const bool merge = options.command == Command::Merge;
     if (!convert && targetGiven)
         return Error("--to belongs to convert");
+    if (!convert && jobsGiven)
+        return Error("--jobs belongs to convert");
     if (merge && options.json)
         return Error("--json belongs to convert and info");
     if (!merge && (options.force || outputGiven))

@@ -13,6 +13,7 @@ enum class Command { Convert, Info, Merge, Help, Version };
 struct Options {
     Command command = Command::Help;
     OutputFormat target = OutputFormat::Mp3; // convert --to
+    std::size_t jobs = 0; // convert --jobs; 0: one per processor
     bool json = false; // convert, info
     bool force = false; // merge
     std::string output; // merge -o
@@ -27,6 +28,9 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 std::string UsageText();
+
+// More workers than this gain nothing and cost a thread each.
+inline constexpr std::size_t kMaxJobs = 1024;
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;

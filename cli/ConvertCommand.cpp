@@ -59,18 +59,38 @@ std::string OutputsJson(const SourceFile& source)
     return list + "]";
 }
 
-void PrintResult(bool json, const SourceFile& source, const std::string& status)
+std::string WarningsJson(const ConversionResult& result)
+{
+    std::string list = "[";
+    for (const std::string& warning : result.warnings) {
+        if (list.size() > 1)
+            list += ",";
+        list += JsonString(warning);
+    }
+    return list + "]";
+}
+
+void PrintResult(bool json, const SourceFile& source, const ConversionResult& result)
 {
     ClearProgressLine();
+    const std::string status = texts::StatusText(result);
     if (json) {
         JsonObject object;
-        object.Add("source", source.path)
-            .Add("kind", KindName(source.kind))
-            .Add("status", status)
-            .AddRaw("outputs", OutputsJson(source));
+        object.Add("source", source.path).Add("kind", KindName(source.kind)).Add("status", status);
+        if (result.reason.empty())
+            object.AddNull("reason");
+        else
+            object.Add("reason", result.reason);
+        object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(source));
         std::printf("%s\n", object.Text().c_str());
     } else {
-        std::printf("%s: %s\n", source.path.c_str(), status.c_str());
+        if (result.reason.empty())
+            std::printf("%s: %s\n", source.path.c_str(), status.c_str());
+        else
+            std::printf(
+                "%s: %s (%s)\n", source.path.c_str(), status.c_str(), result.reason.c_str());
+        for (const std::string& warning : result.warnings)
+            std::printf("    warning: %s\n", warning.c_str());
         for (std::size_t i = 0; i < source.outputs.size(); ++i) {
             const OutputRowTexts row = MakeOutputRowTexts(i + 1, source.outputs[i]);
             std::printf("    %s  %s  %s  %s bits  %s  %s\n", row[kOutputPath].c_str(),
@@ -79,11 +99,6 @@ void PrintResult(bool json, const SourceFile& source, const std::string& status)
         }
     }
     std::fflush(stdout);
-}
-
-bool Succeeded(const std::string& status)
-{
-    return status.ends_with(" Sound(s)");
 }
 
 } // namespace
@@ -121,21 +136,14 @@ int RunConvert(const Options& options)
         batch.push_back(sources[row].get());
     }
     BatchConverter converter(sources, sourceList, outputList, window);
-    std::size_t finished = 0;
-    converter.setSourceFinished([&](const SourceFile& source, const std::string& status) {
-        ++finished;
-        if (!Succeeded(status))
+    if (options.jobs != 0)
+        converter.setWorkers(options.jobs);
+    converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
+        if (!result.converted())
             allSucceeded = false;
-        PrintResult(options.json, source, status);
+        PrintResult(options.json, source, result);
     });
     converter.run(batch, options.target);
-    // Sources after a cancel were never reached: their lines say so by an
-    // empty status, as their rows in the window would.
-    for (std::size_t i = finished; i < batch.size(); ++i) {
-        allSucceeded = false;
-        if (options.json)
-            PrintResult(true, *batch[i], {});
-    }
     return allSucceeded ? kExitSuccess : kExitFailure;
 }
 

@@ -55,7 +55,7 @@ public:
 
     void setBatchRange(std::size_t) override { }
     void setBatchCaption(const std::string& caption) override { line_.setBatch(caption); }
-    void stepBatch() override { }
+    void setBatchDone(double) override { }
     void close() override { line_.clear(); }
 
 private:

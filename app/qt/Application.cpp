@@ -3,12 +3,10 @@
 #include "app/Version.h"
 #include "app/qt/CommandLineReply.h"
 #include "app/qt/DesktopShell.h"
-#include "app/qt/EventPump.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Skin.h"
 #include "app/qt/StandardDialogs.h"
-#include "core/common/MessagePump.h"
 #include "core/common/OpenFileLimit.h"
 #include "core/transcode/AudioLibraries.h"
 
@@ -40,7 +38,6 @@ int RunApplication(int argc, char** argv)
             QStringLiteral("Failed to initialize the software (0x0002020)."));
         return 1;
     }
-    installMessagePump(&PumpWindowEvents);
 
     DesktopShell shell;
     StandardDialogs dialogs;
@@ -55,7 +52,6 @@ int RunApplication(int argc, char** argv)
             window.addStartupPaths(arguments);
         status = application.exec();
     }
-    installMessagePump(nullptr);
     StopAudioLibraries();
     return status;
 }

@@ -46,7 +46,10 @@ void ConversionProgressDialog::reportPosition(std::uint64_t position)
 
 void ConversionProgressDialog::setBatchRange(std::size_t count)
 {
-    batchBar_->setRange(0, BarRange(count));
+    // Measured in pixels of the bar, as the stage is: sources in flight move
+    // it by the part of them that is done.
+    batchCount_ = count;
+    batchBar_->setRange(0, BarRange(static_cast<std::size_t>(std::max(batchBar_->width(), 0))));
     MoveBar(*batchBar_, 0);
 }
 
@@ -55,9 +58,11 @@ void ConversionProgressDialog::setBatchCaption(const QString& caption)
     batchCaption_->setText(caption);
 }
 
-void ConversionProgressDialog::stepBatch()
+void ConversionProgressDialog::setBatchDone(double sources)
 {
-    MoveBar(*batchBar_, batchBar_->value() + 1);
+    const double part =
+        batchCount_ == 0 ? 1.0 : std::clamp(sources / static_cast<double>(batchCount_), 0.0, 1.0);
+    MoveBar(*batchBar_, static_cast<int>(part * batchBar_->maximum()));
 }
 
 QString ConversionProgressDialog::stageCaption() const
@@ -108,9 +113,9 @@ void ConversionProgressWindow::setBatchCaption(const std::string& caption)
     dialog_->setBatchCaption(FromUtf8(caption));
 }
 
-void ConversionProgressWindow::stepBatch()
+void ConversionProgressWindow::setBatchDone(double sources)
 {
-    dialog_->stepBatch();
+    dialog_->setBatchDone(sources);
 }
 
 void ConversionProgressWindow::close()

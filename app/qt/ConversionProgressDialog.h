@@ -14,7 +14,7 @@ namespace wavelory::qt {
 
 class WindowDragger;
 
-// The window of a batch: the stage of the current file above, the batch
+// The window of a batch: the stage of a file in flight above, the batch
 // below, and Cancel, which only asks the work to stop.
 class ConversionProgressDialog final : public WorkWindow {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     void reportPosition(std::uint64_t position);
     void setBatchRange(std::size_t count);
     void setBatchCaption(const QString& caption);
-    void stepBatch();
+    void setBatchDone(double sources);
 
     QString stageCaption() const;
     const QProgressBar& stageBar() const { return *stageBar_; }
@@ -40,6 +40,7 @@ private:
     QLabel* batchCaption_;
     QProgressBar* batchBar_;
     StageProgress stage_;
+    std::size_t batchCount_ = 0;
 };
 
 // The batch controller's view of the window. close() takes the window
@@ -55,7 +56,7 @@ public:
     bool cancelRequested() const override;
     void setBatchRange(std::size_t count) override;
     void setBatchCaption(const std::string& caption) override;
-    void stepBatch() override;
+    void setBatchDone(double sources) override;
     void close() override;
 
     ConversionProgressDialog& dialog() { return *dialog_; }

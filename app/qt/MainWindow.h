@@ -67,6 +67,7 @@ public:
     SortableListView& sourceList() const { return *sourceList_; }
     SortableListView& outputList() const { return *outputList_; }
     const SourceCollection& sources() const { return sources_; }
+    BatchConverter& batchConverter() const { return *batch_; }
     // The menu items, with their enabled states as of the last time their
     // menu opened.
     QAction& menuAction(Command command) const;

@@ -1,6 +1,7 @@
 #include "app/Texts.h"
 #include "app/qt/AboutBox.h"
 #include "app/qt/Dialogs.h"
+#include "app/qt/EventPump.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/MergeMp3Dialog.h"
 #include "app/qt/QtText.h"
@@ -10,7 +11,6 @@
 #include "app/qt/WaitCursor.h"
 #include "app/qt/WebActions.h"
 #include "core/common/FileSystem.h"
-#include "core/common/MessagePump.h"
 
 #include <QDir>
 #include <algorithm>
@@ -36,7 +36,7 @@ const QList<FileFilter> kOutputFilters = {
 
 void MainWindow::run(Command command)
 {
-    // Work in progress pumps events; nothing else may start meanwhile.
+    // Work in progress handles events; nothing else may start meanwhile.
     if (!isEnabled())
         return;
     switch (command) {
@@ -93,7 +93,7 @@ void MainWindow::addFiles()
     const QStringList chosen = dialogs_.chooseOpenFiles(this, kSourceFilters);
     if (chosen.isEmpty())
         return;
-    pumpMessages();
+    PumpWindowEvents();
     const ScopedWaitCursor wait;
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(chosen.size()));
@@ -112,7 +112,7 @@ void MainWindow::addFolder()
     if (!lastFolder_.endsWith(QLatin1Char('/')))
         lastFolder_ += QLatin1Char('/');
     settings::SetFolder(lastFolder_);
-    pumpMessages();
+    PumpWindowEvents();
     intake_->addFolder(ToPath(*chosen));
 }
 

@@ -3,7 +3,9 @@
 #include "app/qt/AddingProgressDialog.h"
 #include "app/qt/ConversionProgressDialog.h"
 #include "app/qt/Dialogs.h"
+#include "app/qt/EventPump.h"
 #include "app/qt/QtText.h"
+#include "app/qt/QtWorkWait.h"
 #include "app/qt/Shell.h"
 
 #include <QCursor>
@@ -45,6 +47,16 @@ std::unique_ptr<AddingProgress> QtUserInterface::openAddingProgress(const std::s
 void QtUserInterface::showInExplorer(const std::string& path)
 {
     shell_.showInExplorer(FromPath(path));
+}
+
+std::unique_ptr<WorkWait> QtUserInterface::openWorkWait()
+{
+    return std::make_unique<QtWorkWait>();
+}
+
+void QtUserInterface::handlePendingEvents()
+{
+    PumpWindowEvents();
 }
 
 } // namespace wavelory::qt

@@ -26,6 +26,8 @@ public:
     std::unique_ptr<ConversionProgress> openConversionProgress() override;
     std::unique_ptr<AddingProgress> openAddingProgress(const std::string& caption) override;
     void showInExplorer(const std::string& path) override;
+    std::unique_ptr<WorkWait> openWorkWait() override;
+    void handlePendingEvents() override;
 
 private:
     QWidget& window_;

@@ -15,7 +15,7 @@ _wavelory_cli()
 {
     # The options of each command; the command names are the keys.
     local -A options=(
-        [convert]="--to --json"
+        [convert]="--to --jobs -j --json"
         [info]="--json"
         [merge]="--force -o --output"
     )
@@ -39,6 +39,7 @@ _wavelory_cli()
     case $prev in
         --to) COMPREPLY=($(compgen -W "mp3 wav" -- "$cur")); return ;;
         -o | --output) _wavelory_cli_paths '*'; return ;;
+        -j | --jobs) return ;;
     esac
 
     local word command= ended=

@@ -6,6 +6,7 @@
 #include "core/convert/ConversionResult.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wavelory {
@@ -23,10 +24,13 @@ struct ConversionRequest {
     std::vector<std::string> replacing;
 };
 
-
 // Converts one source end to end: its reader's sounds through the pipeline
 // into outputs that appear whole, named as the program names them.
 ConversionResult ConvertSource(const ConversionRequest& request, ProgressSink& progress);
+
+// The folder that a source's outputs fall back to, in the documents or the
+// program's folder: "SWF_MP3_Files" or "FLV_MP3_Files".
+std::string_view FallbackFolderOf(SourceKind kind);
 
 ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& progress);
 ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress);

@@ -7,7 +7,11 @@
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace wavelory {
 namespace {
@@ -16,6 +20,20 @@ using test::FakeOutputList;
 using test::FakeSourceList;
 using test::FakeUi;
 using test::TempFolder;
+
+// Converts as the program does, but the sources named `held` wait for the
+// batch's cancel first: a Cancel pressed while they are in flight finds them
+// there, however fast they would have been.
+ConversionPool::Converter HoldingUntilCancel(std::vector<std::string> held)
+{
+    return [held](const ConversionRequest& request, ProgressSink& progress) {
+        if (std::find(held.begin(), held.end(), files::FileName(request.path)) != held.end()) {
+            while (!progress.cancelRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ConvertSource(request, progress);
+    };
+}
 
 // The main window's lists and records, with sources added by the intake.
 class BatchConverterTest : public testing::Test {
@@ -27,7 +45,13 @@ protected:
         EXPECT_NE(FindSource(sources, path), nullptr) << "the intake refused " << name;
         return path;
     }
-    BatchConverter Converter() { return BatchConverter(sources, sourceList, outputList, ui); }
+    // One worker, so that captions come in a known order.
+    BatchConverter Converter(std::size_t workers = 1)
+    {
+        BatchConverter converter(sources, sourceList, outputList, ui);
+        converter.setWorkers(workers);
+        return converter;
+    }
     SourceFile& Source(const std::string& path) { return *FindSource(sources, path); }
 
     TempFolder folder;
@@ -66,7 +90,7 @@ TEST_F(BatchConverterTest, ConvertAllRunsInOrderOfAdditionAndStatusesFollowTheir
         std::vector<std::string>({"[1/3] Converting b_two.swf...", "[2/3] Converting c_none.swf...",
             "[3/3] Converting a_video.flv..."}));
     EXPECT_EQ(ui.conversion.batchRange, 3u);
-    EXPECT_EQ(ui.conversion.steps, 3u);
+    EXPECT_EQ(ui.conversion.batchDone, 3.0);
     EXPECT_EQ(sourceList.StatusOf(two), "2 Sound(s)");
     EXPECT_EQ(sourceList.StatusOf(none), "0 Sound(s)");
     EXPECT_EQ(sourceList.StatusOf(video), "1 Sound(s)");
@@ -129,7 +153,9 @@ TEST_F(BatchConverterTest, ReconversionKeepsTheEarlierOutputsUntilItSucceeds)
     // A cancelled run and a failed one leave the earlier outputs and the
     // output list as they were.
     ui.cancelAtBatchCaption = "[1/1]";
-    Converter().convertAll(OutputFormat::Mp3);
+    BatchConverter cancelled = Converter();
+    cancelled.setConverter(HoldingUntilCancel({"movie.swf"}));
+    cancelled.convertAll(OutputFormat::Mp3);
     EXPECT_EQ(sourceList.StatusOf(movie), "Cancelled");
     ui.cancelAtBatchCaption.clear();
     folder.WriteFile("movie.swf", {'F', 'W', 'S'});
@@ -148,7 +174,9 @@ TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)
         paths.push_back(Add(name, test::PcmSwf(1)));
     ui.cancelAtBatchCaption = "[3/5]";
 
-    Converter().convertAll(OutputFormat::Wav);
+    BatchConverter converter = Converter();
+    converter.setConverter(HoldingUntilCancel({"3.swf"}));
+    converter.convertAll(OutputFormat::Wav);
 
     EXPECT_EQ(sourceList.StatusOf(paths[0]), "1 Sound(s)");
     EXPECT_EQ(sourceList.StatusOf(paths[1]), "1 Sound(s)");
@@ -164,7 +192,7 @@ TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)
     EXPECT_EQ(ui.shown, std::vector<std::string>({folder / "1.wav"}));
 }
 
-TEST_F(BatchConverterTest, TheFinishedHandlerHearsEverySourceReached)
+TEST_F(BatchConverterTest, TheFinishedHandlerHearsEverySourceInOrder)
 {
     Add("a.swf", test::PcmSwf(1));
     Add("b.swf", test::PcmSwf(1));
@@ -172,11 +200,58 @@ TEST_F(BatchConverterTest, TheFinishedHandlerHearsEverySourceReached)
     ui.cancelAtBatchCaption = "[2/3]";
     std::vector<std::string> heard;
     BatchConverter converter = Converter();
-    converter.setSourceFinished([&](const SourceFile& source, const std::string& status) {
-        heard.push_back(files::FileName(source.path) + " " + status);
+    converter.setConverter(HoldingUntilCancel({"b.swf"}));
+    converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
+        heard.push_back(files::FileName(source.path) + " " + texts::StatusText(result));
     });
     converter.convertAll(OutputFormat::Wav);
-    EXPECT_EQ(heard, std::vector<std::string>({"a.swf 1 Sound(s)", "b.swf Cancelled"}));
+    // The source the cancel kept from starting is heard too; its row stays.
+    EXPECT_EQ(heard,
+        std::vector<std::string>({"a.swf 1 Sound(s)", "b.swf Cancelled", "c.swf Cancelled"}));
+    EXPECT_EQ(sourceList.StatusOf(folder / "c.swf"), "");
+}
+
+TEST_F(BatchConverterTest, SourcesSideBySideAreHeardInTheOrderGiven)
+{
+    for (const char* name : {"a.swf", "b.swf", "c.swf", "d.swf"})
+        Add(name, test::PcmSwf(1));
+    // "a" ends only once "d" has: its result waits, and so do those after it.
+    std::atomic<bool> lastDone{false};
+    BatchConverter converter = Converter(4);
+    converter.setConverter([&](const ConversionRequest& request, ProgressSink& progress) {
+        const bool first = files::FileName(request.path) == "a.swf";
+        while (first && !lastDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ConversionResult result = ConvertSource(request, progress);
+        if (files::FileName(request.path) == "d.swf")
+            lastDone = true;
+        return result;
+    });
+    std::vector<std::string> heard;
+    converter.setSourceFinished([&](const SourceFile& source, const ConversionResult&) {
+        heard.push_back(files::FileName(source.path));
+    });
+    converter.convertAll(OutputFormat::Wav);
+    EXPECT_EQ(heard, std::vector<std::string>({"a.swf", "b.swf", "c.swf", "d.swf"}));
+    EXPECT_EQ(ui.conversion.batchDone, 4.0);
+}
+
+TEST_F(BatchConverterTest, CancelStopsEverySourceInFlight)
+{
+    for (const char* name : {"a.swf", "b.swf", "c.swf", "d.swf"})
+        Add(name, test::PcmSwf(1));
+    const std::vector<std::string> before = folder.List();
+    ui.cancelAtBatchCaption = "[3/4]";
+    BatchConverter converter = Converter(3);
+    converter.setConverter(HoldingUntilCancel({"a.swf", "b.swf", "c.swf"}));
+    converter.convertAll(OutputFormat::Wav);
+
+    for (const char* name : {"a.swf", "b.swf", "c.swf"})
+        EXPECT_EQ(sourceList.StatusOf(folder / name), "Cancelled") << name;
+    EXPECT_EQ(sourceList.StatusOf(folder / "d.swf"), "");
+    EXPECT_EQ(folder.List(), before);
+    EXPECT_TRUE(ui.mainWindowEnabled);
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 } // namespace

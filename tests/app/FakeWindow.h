@@ -15,7 +15,8 @@ struct ProgressRecord {
     std::size_t opened = 0;
     std::size_t closed = 0;
     std::size_t batchRange = 0;
-    std::size_t steps = 0;
+    std::size_t steps = 0; // of the adding window
+    double batchDone = 0; // the last the batch bar was told
     std::vector<std::string> captions; // batch captions, or the adding window's
     std::vector<std::string> stageCaptions;
 };
@@ -85,7 +86,7 @@ public:
         if (!cancelAt_.empty() && caption.find(cancelAt_) != std::string::npos)
             cancelled_ = true;
     }
-    void stepBatch() override { ++record_.steps; }
+    void setBatchDone(double sources) override { record_.batchDone = sources; }
     void close() override { ++record_.closed; }
 
 private:

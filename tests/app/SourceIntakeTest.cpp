@@ -75,7 +75,8 @@ TEST_F(SourceIntakeTest, AcceptedFilesBecomeRowsAndEveryFailureIsListedOnce)
 
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
-        "Failed to load the following files.\n\n" + fake + "\n" + text + "\n" + missing + "\n");
+        "Failed to load the following files.\n\n" + fake + ": not a SWF movie\n" + text +
+            ": not a .swf or .flv file\n" + missing + ": no such file\n");
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(ui.adding.captions.back(), "Adding file 6 of 6...");
     EXPECT_EQ(ui.adding.closed, 1u);
@@ -110,7 +111,7 @@ TEST_F(SourceIntakeTest, CancelAfterTheThirdOfTenDropsTheRestSilently)
         Names({sources[0]->path, sources[1]->path}), std::vector<std::string>({"0.swf", "2.swf"}));
     EXPECT_EQ(sources.size(), 2u);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(paths[1] + "\n"));
+    EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(paths[1] + ": not a SWF movie\n"));
 }
 
 TEST_F(SourceIntakeTest, FolderSearchTakesEachFolderInTurnWithItsShortcutsLast)
@@ -140,7 +141,7 @@ TEST_F(SourceIntakeTest, FolderSearchTakesEachFolderInTurnWithItsShortcutsLast)
     EXPECT_EQ(ui.adding.captions.front(), texts::kSearchingFiles);
     EXPECT_EQ(sources.size(), 4u) << "g.flv does not exist and is reported";
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(folder / "elsewhere/g.flv\n"));
+    EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(folder / "elsewhere/g.flv: no such file\n"));
     EXPECT_EQ(ui.waitDepth, 0);
 }
 

@@ -50,23 +50,24 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
             R"j(","kind":null,"status":"Rejected","reason":"not a .swf or .flv file"})j");
     EXPECT_EQ(lines[2],
         R"j({"source":")j" + movie +
-            R"j(","kind":"swf","status":"2 Sound(s)","outputs":[{"path":")j" +
+            R"j(","kind":"swf","status":"2 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
             folder / "in/a_001.wav" +
             R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true},{"path":")j" +
             folder / "in/a_002.wav" +
             R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}]})j");
     EXPECT_EQ(lines[3],
         R"j({"source":")j" + video +
-            R"j(","kind":"flv","status":"1 Sound(s)","outputs":[{"path":")j" +
+            R"j(","kind":"flv","status":"1 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
             folder / "in/sub/b.wav"
             // A video's sample count counts whole seconds only.
             +
             R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":0,"onDisk":true}]})j");
     EXPECT_TRUE(files::Exists(folder / "in/a_002.wav"));
     EXPECT_TRUE(files::Exists(folder / "in/sub/b.wav"));
-    // The window's failure message goes to standard error, with every path.
-    EXPECT_NE(
-        run.err.find("Failed to load the following files.\n\n" + broken + "\n" + notes + "\n"),
+    // The window's failure message goes to standard error, with every path
+    // and its reason.
+    EXPECT_NE(run.err.find("Failed to load the following files.\n\n" + broken +
+                  ": not a SWF movie\n" + notes + ": not a .swf or .flv file\n"),
         std::string::npos)
         << run.err;
 }
@@ -204,52 +205,69 @@ test::Bytes LongPcmSwf()
     return test::BuildSwf(tags);
 }
 
-// Starts converting `longName` then `later.flv` in `folder` to MP3 and
-// returns a moment later, while `longName` is still being encoded. All the
-// while the folder is watched: nothing but the sources may show, since an
-// output appears only when it is complete.
-std::unique_ptr<test::CliProcess> StartLongConversion(
-    const TempFolder& folder, const std::string& longName, const test::Bytes& longSource)
+// Starts converting `sources` in `folder` to MP3 on `jobs` workers and
+// returns a moment later, while the long ones are still being encoded. All
+// the while the folder is watched: nothing but the sources may show, since
+// an output appears only when it is complete.
+std::unique_ptr<test::CliProcess> StartLongConversion(const TempFolder& folder,
+    const std::vector<std::pair<std::string, test::Bytes>>& sources, const char* jobs)
 {
-    folder.WriteFile(longName, longSource);
-    folder.WriteFile("later.flv", test::PcmFlv());
-    auto process = std::make_unique<test::CliProcess>(
-        std::vector<std::string>{"convert", "--to", "mp3", "--json", longName, "later.flv"},
-        folder.path());
+    std::vector<std::string> arguments{"convert", "--to", "mp3", "--json", "--jobs", jobs};
+    for (const auto& [name, bytes] : sources) {
+        folder.WriteFile(name, bytes);
+        arguments.push_back(name);
+    }
+    auto process = std::make_unique<test::CliProcess>(arguments, folder.path());
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (process->Running() && std::chrono::steady_clock::now() < until) {
-        EXPECT_EQ(folder.List().size(), 2u) << "a file showed before it was complete";
+        EXPECT_EQ(folder.List().size(), sources.size()) << "a file showed before it was complete";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return process;
 }
 
 // Ctrl-C, a service manager's SIGTERM and a closed terminal's SIGHUP all
-// cancel the current source, remove what it wrote so far and stop.
-TEST(CliTest, AStopSignalCancelsTheCurrentSourceAndLeavesNoPartialFile)
+// cancel every source in flight, remove what they wrote so far and stop;
+// the sources not reached are told as cancelled too.
+TEST(CliTest, AStopSignalCancelsTheSourcesInFlightAndLeavesNoPartialFile)
 {
+    const auto flv = std::make_pair(std::string("long.flv"), LongPcmFlv());
+    const auto swf = std::make_pair(std::string("long.swf"), LongPcmSwf());
+    const auto later = std::make_pair(std::string("later.flv"), test::PcmFlv());
     const struct {
         int signal;
-        const char* source;
+        std::vector<std::pair<std::string, test::Bytes>> sources;
+        const char* jobs;
     } cases[] = {
-        {SIGINT, "long.flv"}, {SIGTERM, "long.flv"}, {SIGHUP, "long.flv"}, {SIGTERM, "long.swf"}};
+        {SIGINT, {flv, later}, "1"},
+        {SIGTERM, {flv, later}, "1"},
+        {SIGHUP, {flv, later}, "1"},
+        {SIGTERM, {swf, later}, "1"},
+        {SIGINT, {flv, swf}, "2"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " in " << c.source);
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " in " << c.sources[0].first
+                                        << " on " << c.jobs << " workers");
         TempFolder folder;
-        const bool movie = std::string_view(c.source).ends_with(".swf");
         const std::unique_ptr<test::CliProcess> process =
-            StartLongConversion(folder, c.source, movie ? LongPcmSwf() : LongPcmFlv());
+            StartLongConversion(folder, c.sources, c.jobs);
         ASSERT_TRUE(process->Running()) << "the conversion ended before the signal";
         process->Signal(c.signal);
 
         EXPECT_EQ(process->Wait(), 1);
         // Nothing stays behind, no output and no temporary.
-        EXPECT_EQ(folder.List(), std::vector<std::string>({"later.flv", c.source}));
+        std::vector<std::string> names{c.sources[0].first, c.sources[1].first};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(folder.List(), names);
         const std::vector<std::string> lines = Lines(process->out());
         ASSERT_EQ(lines.size(), 2u) << process->out();
-        EXPECT_NE(lines[0].find(R"j("status":"Cancelled","outputs":[])j"), std::string::npos)
-            << lines[0];
-        EXPECT_NE(lines[1].find(R"j("status":"","outputs":[])j"), std::string::npos) << lines[1];
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_NE(lines[i].find(c.sources[i].first), std::string::npos) << lines[i];
+            EXPECT_NE(
+                lines[i].find(R"j("status":"Cancelled","reason":null,"warnings":[],"outputs":[])j"),
+                std::string::npos)
+                << lines[i];
+        }
     }
 }
 
@@ -257,8 +275,8 @@ TEST(CliTest, AStopSignalCancelsTheCurrentSourceAndLeavesNoPartialFile)
 TEST(CliTest, ASecondStopSignalQuitsAtOnce)
 {
     TempFolder folder;
-    const std::unique_ptr<test::CliProcess> process =
-        StartLongConversion(folder, "long.flv", LongPcmFlv());
+    const std::unique_ptr<test::CliProcess> process = StartLongConversion(
+        folder, {{"long.flv", LongPcmFlv()}, {"later.flv", test::PcmFlv()}}, "1");
     // Both arrive while the program is stopped, so that it cannot finish its
     // cancel between them.
     ASSERT_TRUE(process->Pause()) << "the conversion ended before the signals";

@@ -193,7 +193,8 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli ", {"convert", "info", "merge"}},
         {"wavelory-cli c", {"convert"}},
         {"wavelory-cli -", {"--help", "--version", "-h"}},
-        {"wavelory-cli convert -", {"--help", "--json", "--to", "--version", "-h"}},
+        {"wavelory-cli convert -", {"--help", "--jobs", "--json", "--to", "--version", "-h", "-j"}},
+        {"wavelory-cli convert --jobs ", {}},
         {"wavelory-cli info --", {"--help", "--json", "--version"}},
         {"wavelory-cli merge -", {"--force", "--help", "--output", "--version", "-h", "-o"}},
         {"wavelory-cli convert --to ", {"mp3", "wav"}},
@@ -230,7 +231,8 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
 TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
 {
     // Each word offered for `line` takes the place of "{}" in `arguments`,
-    // which the parser must then take; "mp3" fits as the value of every option.
+    // which the parser must then take; "mp3" fits as the value of every option
+    // but the count of --jobs.
     const struct {
         std::string line;
         std::vector<std::string> arguments;
@@ -252,6 +254,9 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
             for (const std::string& word : offered[i]) {
                 std::vector<std::string> arguments = cases[i].arguments;
                 std::replace(arguments.begin(), arguments.end(), std::string("{}"), word);
+                if (word == "--jobs" || word == "-j")
+                    std::replace(
+                        arguments.begin(), arguments.end(), std::string("mp3"), std::string("2"));
                 const cli::ParsedCommandLine parsed = cli::ParseCommandLine(arguments);
                 EXPECT_TRUE(parsed.options.has_value())
                     << "'" << cases[i].line << "' offers " << word

@@ -1,11 +1,11 @@
 #include "app/qt/MainWindow.h"
 
+#include "app/BatchConverter.h"
 #include "app/Texts.h"
 #include "app/qt/ConversionProgressDialog.h"
 #include "app/qt/QtText.h"
 #include "app/qt/SortableListView.h"
 #include "core/common/FileSystem.h"
-#include "core/common/MessagePump.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/qt/FakeDesktop.h"
 #include "tests/support/TempFolder.h"
@@ -20,7 +20,9 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace wavelory {
 namespace {
@@ -68,7 +70,6 @@ protected:
     void SetUp() override
     {
         SetOption("FirstRun", 0);
-        installMessagePump([] { QCoreApplication::processEvents(); });
         window.show();
         Activate();
     }
@@ -80,7 +81,6 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    void TearDown() override { installMessagePump(nullptr); }
 
     std::string Add(const std::string& name, const test::Bytes& bytes)
     {
@@ -219,20 +219,28 @@ TEST_F(MainWindowTest, ConvertAllAfterASortConvertsEverySourceAndLabelsItsOwnRow
     ASSERT_EQ(shell.shown.size(), 1u);
 }
 
-TEST_F(MainWindowTest, CancelDuringABatchStopsAtTheCurrentSource)
+TEST_F(MainWindowTest, CancelDuringABatchStopsEverySourceInFlight)
 {
     for (const char* name : {"1.swf", "2.swf", "3.swf"})
         Add(name, test::PcmSwf(1));
-    // Cancel is pressed at the first look the window gets at its events
-    // once the progress window is up.
-    bool pressed = false;
+    // Two workers, each holding its source until the batch is cancelled: the
+    // window must stay live meanwhile, show both files and stop both.
+    window.batchConverter().setWorkers(2);
+    window.batchConverter().setConverter(
+        [](const ConversionRequest& request, ProgressSink& progress) {
+            while (!progress.cancelRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return ConvertSource(request, progress);
+        });
+    QString caption;
     QTimer presser;
     QObject::connect(&presser, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<qt::ConversionProgressDialog*>(widget);
-                dialog && dialog->isVisible() && !pressed) {
+            auto* dialog = qobject_cast<qt::ConversionProgressDialog*>(widget);
+            if (dialog && dialog->isVisible() && caption.isEmpty() &&
+                dialog->batchCaption().contains(QStringLiteral("2.swf"))) {
+                caption = dialog->batchCaption();
                 QTest::mouseClick(&dialog->cancelButton(), Qt::LeftButton);
-                pressed = true;
             }
         }
     });
@@ -240,17 +248,16 @@ TEST_F(MainWindowTest, CancelDuringABatchStopsAtTheCurrentSource)
 
     Convert(Command::ConvertAllToWav);
 
-    ASSERT_TRUE(pressed);
-    const QStringList statuses = Column(window.sourceList(), kSourceStatus);
-    EXPECT_EQ(statuses.count(FromUtf8(texts::kStatusCancelled)), 1)
-        << statuses.join(", ").toStdString();
-    EXPECT_EQ(statuses.last(), "");
+    EXPECT_EQ(caption, "[2/3] Converting 1.swf, 2.swf...");
+    EXPECT_EQ(
+        Column(window.sourceList(), kSourceStatus), QStringList({"Cancelled", "Cancelled", ""}));
     EXPECT_TRUE(window.isEnabled());
     for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* dialog = qobject_cast<qt::ConversionProgressDialog*>(widget)) {
             EXPECT_FALSE(dialog->isVisible());
         }
     }
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"1.swf", "2.swf", "3.swf"}));
 }
 
 TEST_F(MainWindowTest, DeleteSkipsTheOutputNotOnDiskAndKeepsRowsOnTheirOutputs)

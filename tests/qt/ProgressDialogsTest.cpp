@@ -87,16 +87,19 @@ TEST(ConversionProgressDialogTest, AdapterDrivesStageAndBatchInUtf8)
     ConversionProgressDialog& dialog = window.dialog();
     EXPECT_TRUE(dialog.isVisible());
 
+    // The batch bar is measured in its own pixels: sources in flight move it
+    // by the part of them that is done.
     window.setBatchRange(3);
     // The adapter is given UTF-8.
     window.setBatchCaption("[1/3] Converting Grüße.swf...");
-    window.stepBatch();
-    window.stepBatch();
+    const int width = dialog.batchBar().maximum();
+    EXPECT_GT(width, 100);
+    window.setBatchDone(1.5);
     EXPECT_EQ(dialog.batchCaption(), QStringLiteral("[1/3] Converting Grüße.swf..."));
-    EXPECT_EQ(dialog.batchBar().maximum(), 3);
-    EXPECT_EQ(dialog.batchBar().value(), 2);
+    EXPECT_EQ(dialog.batchBar().value(), width / 2);
+    window.setBatchDone(7);
+    EXPECT_EQ(dialog.batchBar().value(), width);
     window.setBatchRange(5);
-    EXPECT_EQ(dialog.batchBar().maximum(), 5);
     EXPECT_EQ(dialog.batchBar().value(), 0);
 
     // The stage bar is as wide as the window lays it out.

@@ -1,0 +1,103 @@
+#include "app/ConversionPool.h"
+
+#include "app/OutputNameGroups.h"
+
+#include <algorithm>
+#include <sched.h>
+#include <utility>
+
+namespace wavelory {
+
+ConversionPool::ConversionPool(std::vector<ConversionRequest> requests, std::size_t workers,
+    std::function<void()> wake, Converter convert)
+    : wake_(std::move(wake))
+    , convert_(std::move(convert))
+{
+    const std::vector<std::size_t> groupOf = GroupByOutputNames(requests);
+    jobs_.reserve(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        jobs_.push_back({std::move(requests[i]), std::make_unique<JobProgress>(cancel_), {}});
+        if (groupOf[i] >= groups_.size())
+            groups_.resize(groupOf[i] + 1);
+        groups_[groupOf[i]].push_back(i);
+    }
+    const std::size_t count = std::min(std::max<std::size_t>(workers, 1), groups_.size());
+    running_ = count;
+    threads_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+ConversionPool::~ConversionPool()
+{
+    cancel();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void ConversionPool::work()
+{
+    for (;;) {
+        std::size_t group = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (cancel_ || nextGroup_ == groups_.size())
+                break;
+            group = nextGroup_++;
+        }
+        for (const std::size_t job : groups_[group]) {
+            if (cancel_)
+                break;
+            post({Event::Kind::Started, job});
+            jobs_[job].result = convert_(jobs_[job].request, *jobs_[job].progress);
+            post({Event::Kind::Finished, job});
+        }
+    }
+    --running_;
+    // The controller may be waiting to learn that the batch is over.
+    if (wake_)
+        wake_();
+}
+
+void ConversionPool::post(Event event)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+    if (wake_)
+        wake_();
+}
+
+std::vector<ConversionPool::Event> ConversionPool::takeEvents()
+{
+    const std::lock_guard lock(mutex_);
+    return std::exchange(events_, {});
+}
+
+ConversionResult ConversionPool::takeResult(std::size_t job)
+{
+    // The lock orders this read after the worker's write, which it made
+    // before posting the Finished event the caller has seen.
+    const std::lock_guard lock(mutex_);
+    return std::move(jobs_[job].result);
+}
+
+void ConversionPool::cancel()
+{
+    cancel_ = true;
+}
+
+std::size_t AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return static_cast<std::size_t>(count);
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+} // namespace wavelory
