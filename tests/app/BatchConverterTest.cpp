@@ -5,6 +5,7 @@
 #include "core/common/FileSystem.h"
 #include "tests/app/FakeWindow.h"
 #include "tests/app/SourceFixtures.h"
+#include "tests/support/Sha256.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -252,6 +253,54 @@ TEST_F(BatchConverterTest, CancelStopsEverySourceInFlight)
     EXPECT_EQ(folder.List(), before);
     EXPECT_TRUE(ui.mainWindowEnabled);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// Sources whose outputs want the same names, among others: a parallel batch
+// must give every output the name and the bytes a sequential one gives.
+TEST(ParallelBatchTest, NamesAndBytesAreThoseOfASequentialBatch)
+{
+    const std::vector<std::pair<std::string, test::Bytes>> sources = {
+        {"clip.swf", test::PcmSwf(1)}, // clip.wav
+        {"a.swf", test::PcmSwf(3)},
+        {"clip.flv", test::PcmFlv()}, // clip.wav is taken: clip_1.wav
+        {"b.flv", test::PcmFlv()},
+        {"clip_1.flv", test::PcmFlv()}, // clip_1.wav is taken: clip_1_1.wav
+        {"c.swf", test::PcmSwf(2)},
+        {"clip_001.swf", test::PcmSwf(1)},
+        {"d.swf", test::PcmSwf(1)},
+    };
+    const auto convert = [&](std::size_t workers) {
+        TempFolder folder;
+        // Taken before the batch: the numbered names start after it.
+        folder.WriteFile("a_001.wav", {1});
+        SourceCollection collection;
+        FakeSourceList sourceList;
+        FakeOutputList outputList;
+        FakeUi ui;
+        for (const auto& [name, bytes] : sources)
+            SourceIntake(collection, sourceList, ui).addPaths({folder.WriteFile(name, bytes)});
+        std::vector<std::string> told;
+        BatchConverter converter(collection, sourceList, outputList, ui);
+        converter.setWorkers(workers);
+        converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
+            std::string line = files::FileName(source.path) + " " + texts::StatusText(result);
+            for (const ExtractedSound& sound : result.outputs) {
+                line += " " + files::FileName(sound.path) + "=" +
+                    test::Sha256Hex(test::ReadWholeFile(sound.path)).substr(0, 12);
+            }
+            told.push_back(line);
+        });
+        converter.convertAll(OutputFormat::Wav);
+        return std::make_pair(told, folder.List());
+    };
+
+    const auto sequential = convert(1);
+    EXPECT_EQ(sequential.first[0].substr(0, 24), "clip.swf 1 Sound(s) clip");
+    EXPECT_NE(sequential.first[4].find(" clip_1_1.wav="), std::string::npos) << sequential.first[4];
+    // Timing differs from run to run; so would the names, were they left to it.
+    for (int round = 0; round < 5; ++round) {
+        EXPECT_EQ(convert(4), sequential) << "round " << round;
+    }
 }
 
 } // namespace

@@ -117,6 +117,11 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
         {"merge", "-o", "out.mp3", "a.mp3"},
         {"merge", "--json", "-o", "out.mp3", "a.mp3", "b.mp3"},
         {"convert", "--bogus", "a.swf"},
+        {"convert", "--jobs", "0", "a.swf"},
+        {"convert", "--jobs=two", "a.swf"},
+        {"convert", "-j", "1025", "a.swf"},
+        {"convert", "--jobs", "-1", "a.swf"},
+        {"info", "--jobs", "2", "a.swf"},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         const test::CliResult run = RunCli(arguments, folder.path());
