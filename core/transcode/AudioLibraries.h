@@ -2,8 +2,9 @@
 
 namespace wavelory {
 
-// The decoding libraries, started once by each front end before any sound is
-// decoded and stopped at exit. False when they cannot be used.
+// The codec libraries, started once by each front end before any sound is
+// converted (on one thread, before any worker starts) and stopped at exit.
+// False when they cannot be used.
 bool StartAudioLibraries();
 void StopAudioLibraries();
 
