@@ -54,11 +54,6 @@ void BatchConverter::convertAll(OutputFormat format)
         return;
     }
     WaitCursor wait(ui_);
-    // Rows move when the list is sorted, so statuses find their rows anew.
-    for (std::size_t row = 0; row < sourceList_.rowCount(); ++row) {
-        if (SourceFile* source = sourceList_.sourceAt(row))
-            source->row = static_cast<std::int32_t>(row);
-    }
     std::vector<SourceFile*> batch;
     batch.reserve(sources_.size());
     for (const std::unique_ptr<SourceFile>& source : sources_)
@@ -72,19 +67,19 @@ void BatchConverter::convertAll(OutputFormat format)
 void BatchConverter::convertSelected(OutputFormat format)
 {
     const int row = sourceList_.selectedRow();
-    SourceFile* source = row < 0 ? nullptr : sourceList_.sourceAt(static_cast<std::size_t>(row));
+    SourceFile* source = row < 0
+        ? nullptr
+        : FindSourceById(sources_, sourceList_.sourceIdAt(static_cast<std::size_t>(row)));
     if (source == nullptr) {
         ui_.showMessage(std::string(texts::kSelectFileFirst), MessageIcon::Information);
         return;
     }
-    source->row = row;
     run({source}, format);
 }
 
 void BatchConverter::setStatus(const SourceFile& source, const std::string& status)
 {
-    if (source.row >= 0)
-        sourceList_.setStatus(static_cast<std::size_t>(source.row), status);
+    sourceList_.setStatus(source.id, status, {});
 }
 
 void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat format)
@@ -94,6 +89,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
     WaitCursor wait(ui_);
 
     const int shownRow = sourceList_.selectedRow();
+    const std::uint64_t shownSource =
+        shownRow < 0 ? 0 : sourceList_.sourceIdAt(static_cast<std::size_t>(shownRow));
 
     ui_.setMainWindowEnabled(false);
     std::unique_ptr<ConversionProgress> progress = ui_.openConversionProgress();
@@ -117,8 +114,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         // A conversion that fails or is cancelled leaves the earlier outputs.
         ConversionResult converted = ConvertSource(request, *progress);
         if (converted.converted())
-            source.outputs = std::move(converted.outputs);
-        if (source.row == shownRow)
+            StoreOutputs(source, std::move(converted.outputs));
+        if (shownRow >= 0 && source.id == shownSource)
             AppendOutputRows(outputList_, source);
         std::string status;
         if (converted.converted()) {

@@ -73,9 +73,10 @@ void PrintResult(bool json, const SourceFile& source, const std::string& status)
         std::printf("%s: %s\n", source.path.c_str(), status.c_str());
         for (std::size_t i = 0; i < source.outputs.size(); ++i) {
             const OutputRowTexts row = MakeOutputRowTexts(i + 1, source.outputs[i]);
-            std::printf("    %s  %s  %s  %s bits  %s  %s\n", row[kOutputPath].c_str(),
-                row[kOutputFormat].c_str(), row[kOutputLength].c_str(), row[kOutputBits].c_str(),
-                row[kOutputFrequency].c_str(), row[kOutputChannels].c_str());
+            std::printf("    %s  %s  %s  %s bits  %s  %s\n", row[kOutputPath].text.c_str(),
+                row[kOutputFormat].text.c_str(), row[kOutputLength].text.c_str(),
+                row[kOutputBits].text.c_str(), row[kOutputFrequency].text.c_str(),
+                row[kOutputChannels].text.c_str());
         }
     }
     std::fflush(stdout);
@@ -116,10 +117,8 @@ int RunConvert(const Options& options)
     }
 
     std::vector<SourceFile*> batch;
-    for (std::size_t row = 0; row < sources.size(); ++row) {
-        sources[row]->row = static_cast<std::int32_t>(row);
-        batch.push_back(sources[row].get());
-    }
+    for (const std::unique_ptr<SourceFile>& source : sources)
+        batch.push_back(source.get());
     BatchConverter converter(sources, sourceList, outputList, window);
     std::size_t finished = 0;
     converter.setSourceFinished([&](const SourceFile& source, const std::string& status) {

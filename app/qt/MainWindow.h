@@ -96,6 +96,9 @@ private:
 
     void showSelectedSourceOutputs();
     void renumberFocusedList();
+    // The records the rows name, or nullptr.
+    SourceFile* sourceOfRow(int row) const;
+    const ExtractedSound* outputOfRow(int row) const;
     const ExtractedSound* firstSelectedOutput() const;
 
     void addFiles();
@@ -114,7 +117,6 @@ private:
     Shell& shell_;
     Dialogs& dialogs_;
     SourceCollection sources_;
-    SourceFile* selectedSource_ = nullptr;
     QString lastFolder_;
 
     SortableListView* sourceList_ = nullptr;
