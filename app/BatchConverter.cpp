@@ -62,11 +62,6 @@ void BatchConverter::convertAll(OutputFormat format)
         return;
     }
     WaitCursor wait(ui_);
-    // Rows move when the list is sorted, so statuses find their rows anew.
-    for (std::size_t row = 0; row < sourceList_.rowCount(); ++row) {
-        if (SourceFile* source = sourceList_.sourceAt(row))
-            source->row = static_cast<std::int32_t>(row);
-    }
     std::vector<SourceFile*> batch;
     batch.reserve(sources_.size());
     for (const std::unique_ptr<SourceFile>& source : sources_)
@@ -80,19 +75,20 @@ void BatchConverter::convertAll(OutputFormat format)
 void BatchConverter::convertSelected(OutputFormat format)
 {
     const int row = sourceList_.selectedRow();
-    SourceFile* source = row < 0 ? nullptr : sourceList_.sourceAt(static_cast<std::size_t>(row));
+    SourceFile* source = row < 0
+        ? nullptr
+        : FindSourceById(sources_, sourceList_.sourceIdAt(static_cast<std::size_t>(row)));
     if (source == nullptr) {
         ui_.showMessage(std::string(texts::kSelectFileFirst), MessageIcon::Information);
         return;
     }
-    source->row = row;
     run({source}, format);
 }
 
-void BatchConverter::setStatus(const SourceFile& source, const std::string& status)
+void BatchConverter::setStatus(
+    const SourceFile& source, const std::string& status, const std::string& tooltip)
 {
-    if (source.row >= 0)
-        sourceList_.setStatus(static_cast<std::size_t>(source.row), status);
+    sourceList_.setStatus(source.id, status, tooltip);
 }
 
 void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat format)
@@ -100,6 +96,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
     outputList_.removeAllRows();
     WaitCursor wait(ui_);
     const int shownRow = sourceList_.selectedRow();
+    const std::uint64_t shownSource =
+        shownRow < 0 ? 0 : sourceList_.sourceIdAt(static_cast<std::size_t>(shownRow));
 
     ui_.setMainWindowEnabled(false);
     std::unique_ptr<ConversionProgress> progress = ui_.openConversionProgress();
@@ -143,10 +141,10 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
                 view.finished(event.job);
                 ConversionResult& result = results[event.job].emplace(pool.takeResult(event.job));
                 if (result.converted())
-                    source.outputs = result.outputs;
-                if (source.row == shownRow)
+                    StoreOutputs(source, result.outputs);
+                if (shownRow >= 0 && source.id == shownSource)
                     AppendOutputRows(outputList_, source);
-                setStatus(source, texts::StatusText(result));
+                setStatus(source, texts::StatusText(result), texts::StatusTip(result));
             }
             for (; told < sources.size() && results[told]; ++told) {
                 if (sourceFinished_)

@@ -29,8 +29,8 @@ public:
     void convertAll(OutputFormat format);
     // The selected source only.
     void convertSelected(OutputFormat format);
-    // The batch over `sources` in their order; their `row` fields name the
-    // rows that receive their statuses.
+    // The batch over `sources` in their order; each status goes to the row
+    // that shows its source's id.
     void run(const std::vector<SourceFile*>& sources, OutputFormat format);
 
     void setSourceFinished(SourceFinished handler) { sourceFinished_ = std::move(handler); }
@@ -41,7 +41,8 @@ public:
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
 private:
-    void setStatus(const SourceFile& source, const std::string& status);
+    void setStatus(
+        const SourceFile& source, const std::string& status, const std::string& tooltip = {});
 
     SourceCollection& sources_;
     SourceListView& sourceList_;

@@ -5,7 +5,7 @@ namespace wavelory {
 void AppendOutputRows(OutputListView& list, const SourceFile& source)
 {
     for (const ExtractedSound& sound : source.outputs)
-        list.appendRow(&sound, MakeOutputRowTexts(list.rowCount() + 1, sound));
+        list.appendRow(source.id, sound.id, MakeOutputRowTexts(list.rowCount() + 1, sound));
 }
 
 } // namespace wavelory

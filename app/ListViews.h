@@ -4,10 +4,12 @@
 #include "core/common/SoundRecords.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The two lists of the main window as the application logic sees them. Rows
-// point to their records and never own them.
+// name their records by id and never point into them, so a record may move,
+// or go, without a row's noticing.
 namespace wavelory {
 
 class SourceListView {
@@ -15,12 +17,17 @@ public:
     virtual ~SourceListView() = default;
 
     virtual std::size_t rowCount() const = 0;
-    // The record shown in `row`, counted in display order.
-    virtual SourceFile* sourceAt(std::size_t row) const = 0;
+    // The id of the source shown in `row`, counted in display order; 0 past
+    // the last row.
+    virtual std::uint64_t sourceIdAt(std::size_t row) const = 0;
     // The first selected row, or -1.
     virtual int selectedRow() const = 0;
-    virtual void appendRow(SourceFile* source, const SourceRowTexts& texts) = 0;
-    virtual void setStatus(std::size_t row, const std::string& status) = 0;
+    virtual void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) = 0;
+    // Shows `status` in the row of the source, wherever sorting has put it,
+    // with `tooltip` over that cell (empty: none). A source without a row is
+    // passed over.
+    virtual void setStatus(
+        std::uint64_t sourceId, const std::string& status, const std::string& tooltip) = 0;
     // Selects and focuses the row, which shows its outputs.
     virtual void selectRow(std::size_t row) = 0;
     virtual void setFocus() = 0;
@@ -31,7 +38,9 @@ public:
     virtual ~OutputListView() = default;
 
     virtual std::size_t rowCount() const = 0;
-    virtual void appendRow(const ExtractedSound* sound, const OutputRowTexts& texts) = 0;
+    // A row for the output `outputId` of the source `sourceId`.
+    virtual void appendRow(
+        std::uint64_t sourceId, std::uint64_t outputId, const OutputRowTexts& cells) = 0;
     virtual void removeAllRows() = 0;
 };
 

@@ -43,33 +43,40 @@ SourceRowTexts MakeSourceRowTexts(
     std::size_t number, const std::string& path, const SourceDetails& details)
 {
     SourceRowTexts row;
-    row[kSourceNumber] = std::to_string(number);
-    row[kSourceFile] = files::FileName(path);
-    row[kSourceVersion] = std::to_string(details.version);
+    row[kSourceNumber] = NumberCell(static_cast<std::int64_t>(number));
+    row[kSourceFile] = TextCell(files::FileName(path));
+    row[kSourceStatus] = TextCell({});
+    row[kSourceVersion] = NumberCell(details.version);
     if (details.kind == SourceKind::Swf) {
         const SwfMovieInfo& movie = details.movie;
-        row[kSourceDimension] = std::to_string(movie.width) + " x " + std::to_string(movie.height);
-        row[kSourceLength] =
-            MinutesSeconds(movie.frameRate == 0 ? 0 : movie.frameCount / movie.frameRate);
-        row[kSourceRate] = std::to_string(movie.frameRate) + " Hz";
-        row[kSourceFrames] = std::to_string(movie.frameCount);
+        row[kSourceDimension] = {
+            std::to_string(movie.width) + " x " + std::to_string(movie.height), movie.width};
+        const std::uint64_t seconds = movie.frameRate == 0 ? 0 : movie.frameCount / movie.frameRate;
+        row[kSourceLength] = {MinutesSeconds(seconds), static_cast<std::int64_t>(seconds)};
+        row[kSourceRate] = {std::to_string(movie.frameRate) + " Hz", movie.frameRate};
+        row[kSourceFrames] = NumberCell(movie.frameCount);
+    } else {
+        // A video shows no movie facts. Its number cells sort as zero, where
+        // a blank always sorted among numbers, and its length before all.
+        for (const SourceColumn column : {kSourceDimension, kSourceRate, kSourceFrames})
+            row[column].value = std::int64_t{0};
     }
-    row[kSourcePath] = path;
+    row[kSourcePath] = TextCell(path);
     return row;
 }
 
 OutputRowTexts MakeOutputRowTexts(std::size_t number, const ExtractedSound& sound)
 {
+    const std::uint64_t seconds = sound.sampleRate == 0 ? 0 : sound.sampleCount / sound.sampleRate;
     OutputRowTexts row;
-    row[kOutputNumber] = std::to_string(number);
-    row[kOutputFile] = sound.onDisk ? files::FileName(sound.path) : sound.path;
-    row[kOutputFormat] = sound.format == OutputFormat::Mp3 ? "MP3" : "WAV";
-    row[kOutputLength] =
-        MinutesSeconds(sound.sampleRate == 0 ? 0 : sound.sampleCount / sound.sampleRate);
-    row[kOutputBits] = std::to_string(sound.bitsPerSample);
-    row[kOutputFrequency] = Kilohertz(sound.sampleRate);
-    row[kOutputChannels] = ChannelsText(sound.channels);
-    row[kOutputPath] = sound.path;
+    row[kOutputNumber] = NumberCell(static_cast<std::int64_t>(number));
+    row[kOutputFile] = TextCell(sound.onDisk ? files::FileName(sound.path) : sound.path);
+    row[kOutputFormat] = TextCell(sound.format == OutputFormat::Mp3 ? "MP3" : "WAV");
+    row[kOutputLength] = {MinutesSeconds(seconds), static_cast<std::int64_t>(seconds)};
+    row[kOutputBits] = NumberCell(sound.bitsPerSample);
+    row[kOutputFrequency] = {Kilohertz(sound.sampleRate), sound.sampleRate};
+    row[kOutputChannels] = TextCell(ChannelsText(sound.channels));
+    row[kOutputPath] = TextCell(sound.path);
     return row;
 }
 
@@ -80,23 +87,23 @@ MergeMp3RowTexts MakeMergeMp3RowTexts(std::size_t number, const ExtractedSound& 
     if (seconds == 0)
         seconds = 1;
     MergeMp3RowTexts row;
-    row[kMergeMp3Number] = std::to_string(number);
-    row[kMergeMp3File] = files::FileName(sound.path);
-    row[kMergeMp3Time] = HoursMinutesSeconds(seconds);
-    row[kMergeMp3Rate] = Kilohertz(sound.sampleRate);
-    row[kMergeMp3Type] = ChannelsText(sound.channels);
-    row[kMergeMp3Bits] = std::to_string(sound.bitsPerSample);
-    row[kMergeMp3Path] = sound.path;
+    row[kMergeMp3Number] = TextCell(std::to_string(number));
+    row[kMergeMp3File] = TextCell(files::FileName(sound.path));
+    row[kMergeMp3Time] = TextCell(HoursMinutesSeconds(seconds));
+    row[kMergeMp3Rate] = TextCell(Kilohertz(sound.sampleRate));
+    row[kMergeMp3Type] = TextCell(ChannelsText(sound.channels));
+    row[kMergeMp3Bits] = TextCell(std::to_string(sound.bitsPerSample));
+    row[kMergeMp3Path] = TextCell(sound.path);
     return row;
 }
 
 MergeSourceRowTexts MakeMergeSourceRowTexts(std::size_t number, const SourceFile& source)
 {
     MergeSourceRowTexts row;
-    row[kMergeSourceNumber] = std::to_string(number);
-    row[kMergeSourceFile] = files::FileName(source.path);
-    row[kMergeSourceSounds] = texts::SoundCount(source.outputs.size());
-    row[kMergeSourcePath] = source.path;
+    row[kMergeSourceNumber] = TextCell(std::to_string(number));
+    row[kMergeSourceFile] = TextCell(files::FileName(source.path));
+    row[kMergeSourceSounds] = TextCell(texts::SoundCount(source.outputs.size()));
+    row[kMergeSourcePath] = TextCell(source.path);
     return row;
 }
 

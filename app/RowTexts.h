@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ListCells.h"
 #include "app/SourceProbe.h"
 #include "core/common/SoundRecords.h"
 
@@ -7,8 +8,12 @@
 #include <cstdint>
 #include <string>
 
-// The texts of the rows of every list: sources and outputs in the main
-// window, MP3 files and sources in the merge dialog.
+// The cells of the rows of every list, sources and outputs in the main
+// window, MP3 files and sources in the merge dialog: each shows a text and
+// sorts by a value made from the same record. A column sorts as its texts
+// always did: lengths by the whole seconds they show, rates by Hz,
+// dimensions by width, and every column of the merge dialog, "No." too, as
+// text.
 namespace wavelory {
 
 enum SourceColumn {
@@ -23,7 +28,7 @@ enum SourceColumn {
     kSourcePath,
     kSourceColumnCount
 };
-using SourceRowTexts = std::array<std::string, kSourceColumnCount>;
+using SourceRowTexts = std::array<ListCell, kSourceColumnCount>;
 
 enum OutputColumn {
     kOutputNumber,
@@ -36,7 +41,7 @@ enum OutputColumn {
     kOutputPath,
     kOutputColumnCount
 };
-using OutputRowTexts = std::array<std::string, kOutputColumnCount>;
+using OutputRowTexts = std::array<ListCell, kOutputColumnCount>;
 
 enum MergeMp3Column {
     kMergeMp3Number,
@@ -48,7 +53,7 @@ enum MergeMp3Column {
     kMergeMp3Path,
     kMergeMp3ColumnCount
 };
-using MergeMp3RowTexts = std::array<std::string, kMergeMp3ColumnCount>;
+using MergeMp3RowTexts = std::array<ListCell, kMergeMp3ColumnCount>;
 
 enum MergeSourceColumn {
     kMergeSourceNumber,
@@ -57,7 +62,7 @@ enum MergeSourceColumn {
     kMergeSourcePath,
     kMergeSourceColumnCount
 };
-using MergeSourceRowTexts = std::array<std::string, kMergeSourceColumnCount>;
+using MergeSourceRowTexts = std::array<ListCell, kMergeSourceColumnCount>;
 
 // A new source row; "Status" stays empty. `number` is the row's "No.".
 SourceRowTexts MakeSourceRowTexts(

@@ -32,10 +32,11 @@ std::string SourceIntake::addSource(const std::string& path, ListedPaths& listed
         return outcome.reason;
     }
     auto source = std::make_unique<SourceFile>();
+    source->id = NewRecordId();
     source->kind = outcome.details->kind;
     source->path = path;
     sourceList_.appendRow(
-        source.get(), MakeSourceRowTexts(sourceList_.rowCount() + 1, path, *outcome.details));
+        source->id, MakeSourceRowTexts(sourceList_.rowCount() + 1, path, *outcome.details));
     sources_.push_back(std::move(source));
     listed.insert(path);
     return {};

@@ -1,10 +1,8 @@
 // The window's cost over the application layer: adding a folder of movies
 // to the main window (rows, repaints, the progress window) against adding
 // it through the command line's lists, and sorting the source list by a
-// column against sorting the same texts in a vector with the same
-// comparison.
+// column against sorting the same values in a vector.
 #include "app/ListColumns.h"
-#include "app/SortKinds.h"
 #include "app/SourceIntake.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtText.h"
@@ -71,23 +69,26 @@ void BM_HeadlessAddFolder(benchmark::State& state)
 }
 BENCHMARK(BM_HeadlessAddFolder)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Lengths "mm:ss" in a fixed random order.
-std::vector<std::string> Lengths(std::size_t count)
+// Length cells, "mm:ss" and their seconds, in a fixed random order.
+std::vector<ListCell> Lengths(std::size_t count)
 {
     std::mt19937 random(7);
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < count; ++i)
-        texts.push_back(MinutesSeconds(random() % 6000));
-    return texts;
+    std::vector<ListCell> cells;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t seconds = random() % 6000;
+        cells.push_back({MinutesSeconds(seconds), static_cast<std::int64_t>(seconds)});
+    }
+    return cells;
 }
 
 void BM_ListSortByLength(benchmark::State& state)
 {
     qt::SortableListView list(kSourceListColumns);
-    for (const std::string& length : Lengths(static_cast<std::size_t>(state.range(0)))) {
-        SourceRowTexts texts;
-        texts[kSourceLength] = length;
-        list.appendRow(nullptr, texts);
+    std::uint64_t id = 0;
+    for (const ListCell& length : Lengths(static_cast<std::size_t>(state.range(0)))) {
+        SourceRowTexts cells;
+        cells[kSourceLength] = length;
+        list.appendRow({++id, 0}, cells);
     }
     // Each click flips the order, so every sort has work to do.
     for (auto _ : state)
@@ -98,13 +99,13 @@ BENCHMARK(BM_ListSortByLength)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisec
 
 void BM_VectorSortByLength(benchmark::State& state)
 {
-    std::vector<std::string> texts = Lengths(static_cast<std::size_t>(state.range(0)));
+    std::vector<SortValue> values;
+    for (ListCell& cell : Lengths(static_cast<std::size_t>(state.range(0))))
+        values.push_back(std::move(cell.value));
     bool ascending = true;
     for (auto _ : state) {
-        std::stable_sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
-            const int order = CompareTexts(SortKind::MinutesSeconds, a, b);
-            return ascending ? order < 0 : order > 0;
-        });
+        std::stable_sort(values.begin(), values.end(),
+            [&](const auto& a, const auto& b) { return ascending ? a < b : b < a; });
         ascending = !ascending;
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

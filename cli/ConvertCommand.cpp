@@ -93,9 +93,10 @@ void PrintResult(bool json, const SourceFile& source, const ConversionResult& re
             std::printf("    warning: %s\n", warning.c_str());
         for (std::size_t i = 0; i < source.outputs.size(); ++i) {
             const OutputRowTexts row = MakeOutputRowTexts(i + 1, source.outputs[i]);
-            std::printf("    %s  %s  %s  %s bits  %s  %s\n", row[kOutputPath].c_str(),
-                row[kOutputFormat].c_str(), row[kOutputLength].c_str(), row[kOutputBits].c_str(),
-                row[kOutputFrequency].c_str(), row[kOutputChannels].c_str());
+            std::printf("    %s  %s  %s  %s bits  %s  %s\n", row[kOutputPath].text.c_str(),
+                row[kOutputFormat].text.c_str(), row[kOutputLength].text.c_str(),
+                row[kOutputBits].text.c_str(), row[kOutputFrequency].text.c_str(),
+                row[kOutputChannels].text.c_str());
         }
     }
     std::fflush(stdout);
@@ -131,10 +132,8 @@ int RunConvert(const Options& options)
     }
 
     std::vector<SourceFile*> batch;
-    for (std::size_t row = 0; row < sources.size(); ++row) {
-        sources[row]->row = static_cast<std::int32_t>(row);
-        batch.push_back(sources[row].get());
-    }
+    for (const std::unique_ptr<SourceFile>& source : sources)
+        batch.push_back(source.get());
     BatchConverter converter(sources, sourceList, outputList, window);
     if (options.jobs != 0)
         converter.setWorkers(options.jobs);

@@ -22,20 +22,23 @@ std::unique_ptr<AddingProgress> HeadlessWindow::openAddingProgress(const std::st
     return std::make_unique<TerminalAddingProgress>(messages_, caption);
 }
 
-SourceFile* HeadlessSourceList::sourceAt(std::size_t row) const
+std::uint64_t HeadlessSourceList::sourceIdAt(std::size_t row) const
 {
-    return row < sources_.size() ? sources_[row].source : nullptr;
+    return row < rows_.size() ? rows_[row].sourceId : 0;
 }
 
-void HeadlessSourceList::appendRow(SourceFile* source, const SourceRowTexts& texts)
+void HeadlessSourceList::appendRow(std::uint64_t sourceId, const SourceRowTexts& cells)
 {
-    sources_.push_back({source, texts});
+    rowOfId_[sourceId] = rows_.size();
+    rows_.push_back({sourceId, cells});
 }
 
-void HeadlessSourceList::setStatus(std::size_t row, const std::string& status)
+void HeadlessSourceList::setStatus(
+    std::uint64_t sourceId, const std::string& status, const std::string&)
 {
-    if (row < sources_.size())
-        sources_[row].texts[kSourceStatus] = status;
+    const auto found = rowOfId_.find(sourceId);
+    if (found != rowOfId_.end())
+        rows_[found->second].cells[kSourceStatus] = TextCell(status);
 }
 
 } // namespace wavelory::cli

@@ -4,6 +4,7 @@
 #include "app/UserInterface.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace wavelory::cli {
@@ -33,30 +34,33 @@ private:
 // The source list keeps its rows and their statuses; nothing shows them.
 class HeadlessSourceList final : public SourceListView {
 public:
-    std::size_t rowCount() const override { return sources_.size(); }
-    SourceFile* sourceAt(std::size_t row) const override;
+    std::size_t rowCount() const override { return rows_.size(); }
+    std::uint64_t sourceIdAt(std::size_t row) const override;
     int selectedRow() const override { return -1; }
-    void appendRow(SourceFile* source, const SourceRowTexts& texts) override;
-    void setStatus(std::size_t row, const std::string& status) override;
+    void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) override;
+    void setStatus(
+        std::uint64_t sourceId, const std::string& status, const std::string& tooltip) override;
     void selectRow(std::size_t) override { }
     void setFocus() override { }
 
-    const SourceRowTexts& sourceRow(std::size_t row) const { return sources_.at(row).texts; }
+    const SourceRowTexts& sourceRow(std::size_t row) const { return rows_.at(row).cells; }
 
 private:
-    struct SourceRow {
-        SourceFile* source = nullptr;
-        SourceRowTexts texts;
+    struct Row {
+        std::uint64_t sourceId = 0;
+        SourceRowTexts cells;
     };
 
-    std::vector<SourceRow> sources_;
+    std::vector<Row> rows_;
+    // Rows never move here, so each id's row is known once it is added.
+    std::unordered_map<std::uint64_t, std::size_t> rowOfId_;
 };
 
 // Outputs are printed by the command itself; this list only counts rows.
 class HeadlessOutputList final : public OutputListView {
 public:
     std::size_t rowCount() const override { return rows_; }
-    void appendRow(const ExtractedSound*, const OutputRowTexts&) override { ++rows_; }
+    void appendRow(std::uint64_t, std::uint64_t, const OutputRowTexts&) override { ++rows_; }
     void removeAllRows() override { rows_ = 0; }
 
 private:

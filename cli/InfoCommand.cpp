@@ -30,10 +30,11 @@ void PrintDetails(
     if (!json) {
         if (details.kind == SourceKind::Swf) {
             std::printf("%s: SWF version %s, %s pixels, %s, %s frames, length %s\n", path.c_str(),
-                row[kSourceVersion].c_str(), row[kSourceDimension].c_str(),
-                row[kSourceRate].c_str(), row[kSourceFrames].c_str(), row[kSourceLength].c_str());
+                row[kSourceVersion].text.c_str(), row[kSourceDimension].text.c_str(),
+                row[kSourceRate].text.c_str(), row[kSourceFrames].text.c_str(),
+                row[kSourceLength].text.c_str());
         } else {
-            std::printf("%s: FLV version %s\n", path.c_str(), row[kSourceVersion].c_str());
+            std::printf("%s: FLV version %s\n", path.c_str(), row[kSourceVersion].text.c_str());
         }
         return;
     }
@@ -46,7 +47,7 @@ void PrintDetails(
             .Add("height", std::int64_t{details.movie.height})
             .Add("frameRate", std::int64_t{details.movie.frameRate})
             .Add("frameCount", std::int64_t{details.movie.frameCount})
-            .Add("length", row[kSourceLength]);
+            .Add("length", row[kSourceLength].text);
     }
     std::printf("%s\n", object.Text().c_str());
 }

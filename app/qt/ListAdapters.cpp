@@ -10,9 +10,9 @@ std::size_t QtSourceList::rowCount() const
     return static_cast<std::size_t>(list_.rowCount());
 }
 
-SourceFile* QtSourceList::sourceAt(std::size_t row) const
+std::uint64_t QtSourceList::sourceIdAt(std::size_t row) const
 {
-    return list_.recordAt<SourceFile>(static_cast<int>(row));
+    return list_.idAt(static_cast<int>(row)).source;
 }
 
 int QtSourceList::selectedRow() const
@@ -20,14 +20,15 @@ int QtSourceList::selectedRow() const
     return list_.firstSelectedRow();
 }
 
-void QtSourceList::appendRow(SourceFile* source, const SourceRowTexts& texts)
+void QtSourceList::appendRow(std::uint64_t sourceId, const SourceRowTexts& cells)
 {
-    list_.appendRow(source, texts);
+    list_.appendRow({sourceId, 0}, cells);
 }
 
-void QtSourceList::setStatus(std::size_t row, const std::string& status)
+void QtSourceList::setStatus(
+    std::uint64_t sourceId, const std::string& status, const std::string& tooltip)
 {
-    list_.setTextAt(static_cast<int>(row), kSourceStatus, FromUtf8(status));
+    list_.setCell({sourceId, 0}, kSourceStatus, TextCell(status), FromUtf8(tooltip));
 }
 
 void QtSourceList::selectRow(std::size_t row)
@@ -45,11 +46,10 @@ std::size_t QtOutputList::rowCount() const
     return static_cast<std::size_t>(list_.rowCount());
 }
 
-void QtOutputList::appendRow(const ExtractedSound* sound, const OutputRowTexts& texts)
+void QtOutputList::appendRow(
+    std::uint64_t sourceId, std::uint64_t outputId, const OutputRowTexts& cells)
 {
-    // Rows only point to their records; the window never changes an output
-    // through its row.
-    list_.appendRow(const_cast<ExtractedSound*>(sound), texts);
+    list_.appendRow({sourceId, outputId}, cells);
 }
 
 void QtOutputList::removeAllRows()

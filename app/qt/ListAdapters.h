@@ -15,10 +15,11 @@ public:
     }
 
     std::size_t rowCount() const override;
-    SourceFile* sourceAt(std::size_t row) const override;
+    std::uint64_t sourceIdAt(std::size_t row) const override;
     int selectedRow() const override;
-    void appendRow(SourceFile* source, const SourceRowTexts& texts) override;
-    void setStatus(std::size_t row, const std::string& status) override;
+    void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) override;
+    void setStatus(
+        std::uint64_t sourceId, const std::string& status, const std::string& tooltip) override;
     void selectRow(std::size_t row) override;
     void setFocus() override;
 
@@ -34,7 +35,8 @@ public:
     }
 
     std::size_t rowCount() const override;
-    void appendRow(const ExtractedSound* sound, const OutputRowTexts& texts) override;
+    void appendRow(
+        std::uint64_t sourceId, std::uint64_t outputId, const OutputRowTexts& cells) override;
     void removeAllRows() override;
 
 private:

@@ -78,11 +78,6 @@ MainWindow::MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent)
 MainWindow::~MainWindow()
 {
     help_.close();
-    // Rows point into the sources; they go first.
-    outputList_->removeAllRows();
-    sourceList_->removeAllRows();
-    selectedSource_ = nullptr;
-    sources_.clear();
 }
 
 void MainWindow::createLists()
@@ -333,9 +328,20 @@ void MainWindow::showSelectedSourceOutputs()
     if (row < 0)
         return;
     outputList_->removeAllRows();
-    selectedSource_ = sourceList_->recordAt<SourceFile>(row);
-    if (selectedSource_)
-        AppendOutputRows(*outputView_, *selectedSource_);
+    if (const SourceFile* source = sourceOfRow(row))
+        AppendOutputRows(*outputView_, *source);
+}
+
+SourceFile* MainWindow::sourceOfRow(int row) const
+{
+    return FindSourceById(sources_, sourceList_->idAt(row).source);
+}
+
+const ExtractedSound* MainWindow::outputOfRow(int row) const
+{
+    const RowId id = outputList_->idAt(row);
+    const SourceFile* source = FindSourceById(sources_, id.source);
+    return source ? FindOutputById(*source, id.output) : nullptr;
 }
 
 void MainWindow::renumberFocusedList()

@@ -97,6 +97,9 @@ private:
 
     void showSelectedSourceOutputs();
     void renumberFocusedList();
+    // The records the rows name, or nullptr.
+    SourceFile* sourceOfRow(int row) const;
+    const ExtractedSound* outputOfRow(int row) const;
     const ExtractedSound* firstSelectedOutput() const;
 
     void addFiles();
@@ -115,7 +118,6 @@ private:
     Shell& shell_;
     Dialogs& dialogs_;
     SourceCollection sources_;
-    SourceFile* selectedSource_ = nullptr;
     QString lastFolder_;
 
     SortableListView* sourceList_ = nullptr;

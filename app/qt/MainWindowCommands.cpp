@@ -13,7 +13,6 @@
 #include "core/common/FileSystem.h"
 
 #include <QDir>
-#include <algorithm>
 
 namespace wavelory::qt {
 
@@ -118,11 +117,11 @@ void MainWindow::addFolder()
 
 void MainWindow::playSource()
 {
-    const int row = sourceList_->firstSelectedRow();
-    if (row < 0)
+    const SourceFile* source = sourceOfRow(sourceList_->firstSelectedRow());
+    if (!source)
         return;
     const ScopedWaitCursor wait;
-    const QString path = FromPath(sourceList_->recordAt<SourceFile>(row)->path);
+    const QString path = FromPath(source->path);
     if (!ShellSucceeded(shell_.openWithAssociatedProgram(path)))
         shell_.openInBrowser(path);
 }
@@ -134,8 +133,7 @@ void MainWindow::removeSource()
         ui_->showMessage(std::string(texts::kSelectFileFirst), MessageIcon::Information);
         return;
     }
-    const SourceFile* source = sourceList_->recordAt<SourceFile>(row);
-    // The output rows may point into the source's outputs: they go first.
+    const std::uint64_t id = sourceList_->idAt(row).source;
     outputList_->removeAllRows();
     {
         // Removing the selected row must not show another row's outputs.
@@ -143,9 +141,7 @@ void MainWindow::removeSource()
         sourceList_->removeRow(row);
         sourceList_->clearSelection();
     }
-    if (selectedSource_ == source)
-        selectedSource_ = nullptr;
-    std::erase_if(sources_, [source](const auto& entry) { return entry.get() == source; });
+    std::erase_if(sources_, [id](const auto& entry) { return entry->id == id; });
     sourceList_->renumberFrom(row);
 }
 
@@ -161,7 +157,6 @@ void MainWindow::removeAll()
         const QSignalBlocker quiet(sourceList_);
         sourceList_->removeAllRows();
     }
-    selectedSource_ = nullptr;
     sources_.clear();
 }
 
@@ -177,8 +172,7 @@ void MainWindow::browseSourceFolder()
 
 const ExtractedSound* MainWindow::firstSelectedOutput() const
 {
-    const int row = outputList_->firstSelectedRow();
-    return row < 0 ? nullptr : outputList_->recordAt<ExtractedSound>(row);
+    return outputOfRow(outputList_->firstSelectedRow());
 }
 
 void MainWindow::playOutput()
@@ -220,44 +214,29 @@ void MainWindow::saveOutputAs()
 
 void MainWindow::deleteOutputs()
 {
-    const std::vector<int> selected = outputList_->selectedRows();
     std::vector<int> doomed;
-    for (const int row : selected) {
-        if (outputList_->recordAt<ExtractedSound>(row)->onDisk)
+    for (const int row : outputList_->selectedRows()) {
+        const ExtractedSound* output = outputOfRow(row);
+        if (output && output->onDisk)
             doomed.push_back(row);
     }
-    if (doomed.empty() || !selectedSource_)
+    if (doomed.empty())
         return;
     if (dialogs_.message(this, QStringLiteral("Are you sure to delete selected file(s)?"),
             MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
 
     const ScopedWaitCursor wait;
-    std::vector<ExtractedSound>& outputs = selectedSource_->outputs;
-    // Rows point into the outputs, which move when one is erased: note
-    // where every remaining row's output sits, erase, then point the rows
-    // at the outputs' new places. A row's own output is the one erased.
-    std::vector<std::size_t> erased;
-    for (const int row : doomed) {
-        const ExtractedSound* output = outputList_->recordAt<ExtractedSound>(row);
-        files::Remove(output->path);
-        erased.push_back(static_cast<std::size_t>(output - outputs.data()));
-    }
-    for (auto row = doomed.rbegin(); row != doomed.rend(); ++row)
+    // Rows name their outputs by id, so taking one output out of its
+    // source's list leaves every other row on its own.
+    for (auto row = doomed.rbegin(); row != doomed.rend(); ++row) {
+        const RowId id = outputList_->idAt(*row);
+        if (SourceFile* source = FindSourceById(sources_, id.source)) {
+            if (const ExtractedSound* output = FindOutputById(*source, id.output))
+                files::Remove(output->path);
+            RemoveOutput(*source, id.output);
+        }
         outputList_->removeRow(*row);
-
-    std::vector<std::size_t> places;
-    for (int row = 0; row < outputList_->rowCount(); ++row)
-        places.push_back(
-            static_cast<std::size_t>(outputList_->recordAt<ExtractedSound>(row) - outputs.data()));
-    std::sort(erased.begin(), erased.end());
-    for (auto index = erased.rbegin(); index != erased.rend(); ++index)
-        outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(*index));
-    for (int row = 0; row < outputList_->rowCount(); ++row) {
-        const std::size_t place = places[static_cast<std::size_t>(row)];
-        const auto before = static_cast<std::size_t>(
-            std::lower_bound(erased.begin(), erased.end(), place) - erased.begin());
-        outputList_->setRecordAt(row, &outputs[place - before]);
     }
     outputList_->renumberFrom(doomed.front());
 }

@@ -62,23 +62,23 @@ void UpdateSourceCommands(MergeMp3Dialog& dialog)
 }
 
 // Appends the MP3 files on disk of the sources at `sourceRows`, in order.
-void AddMp3Rows(MergeMp3Dialog& dialog, Dialogs& dialogs, const std::vector<int>& sourceRows)
+void AddMp3Rows(MergeMp3Dialog& dialog, Dialogs& dialogs, const SourceCollection& sources,
+    const std::vector<int>& sourceRows)
 {
     using Button = MergeMp3Dialog::Button;
     ScopedWaitCursor waitCursor;
     SortableListView& mp3List = dialog.mp3List();
     bool added = false;
     for (const int row : sourceRows) {
-        const auto* source = dialog.sourceList().recordAt<const SourceFile>(row);
+        const SourceFile* source = FindSourceById(sources, dialog.sourceList().idAt(row).source);
         if (!source)
             continue;
         for (const ExtractedSound& sound : source->outputs) {
             if (!sound.onDisk || sound.format != OutputFormat::Mp3)
                 continue;
-            const MergeMp3RowTexts texts =
+            const MergeMp3RowTexts cells =
                 MakeMergeMp3RowTexts(static_cast<std::size_t>(mp3List.rowCount()) + 1, sound);
-            // The list only hands the record back as const.
-            mp3List.appendRow(const_cast<ExtractedSound*>(&sound), texts);
+            mp3List.appendRow({source->id, sound.id}, cells);
             added = true;
         }
     }
@@ -92,12 +92,17 @@ void AddMp3Rows(MergeMp3Dialog& dialog, Dialogs& dialogs, const std::vector<int>
         mp3List.setFocus();
 }
 
-std::vector<ExtractedSound> SoundsOf(const SortableListView& mp3List)
+std::vector<ExtractedSound> SoundsOf(
+    const SortableListView& mp3List, const SourceCollection& sources)
 {
     std::vector<ExtractedSound> sounds;
     sounds.reserve(static_cast<std::size_t>(mp3List.rowCount()));
-    for (int row = 0; row < mp3List.rowCount(); ++row)
-        sounds.push_back(*mp3List.recordAt<const ExtractedSound>(row));
+    for (int row = 0; row < mp3List.rowCount(); ++row) {
+        const RowId id = mp3List.idAt(row);
+        const SourceFile* source = FindSourceById(sources, id.source);
+        if (const ExtractedSound* sound = source ? FindOutputById(*source, id.output) : nullptr)
+            sounds.push_back(*sound);
+    }
     return sounds;
 }
 
@@ -170,9 +175,9 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     connect(sourceList_, &SortableListView::sorted, this, renumberSorted);
 
     for (const std::unique_ptr<SourceFile>& source : sources_) {
-        const MergeSourceRowTexts texts =
+        const MergeSourceRowTexts cells =
             MakeMergeSourceRowTexts(static_cast<std::size_t>(sourceList_->rowCount()) + 1, *source);
-        sourceList_->appendRow(source.get(), texts);
+        sourceList_->appendRow({source->id, 0}, cells);
     }
 
     for (QPushButton* button :
@@ -189,7 +194,7 @@ QPushButton& MergeMp3Dialog::button(Button which) const
 
 void MergeMp3Dialog::addMp3()
 {
-    AddMp3Rows(*this, dialogs_, sourceList_->selectedRows());
+    AddMp3Rows(*this, dialogs_, sources_, sourceList_->selectedRows());
 }
 
 void MergeMp3Dialog::addAllMp3()
@@ -197,7 +202,7 @@ void MergeMp3Dialog::addAllMp3()
     std::vector<int> rows(static_cast<std::size_t>(sourceList_->rowCount()));
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = static_cast<int>(i);
-    AddMp3Rows(*this, dialogs_, rows);
+    AddMp3Rows(*this, dialogs_, sources_, rows);
 }
 
 void MergeMp3Dialog::remove()
@@ -258,11 +263,12 @@ void MergeMp3Dialog::playMp3()
 
 void MergeMp3Dialog::playSource()
 {
-    const int row = sourceList_->firstSelectedRow();
-    if (row < 0)
+    const SourceFile* source =
+        FindSourceById(sources_, sourceList_->idAt(sourceList_->firstSelectedRow()).source);
+    if (!source)
         return;
     ScopedWaitCursor waitCursor;
-    const QString path = FromPath(sourceList_->recordAt<const SourceFile>(row)->path);
+    const QString path = FromPath(source->path);
     // A movie no program is associated with still plays in the browser.
     if (!ShellSucceeded(shell_.openWithAssociatedProgram(path)))
         shell_.openInBrowser(path);
@@ -273,7 +279,7 @@ void MergeMp3Dialog::merge()
     if (mp3List_->rowCount() < 2)
         return;
     ScopedWaitCursor waitCursor;
-    const std::vector<ExtractedSound> sounds = SoundsOf(*mp3List_);
+    const std::vector<ExtractedSound> sounds = SoundsOf(*mp3List_, sources_);
 
     if (const std::optional<std::string> missing = FirstMissingMergeInput(sounds)) {
         dialogs_.message(

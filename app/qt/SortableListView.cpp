@@ -1,37 +1,64 @@
 #include "app/qt/SortableListView.h"
 
-#include "app/SortKinds.h"
 #include "app/qt/QtText.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace wavelory::qt {
 
-namespace {
-
-// A row: its texts and its record.
-class ListRow final : public QTreeWidgetItem {
+// A row: its texts, the values they sort by and the id of its record. It
+// keeps the list's index of ids up to date however it leaves the list.
+class SortableListView::Row final : public QTreeWidgetItem {
 public:
-    explicit ListRow(void* record)
-        : record(record)
+    Row(SortableListView& list, RowId id, int columns)
+        : values(static_cast<std::size_t>(columns))
+        , list_(list)
+        , id_(id)
     {
+        list_.rowsById_[id_] = this;
     }
+    ~Row() override { forget(); }
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
 
     bool operator<(const QTreeWidgetItem& other) const override
     {
-        const auto* list = static_cast<const SortableListView*>(treeWidget());
-        const int column = list->currentSortColumn();
-        return CompareTexts(list->sortKindOf(column), sortKey,
-                   static_cast<const ListRow&>(other).sortKey) < 0;
+        const auto column = static_cast<std::size_t>(list_.sortColumn_);
+        const auto& theirs = static_cast<const Row&>(other).values;
+        return column < values.size() && column < theirs.size() && values[column] < theirs[column];
     }
 
-    void* record;
-    // The sort column's text as the comparison reads it, made once per sort
-    // rather than twice per comparison.
-    std::string sortKey;
+    RowId id() const { return id_; }
+    void setId(RowId id)
+    {
+        forget();
+        id_ = id;
+        list_.rowsById_[id_] = this;
+    }
+
+    std::vector<SortValue> values; // one a column
+
+private:
+    void forget()
+    {
+        const auto found = list_.rowsById_.find(id_);
+        if (found != list_.rowsById_.end() && found->second == this)
+            list_.rowsById_.erase(found);
+    }
+
+    SortableListView& list_;
+    RowId id_;
 };
+
+std::size_t SortableListView::IdHash::operator()(const RowId& id) const
+{
+    return std::hash<std::uint64_t>()(id.source * 0x9E3779B97F4A7C15u + id.output);
+}
+
+namespace {
 
 Qt::Alignment AlignmentOf(ColumnAlignment alignment)
 {
@@ -53,10 +80,8 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     QStringList titles;
-    for (const ListColumn& column : columns) {
+    for (const ListColumn& column : columns)
         titles << FromUtf8(column.title);
-        kinds_.push_back(column.sortKind);
-    }
     setHeaderLabels(titles);
     QHeaderView* header = this->header();
     header->setSectionsClickable(true);
@@ -75,12 +100,23 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
     });
 }
 
-int SortableListView::appendRow(void* record, std::span<const std::string> texts)
+SortableListView::~SortableListView()
 {
-    auto* row = new ListRow(record);
+    // The rows go while the index they leave is still there, and quietly:
+    // whoever hears of a changed selection may be gone already.
+    const QSignalBlocker quiet(this);
+    clear();
+}
+
+int SortableListView::appendRow(RowId id, std::span<const ListCell> cells)
+{
+    auto* row = new Row(*this, id, columnCount());
     for (int column = 0; column < columnCount(); ++column) {
-        if (static_cast<std::size_t>(column) < texts.size())
-            row->setText(column, FromUtf8(texts[column]));
+        if (static_cast<std::size_t>(column) < cells.size()) {
+            const ListCell& cell = cells[static_cast<std::size_t>(column)];
+            row->setText(column, FromUtf8(cell.text));
+            row->values[static_cast<std::size_t>(column)] = cell.value;
+        }
         row->setTextAlignment(
             column, headerItem()->data(column, Qt::TextAlignmentRole).value<Qt::Alignment>());
     }
@@ -88,16 +124,15 @@ int SortableListView::appendRow(void* record, std::span<const std::string> texts
     return rowCount() - 1;
 }
 
-void* SortableListView::recordAt(int row) const
+SortableListView::Row* SortableListView::rowAt(int row) const
 {
-    const auto* item = static_cast<const ListRow*>(topLevelItem(row));
-    return item ? item->record : nullptr;
+    return static_cast<Row*>(topLevelItem(row));
 }
 
-void SortableListView::setRecordAt(int row, void* record)
+RowId SortableListView::idAt(int row) const
 {
-    if (auto* item = static_cast<ListRow*>(topLevelItem(row)))
-        item->record = record;
+    const Row* item = rowAt(row);
+    return item ? item->id() : RowId{};
 }
 
 QString SortableListView::textAt(int row, int column) const
@@ -106,10 +141,25 @@ QString SortableListView::textAt(int row, int column) const
     return item ? item->text(column) : QString();
 }
 
-void SortableListView::setTextAt(int row, int column, const QString& text)
+const SortValue& SortableListView::valueAt(int row, int column) const
 {
-    if (QTreeWidgetItem* item = topLevelItem(row))
-        item->setText(column, text);
+    static const SortValue kNone;
+    const Row* item = rowAt(row);
+    if (!item || column < 0 || static_cast<std::size_t>(column) >= item->values.size())
+        return kNone;
+    return item->values[static_cast<std::size_t>(column)];
+}
+
+bool SortableListView::setCell(RowId id, int column, const ListCell& cell, const QString& tooltip)
+{
+    const auto found = rowsById_.find(id);
+    if (found == rowsById_.end() || column < 0 || column >= columnCount())
+        return false;
+    Row* row = found->second;
+    row->setText(column, FromUtf8(cell.text));
+    row->setToolTip(column, tooltip);
+    row->values[static_cast<std::size_t>(column)] = cell.value;
+    return true;
 }
 
 std::vector<int> SortableListView::selectedRows() const
@@ -148,22 +198,38 @@ void SortableListView::removeAllRows()
 
 void SortableListView::renumberFrom(int row)
 {
-    for (int i = std::max(row, 0); i < rowCount(); ++i)
-        topLevelItem(i)->setText(0, QString::number(i + 1));
+    if (columnCount() == 0)
+        return;
+    for (int i = std::max(row, 0); i < rowCount(); ++i) {
+        Row* item = rowAt(i);
+        const int number = i + 1;
+        item->setText(0, QString::number(number));
+        SortValue& value = item->values[0];
+        if (std::holds_alternative<std::string>(value))
+            value = std::to_string(number);
+        else
+            value = std::int64_t{number};
+    }
 }
 
 void SortableListView::swapRows(int a, int b)
 {
     if (a == b || a < 0 || b < 0 || a >= rowCount() || b >= rowCount())
         return;
-    auto* first = static_cast<ListRow*>(topLevelItem(a));
-    auto* second = static_cast<ListRow*>(topLevelItem(b));
+    Row* first = rowAt(a);
+    Row* second = rowAt(b);
     for (int column = 0; column < columnCount(); ++column) {
         const QString text = first->text(column);
         first->setText(column, second->text(column));
         second->setText(column, text);
+        const QString tooltip = first->toolTip(column);
+        first->setToolTip(column, second->toolTip(column));
+        second->setToolTip(column, tooltip);
     }
-    std::swap(first->record, second->record);
+    std::swap(first->values, second->values);
+    const RowId firstId = first->id();
+    first->setId(second->id());
+    second->setId(firstId);
     const bool firstSelected = first->isSelected();
     first->setSelected(second->isSelected());
     second->setSelected(firstSelected);
@@ -179,19 +245,8 @@ void SortableListView::sortByColumn(int column)
         return;
     ascending_ = column == sortColumn_ ? !ascending_ : true;
     sortColumn_ = column;
-    for (int row = 0; row < rowCount(); ++row) {
-        auto* item = static_cast<ListRow*>(topLevelItem(row));
-        item->sortKey = item->text(column).toStdString();
-    }
     sortItems(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
     emit sorted(column, ascending_);
-}
-
-SortKind SortableListView::sortKindOf(int column) const
-{
-    if (column < 0 || static_cast<std::size_t>(column) >= kinds_.size())
-        return SortKind::Text;
-    return kinds_[static_cast<std::size_t>(column)];
 }
 
 void SortableListView::contextMenuEvent(QContextMenuEvent* event)

@@ -1,33 +1,39 @@
 #pragma once
 
+#include "app/ListCells.h"
 #include "app/ListColumns.h"
 
 #include <QTreeWidget>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace wavelory::qt {
 
-// A report list whose rows each point to one record they do not own, sorted
-// by a click on a column header with the column's own kind of comparison.
-// Rows appended after a sort go to the end, as the user expects of a list
-// that was sorted once rather than one that keeps itself sorted.
+// A report list whose rows each name one record by its id and sort, at a
+// click on a column header, by their cells' values. Rows appended after a
+// sort go to the end, as the user expects of a list that was sorted once
+// rather than one that keeps itself sorted.
 class SortableListView : public QTreeWidget {
     Q_OBJECT
 
 public:
     SortableListView(std::span<const ListColumn> columns, QWidget* parent = nullptr);
+    ~SortableListView() override;
 
     int rowCount() const { return topLevelItemCount(); }
-    // Appends a row after the last one; returns its index.
-    int appendRow(void* record, std::span<const std::string> texts);
-    void* recordAt(int row) const;
-    void setRecordAt(int row, void* record);
-    template <typename T> T* recordAt(int row) const { return static_cast<T*>(recordAt(row)); }
+    // Appends a row after the last one; returns its index. A list whose
+    // rows are written by id (setCell) holds each id once.
+    int appendRow(RowId id, std::span<const ListCell> cells);
+    // The id `row` shows; a default one past the last row.
+    RowId idAt(int row) const;
 
     QString textAt(int row, int column) const;
-    void setTextAt(int row, int column, const QString& text);
+    const SortValue& valueAt(int row, int column) const;
+    // Writes a cell of the row that shows `id`, wherever sorting has put it,
+    // with its tooltip (empty: none). False when no row shows `id`.
+    bool setCell(RowId id, int column, const ListCell& cell, const QString& tooltip = {});
 
     // Selected rows, top to bottom.
     std::vector<int> selectedRows() const;
@@ -37,17 +43,18 @@ public:
 
     void removeRow(int row);
     void removeAllRows();
-    // Writes "No." as row + 1 from `row` to the last row.
+    // Writes "No." as row + 1 from `row` to the last row, as a number or as
+    // a text as the row had it.
     void renumberFrom(int row);
-    // Exchanges two rows with their texts, records and selection.
+    // Exchanges two rows with their cells, ids and selection.
     void swapRows(int a, int b);
 
     // Sorts as a click on the column's header does: ascending for a new
-    // column, the other way round for the same column again.
+    // column, the other way round for the same column again. Rows of equal
+    // values keep their order.
     void sortByColumn(int column);
     int currentSortColumn() const { return sortColumn_; }
     bool sortAscending() const { return ascending_; }
-    SortKind sortKindOf(int column) const;
 
 signals:
     // After every sort by a header click.
@@ -60,7 +67,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    std::vector<SortKind> kinds_;
+    class Row;
+    struct IdHash {
+        std::size_t operator()(const RowId& id) const;
+    };
+
+    Row* rowAt(int row) const;
+
+    // The row that shows each id, so that writing by id reads no other row.
+    // Rows keep it up to date as they come and go.
+    std::unordered_map<RowId, Row*, IdHash> rowsById_;
     int sortColumn_ = -1;
     bool ascending_ = true;
 };

@@ -27,13 +27,26 @@ struct ExtractedSound {
     // The file was written and belongs to the program: only such files are
     // deleted before a reconversion or offered to play, show, save or delete.
     bool onDisk = false;
+    // Names the output in the window's lists, together with its source's id;
+    // given by the application when it stores a conversion's outputs, 0 until
+    // then.
+    std::uint64_t id = 0;
 
-    bool operator==(const ExtractedSound&) const = default;
+    // Two records of the same file with the same facts are equal whatever
+    // ids the lists gave them.
+    bool operator==(const ExtractedSound& other) const
+    {
+        return channels == other.channels && bitsPerSample == other.bitsPerSample &&
+            sampleRate == other.sampleRate && sampleCount == other.sampleCount &&
+            format == other.format && path == other.path && onDisk == other.onDisk;
+    }
 };
 
 // One entry of the source list.
 struct SourceFile {
-    std::int32_t row = 0; // rewritten before each batch
+    // Unique in the run, given when the source joins the collection; the
+    // lists name the source by it.
+    std::uint64_t id = 0;
     SourceKind kind = SourceKind::Swf;
     std::string path;
     std::vector<ExtractedSound> outputs; // files of the last conversion

@@ -120,8 +120,8 @@ TEST_F(BatchConverterTest, FlvToMp3GivesOneMp3OutputShownWhenItsRowIsSelected)
     EXPECT_EQ(sound.path, folder / "clip.mp3");
     EXPECT_EQ(sound.sampleRate, 22050u);
     ASSERT_EQ(outputList.rows.size(), 1u);
-    EXPECT_EQ(outputList.rows[0].first, &sound);
-    EXPECT_EQ(outputList.rows[0].second[kOutputFormat], "MP3");
+    EXPECT_EQ(outputList.rows[0].id, (RowId{Source(video).id, sound.id}));
+    EXPECT_EQ(outputList.rows[0].cells[kOutputFormat].text, "MP3");
 }
 
 TEST_F(BatchConverterTest, ConvertingAnotherSourceLeavesTheOutputListEmpty)
@@ -129,7 +129,6 @@ TEST_F(BatchConverterTest, ConvertingAnotherSourceLeavesTheOutputListEmpty)
     Add("shown.swf", test::PcmSwf(1));
     const std::string other = Add("other.swf", test::PcmSwf(1));
     sourceList.selected = 0;
-    Source(other).row = 1;
     Converter().run({&Source(other)}, OutputFormat::Wav);
 
     EXPECT_EQ(sourceList.StatusOf(other), "1 Sound(s)");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ListColumns.h"
 #include "app/ListViews.h"
 #include "app/UserInterface.h"
 
@@ -131,48 +130,54 @@ inline std::unique_ptr<AddingProgress> FakeUi::openAddingProgress(const std::str
 }
 
 // The source list: rows in display order, one selected row or none, and a
-// sort by a column's kind as a header click would do it.
+// sort by a column's values as a header click would do it.
 class FakeSourceList final : public SourceListView {
 public:
     struct Row {
-        SourceFile* source = nullptr;
-        SourceRowTexts texts;
+        std::uint64_t sourceId = 0;
+        SourceRowTexts cells;
     };
 
     std::size_t rowCount() const override { return rows.size(); }
-    SourceFile* sourceAt(std::size_t row) const override { return rows.at(row).source; }
-    int selectedRow() const override { return selected; }
-    void appendRow(SourceFile* source, const SourceRowTexts& texts) override
+    std::uint64_t sourceIdAt(std::size_t row) const override
     {
-        rows.push_back({source, texts});
+        return row < rows.size() ? rows[row].sourceId : 0;
     }
-    void setStatus(std::size_t row, const std::string& status) override
+    int selectedRow() const override { return selected; }
+    void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) override
     {
-        rows.at(row).texts[kSourceStatus] = status;
+        rows.push_back({sourceId, cells});
+    }
+    void setStatus(std::uint64_t sourceId, const std::string& status, const std::string&) override
+    {
+        for (Row& row : rows) {
+            if (row.sourceId == sourceId)
+                row.cells[kSourceStatus] = TextCell(status);
+        }
     }
     void selectRow(std::size_t row) override { selected = static_cast<int>(row); }
     void setFocus() override { ++focused; }
 
     void SortBy(std::size_t column, bool descending)
     {
-        const SortKind kind = kSourceListColumns.at(column).sortKind;
         std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-            const int order = CompareTexts(kind, a.texts[column], b.texts[column]);
-            return descending ? order > 0 : order < 0;
+            const SortValue& left = a.cells[column].value;
+            const SortValue& right = b.cells[column].value;
+            return descending ? right < left : left < right;
         });
     }
     // The row showing `path`, or -1.
     int RowOf(const std::string& path) const
     {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].source->path == path)
+            if (rows[i].cells[kSourcePath].text == path)
                 return static_cast<int>(i);
         }
         return -1;
     }
     std::string StatusOf(const std::string& path) const
     {
-        return rows.at(static_cast<std::size_t>(RowOf(path))).texts[kSourceStatus];
+        return rows.at(static_cast<std::size_t>(RowOf(path))).cells[kSourceStatus].text;
     }
 
     std::vector<Row> rows;
@@ -182,10 +187,16 @@ public:
 
 class FakeOutputList final : public OutputListView {
 public:
+    struct Row {
+        RowId id;
+        OutputRowTexts cells;
+    };
+
     std::size_t rowCount() const override { return rows.size(); }
-    void appendRow(const ExtractedSound* sound, const OutputRowTexts& texts) override
+    void appendRow(
+        std::uint64_t sourceId, std::uint64_t outputId, const OutputRowTexts& cells) override
     {
-        rows.push_back({sound, texts});
+        rows.push_back({{sourceId, outputId}, cells});
     }
     void removeAllRows() override
     {
@@ -193,7 +204,7 @@ public:
         ++cleared;
     }
 
-    std::vector<std::pair<const ExtractedSound*, OutputRowTexts>> rows;
+    std::vector<Row> rows;
     int cleared = 0;
 };
 

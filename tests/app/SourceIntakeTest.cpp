@@ -3,6 +3,7 @@
 #include "app/FolderSearch.h"
 #include "app/Texts.h"
 #include "core/common/FileSystem.h"
+#include "tests/app/CellTexts.h"
 #include "tests/app/FakeWindow.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/LnkBuilder.h"
@@ -67,11 +68,16 @@ TEST_F(SourceIntakeTest, AcceptedFilesBecomeRowsAndEveryFailureIsListedOnce)
     EXPECT_EQ(sources[0]->kind, SourceKind::Swf);
     EXPECT_EQ(sources[1]->kind, SourceKind::Flv);
     ASSERT_EQ(sourceList.rows.size(), 2u);
-    EXPECT_EQ(sourceList.rows[0].texts,
-        SourceRowTexts({"1", "Movie.SWF", "", "10", "500 x 400", "00:12", "12 Hz", "150", movie}));
-    EXPECT_EQ(sourceList.rows[1].texts,
-        SourceRowTexts({"2", "clip.flv", "", "1", "", "", "", "", video}));
-    EXPECT_EQ(sourceList.rows[1].source, sources[1].get());
+    using Texts = std::array<std::string, kSourceColumnCount>;
+    EXPECT_EQ(test::TextsOf(sourceList.rows[0].cells),
+        Texts({"1", "Movie.SWF", "", "10", "500 x 400", "00:12", "12 Hz", "150", movie}));
+    EXPECT_EQ(test::TextsOf(sourceList.rows[1].cells),
+        Texts({"2", "clip.flv", "", "1", "", "", "", "", video}));
+    // Each row names its source by an id of its own.
+    EXPECT_NE(sources[0]->id, 0u);
+    EXPECT_LT(sources[0]->id, sources[1]->id);
+    EXPECT_EQ(sourceList.rows[0].sourceId, sources[0]->id);
+    EXPECT_EQ(sourceList.rows[1].sourceId, sources[1]->id);
 
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,

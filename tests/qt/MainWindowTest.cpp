@@ -287,8 +287,45 @@ TEST_F(MainWindowTest, DeleteSkipsTheOutputNotOnDiskAndKeepsRowsOnTheirOutputs)
     EXPECT_EQ(window.outputList().textAt(0, kOutputNumber), "1");
     EXPECT_EQ(window.outputList().textAt(0, kOutputPath), FromPath(before[1].path));
     ASSERT_EQ(source.outputs.size(), 1u);
-    EXPECT_EQ(window.outputList().recordAt<ExtractedSound>(0), &source.outputs[0]);
+    EXPECT_EQ(window.outputList().idAt(0), (RowId{source.id, source.outputs[0].id}));
     EXPECT_EQ(window.sourceList().textAt(0, kSourceStatus), "3 Sound(s)");
+}
+
+TEST_F(MainWindowTest, DeleteTakesOutTheRowsOwnOutputAndLeavesTheOthersOnTheirFiles)
+{
+    Add("a.swf", test::PcmSwf(3));
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    const std::vector<ExtractedSound> before = window.sources().front()->outputs;
+    ASSERT_EQ(before.size(), 3u);
+    // Rows from the last output to the first, unlike the outputs' own order.
+    ClickHeader(window.outputList(), kOutputFile);
+    ClickHeader(window.outputList(), kOutputFile);
+    ASSERT_EQ(window.outputList().textAt(0, kOutputPath), FromPath(before[2].path));
+    dialogs.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+
+    SelectOutputs({1});
+    window.run(Command::DeleteOutputs);
+    EXPECT_FALSE(files::Exists(before[1].path));
+    EXPECT_EQ(Column(window.outputList(), kOutputNumber), QStringList({"1", "2"}));
+
+    // Each remaining row still acts on its own file.
+    SelectOutputs({0});
+    window.run(Command::PlayOutput);
+    EXPECT_EQ(shell.opened.last(), FromPath(before[2].path));
+    SelectOutputs({1});
+    window.run(Command::BrowseOutputFolder);
+    EXPECT_EQ(shell.shown.last(), FromPath(before[0].path));
+    window.run(Command::DeleteOutputs);
+
+    EXPECT_FALSE(files::Exists(before[0].path));
+    EXPECT_TRUE(files::Exists(before[2].path));
+    EXPECT_EQ(Column(window.outputList(), kOutputPath), QStringList({FromPath(before[2].path)}));
+    const SourceFile& source = *window.sources().front();
+    ASSERT_EQ(source.outputs.size(), 1u);
+    EXPECT_EQ(source.outputs[0], before[2]);
+    EXPECT_EQ(source.outputs[0].id, before[2].id);
+    EXPECT_TRUE(dialogs.answers.empty());
 }
 
 TEST_F(MainWindowTest, SaveAsCopiesTheOutputButNeverOntoItself)

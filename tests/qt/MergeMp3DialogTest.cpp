@@ -46,9 +46,10 @@ protected:
     const SourceFile& AddSource(const std::string& name, std::vector<ExtractedSound> outputs)
     {
         auto source = std::make_unique<SourceFile>();
+        source->id = NewRecordId();
         source->kind = name.ends_with(".flv") ? SourceKind::Flv : SourceKind::Swf;
         source->path = folder / name;
-        source->outputs = std::move(outputs);
+        StoreOutputs(*source, std::move(outputs));
         sources.push_back(std::move(source));
         return *sources.back();
     }
@@ -95,11 +96,15 @@ protected:
         return numbers;
     }
 
+    // The outputs the MP3 rows name.
     std::vector<const ExtractedSound*> Mp3Records() const
     {
         std::vector<const ExtractedSound*> records;
-        for (int row = 0; row < mp3List().rowCount(); ++row)
-            records.push_back(mp3List().recordAt<const ExtractedSound>(row));
+        for (int row = 0; row < mp3List().rowCount(); ++row) {
+            const RowId id = mp3List().idAt(row);
+            const SourceFile* source = FindSourceById(sources, id.source);
+            records.push_back(source ? FindOutputById(*source, id.output) : nullptr);
+        }
         return records;
     }
 
@@ -132,8 +137,8 @@ TEST_F(MergeMp3DialogTest, OpensWithEverySourceAndOnlyAddAllAvailable)
     ASSERT_EQ(sourceList().rowCount(), 2);
     EXPECT_EQ(Column(sourceList(), kMergeSourceNumber), Numbers(2));
     EXPECT_EQ(Column(sourceList(), kMergeSourcePath), (std::vector{movie.path, video.path}));
-    EXPECT_EQ(sourceList().recordAt<const SourceFile>(0), &movie);
-    EXPECT_EQ(sourceList().recordAt<const SourceFile>(1), &video);
+    EXPECT_EQ(sourceList().idAt(0), (RowId{movie.id, 0}));
+    EXPECT_EQ(sourceList().idAt(1), (RowId{video.id, 0}));
     EXPECT_EQ(sourceList().selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(mp3List().selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(mp3List().rowCount(), 0);

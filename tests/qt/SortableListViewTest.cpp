@@ -1,5 +1,7 @@
 #include "app/qt/SortableListView.h"
 
+#include "app/qt/ListAdapters.h"
+
 #include <QSignalSpy>
 #include <array>
 #include <gtest/gtest.h>
@@ -10,74 +12,162 @@ namespace {
 using qt::SortableListView;
 
 constexpr std::array<ListColumn, 3> kColumns = {{
-    {"No.", 35, ColumnAlignment::Left, SortKind::Number},
-    {"Name", 100, ColumnAlignment::Left, SortKind::Text},
-    {"Length", 50, ColumnAlignment::Right, SortKind::MinutesSeconds},
+    {"No.", 35, ColumnAlignment::Left},
+    {"Name", 100, ColumnAlignment::Left},
+    {"Length", 50, ColumnAlignment::Right},
 }};
+
+using Row = std::array<ListCell, 3>;
+
+Row Length(std::int64_t number, const char* name, const char* text, std::int64_t seconds)
+{
+    return {NumberCell(number), TextCell(name), ListCell{text, seconds}};
+}
 
 class SortableListViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < 4; ++i)
-            list.appendRow(&records[i], rows[i]);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            list.appendRow({i + 1, 0}, rows[i]);
     }
-    std::vector<int> RecordOrder() const
+    // The rows by the ids they show, counted from 0.
+    std::vector<int> IdOrder() const
     {
         std::vector<int> order;
         for (int row = 0; row < list.rowCount(); ++row)
-            order.push_back(*list.recordAt<int>(row));
+            order.push_back(static_cast<int>(list.idAt(row).source) - 1);
         return order;
     }
 
-    std::array<int, 4> records = {0, 1, 2, 3};
-    std::array<std::array<std::string, 3>, 4> rows = {{
-        {"1", "b", "10:00"},
-        {"2", "a", "9:59"},
-        {"3", "D", "00:05"},
-        {"4", "c", "100:00"},
+    // The lengths sort by their seconds, whatever their texts would say.
+    std::array<Row, 4> rows = {{
+        Length(1, "b", "10:00", 600),
+        Length(2, "a", "9:59", 599),
+        Length(3, "D", "00:05", 5),
+        Length(4, "c", "100:00", 6000),
     }};
     SortableListView list{kColumns};
 };
 
-TEST_F(SortableListViewTest, EachColumnSortsByItsKindAndAClickOnTheSameColumnFlipsIt)
+TEST_F(SortableListViewTest, EachColumnSortsByItsValuesAndAClickOnTheSameColumnFlipsIt)
 {
     QSignalSpy sorted(&list, &SortableListView::sorted);
 
     list.sortByColumn(2);
-    EXPECT_EQ(RecordOrder(), std::vector<int>({2, 1, 0, 3}));
+    EXPECT_EQ(IdOrder(), std::vector<int>({2, 1, 0, 3}));
     list.sortByColumn(2);
-    EXPECT_EQ(RecordOrder(), std::vector<int>({3, 0, 1, 2}));
-    // Text compares case-sensitively: "D" before the lower-case letters.
+    EXPECT_EQ(IdOrder(), std::vector<int>({3, 0, 1, 2}));
+    // Texts compare byte by byte: "D" before the lower-case letters.
     list.sortByColumn(1);
-    EXPECT_EQ(RecordOrder(), std::vector<int>({2, 1, 0, 3}));
+    EXPECT_EQ(IdOrder(), std::vector<int>({2, 1, 0, 3}));
     EXPECT_TRUE(list.sortAscending());
 
     ASSERT_EQ(sorted.count(), 3);
     EXPECT_EQ(sorted.at(1).at(0).toInt(), 2);
     EXPECT_FALSE(sorted.at(1).at(1).toBool());
-    // Sorting leaves "No." to the window; renumbering writes it afresh.
+    // Sorting leaves "No." to the window; renumbering writes it afresh, and
+    // it sorts by the new numbers.
     list.renumberFrom(0);
     EXPECT_EQ(list.textAt(0, 0), "1");
     EXPECT_EQ(list.textAt(3, 0), "4");
+    list.sortByColumn(1);
+    EXPECT_EQ(IdOrder(), std::vector<int>({3, 0, 1, 2}));
+    list.sortByColumn(0);
+    EXPECT_EQ(IdOrder(), std::vector<int>({2, 1, 0, 3}));
 
     // A row added after a sort goes to the end.
-    int late = 4;
-    list.appendRow(&late, std::array<std::string, 3>{"5", "0", "00:00"});
-    EXPECT_EQ(*list.recordAt<int>(4), 4);
+    list.appendRow({9, 0}, Length(5, "0", "00:00", 0));
+    EXPECT_EQ(list.idAt(4).source, 9u);
 }
 
-TEST_F(SortableListViewTest, SwappingRowsMovesTextsRecordsAndSelection)
+TEST_F(SortableListViewTest, EqualValuesKeepTheirOrderAndBlankCellsComeFirst)
+{
+    list.appendRow({5, 0}, Row{NumberCell(5), TextCell("e"), ListCell{}});
+    list.appendRow({6, 0}, Length(6, "f", "00:05", 5));
+    list.appendRow({7, 0}, Row{NumberCell(7), TextCell("g"), ListCell{}});
+
+    list.sortByColumn(2);
+    EXPECT_EQ(IdOrder(), std::vector<int>({4, 6, 2, 5, 1, 0, 3}));
+    list.sortByColumn(2);
+    EXPECT_EQ(IdOrder(), std::vector<int>({3, 0, 1, 2, 5, 4, 6}));
+}
+
+TEST_F(SortableListViewTest, CellsAreWrittenByIdWhereverTheRowIsAndKeepTheirNumbersKind)
+{
+    list.sortByColumn(2);
+    ASSERT_EQ(list.idAt(0).source, 3u);
+
+    EXPECT_TRUE(list.setCell({3, 0}, 1, TextCell("z"), QStringLiteral("why")));
+    EXPECT_FALSE(list.setCell({42, 0}, 1, TextCell("y")));
+    EXPECT_EQ(list.textAt(0, 1), "z");
+    EXPECT_EQ(list.valueAt(0, 1), SortValue("z"));
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(1), "why");
+    list.setCell({3, 0}, 1, TextCell("zz"));
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(1), "");
+
+    // A row that is gone takes its id with it; one added later is found.
+    list.removeRow(0);
+    EXPECT_FALSE(list.setCell({3, 0}, 1, TextCell("y")));
+    list.appendRow({3, 0}, Length(9, "late", "00:01", 1));
+    EXPECT_TRUE(list.setCell({3, 0}, 1, TextCell("y")));
+    EXPECT_EQ(list.textAt(3, 1), "y");
+
+    // A list that numbers its rows as texts, as the merge dialog does, keeps
+    // them texts: "10" sorts before "2".
+    SortableListView texts{kColumns};
+    for (std::uint64_t i = 1; i <= 10; ++i)
+        texts.appendRow({i, 0}, Row{TextCell("0"), TextCell(""), ListCell{}});
+    texts.renumberFrom(0);
+    EXPECT_EQ(texts.valueAt(9, 0), SortValue("10"));
+    texts.sortByColumn(0);
+    EXPECT_EQ(texts.textAt(1, 0), "10");
+}
+
+TEST_F(SortableListViewTest, SwappingRowsMovesCellsIdsAndSelection)
 {
     list.setSelectionMode(QAbstractItemView::ExtendedSelection);
     list.topLevelItem(1)->setSelected(true);
 
     list.swapRows(1, 2);
 
-    EXPECT_EQ(RecordOrder(), std::vector<int>({0, 2, 1, 3}));
+    EXPECT_EQ(IdOrder(), std::vector<int>({0, 2, 1, 3}));
     EXPECT_EQ(list.textAt(2, 1), "a");
     EXPECT_EQ(list.textAt(1, 1), "D");
+    EXPECT_EQ(list.valueAt(1, 2), SortValue(std::int64_t{5}));
     EXPECT_EQ(list.selectedRows(), std::vector<int>({2}));
+    // Writing by id follows the swap.
+    list.setCell({2, 0}, 1, TextCell("A"));
+    EXPECT_EQ(list.textAt(2, 1), "A");
+}
+
+TEST(QtSourceListTest, StatusesGoToTheirSourcesRowsWithTheirTooltips)
+{
+    SortableListView list(kSourceListColumns);
+    qt::QtSourceList sources(list);
+    SourceDetails details;
+    details.movie = {640, 480, 12, 24, 8};
+    sources.appendRow(7, MakeSourceRowTexts(1, "/m/b.swf", details));
+    sources.appendRow(8, MakeSourceRowTexts(2, "/m/a.swf", details));
+    list.sortByColumn(kSourceFile);
+    ASSERT_EQ(sources.sourceIdAt(0), 8u);
+
+    sources.setStatus(7, "Failure", "The movie ends early.");
+    sources.setStatus(8, "1 Sound(s)", "");
+    sources.setStatus(9, "Cancelled", "");
+
+    EXPECT_EQ(list.textAt(1, kSourceStatus), "Failure");
+    EXPECT_EQ(list.topLevelItem(1)->toolTip(kSourceStatus), "The movie ends early.");
+    EXPECT_EQ(list.textAt(0, kSourceStatus), "1 Sound(s)");
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(kSourceStatus), "");
+    // Statuses sort as texts.
+    list.sortByColumn(kSourceStatus);
+    EXPECT_EQ(sources.sourceIdAt(0), 8u);
+    sources.setStatus(7, "0 Sound(s)", "");
+    list.sortByColumn(kSourceFile);
+    list.sortByColumn(kSourceStatus);
+    EXPECT_EQ(sources.sourceIdAt(0), 7u);
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(kSourceStatus), "");
 }
 
 } // namespace
