@@ -167,6 +167,19 @@ TEST_F(BatchConverterTest, ReconversionKeepsTheEarlierOutputsUntilItSucceeds)
     EXPECT_EQ(ui.shown.size(), 2u) << "no file manager after a batch that converted nothing";
 }
 
+TEST_F(BatchConverterTest, AFailureSaysWhyInItsStatusTip)
+{
+    const std::string good = Add("good.swf", test::PcmSwf(1));
+    const std::string broken = Add("broken.swf", test::PcmSwf(1));
+    folder.WriteFile("broken.swf", {'F', 'W', 'S'}); // damaged after it was added
+    Converter().convertAll(OutputFormat::Wav);
+
+    EXPECT_EQ(sourceList.StatusOf(good), "1 Sound(s)");
+    EXPECT_EQ(sourceList.StatusTipOf(good), "");
+    EXPECT_EQ(sourceList.StatusOf(broken), "Failure");
+    EXPECT_EQ(sourceList.StatusTipOf(broken), "not a SWF movie");
+}
+
 TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)
 {
     std::vector<std::string> paths;

@@ -136,6 +136,7 @@ public:
     struct Row {
         std::uint64_t sourceId = 0;
         SourceRowTexts cells;
+        std::string statusTip;
     };
 
     std::size_t rowCount() const override { return rows.size(); }
@@ -146,13 +147,16 @@ public:
     int selectedRow() const override { return selected; }
     void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) override
     {
-        rows.push_back({sourceId, cells});
+        rows.push_back({sourceId, cells, {}});
     }
-    void setStatus(std::uint64_t sourceId, const std::string& status, const std::string&) override
+    void setStatus(
+        std::uint64_t sourceId, const std::string& status, const std::string& tooltip) override
     {
         for (Row& row : rows) {
-            if (row.sourceId == sourceId)
+            if (row.sourceId == sourceId) {
                 row.cells[kSourceStatus] = TextCell(status);
+                row.statusTip = tooltip;
+            }
         }
     }
     void selectRow(std::size_t row) override { selected = static_cast<int>(row); }
@@ -178,6 +182,10 @@ public:
     std::string StatusOf(const std::string& path) const
     {
         return rows.at(static_cast<std::size_t>(RowOf(path))).cells[kSourceStatus].text;
+    }
+    std::string StatusTipOf(const std::string& path) const
+    {
+        return rows.at(static_cast<std::size_t>(RowOf(path))).statusTip;
     }
 
     std::vector<Row> rows;
