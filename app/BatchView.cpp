@@ -28,12 +28,20 @@ void BatchView::finished(std::size_t job)
 
 void BatchView::showFiles()
 {
+    // A caption line holds a few names; many workers are summed up.
+    constexpr std::size_t kNamesShown = 3;
     std::string names;
+    std::size_t named = 0;
     for (const std::size_t job : inFlight_) {
+        if (named == kNamesShown)
+            break;
         if (!names.empty())
             names += ", ";
         names += fileNames_[job];
+        ++named;
     }
+    if (inFlight_.size() > named)
+        names += " and " + std::to_string(inFlight_.size() - named) + " more";
     std::string caption = texts::BatchCaption(started_, fileNames_.size(), names);
     if (caption != caption_) {
         progress_.setBatchCaption(caption);
