@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace wavelory {
 
@@ -18,6 +19,32 @@ enum FlashSoundCodec : std::uint8_t {
     kFlashCodecAac = 10, // FLV only
     kFlashCodecMp3At8k = 14, // FLV only
 };
+
+// What each codec code stands for, by number; codes 12 and 13 name nothing.
+inline constexpr std::array<std::string_view, 16> kFlashCodecNames = {
+    "uncompressed PCM",
+    "ADPCM",
+    "MP3",
+    "uncompressed PCM little-endian",
+    "Nellymoser 16 kHz",
+    "Nellymoser 8 kHz",
+    "Nellymoser",
+    "G.711 A-law",
+    "G.711 \u00B5-law",
+    "reserved",
+    "AAC",
+    "Speex",
+    "",
+    "",
+    "MP3 8 kHz",
+    "device-specific",
+};
+
+// The name of a codec code; empty for one that names nothing.
+constexpr std::string_view FlashCodecName(std::uint8_t codec)
+{
+    return codec < kFlashCodecNames.size() ? kFlashCodecNames[codec] : std::string_view();
+}
 
 inline constexpr std::array<std::uint32_t, 4> kFlashSoundRates = {5512, 11025, 22050, 44100};
 

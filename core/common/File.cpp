@@ -14,8 +14,13 @@ namespace {
 // accepts in one call.
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
-std::optional<File> OpenWith(const std::string& path, int flags)
+std::optional<File> OpenWith(const std::string& path, int flags, int* error)
 {
+    const auto refuse = [error](int code) -> std::optional<File> {
+        if (error)
+            *error = code;
+        return std::nullopt;
+    };
     int fd;
     // Non-blocking only for the open itself: a FIFO or device named like a
     // movie must fail at once rather than wait for a writer.
@@ -23,14 +28,16 @@ std::optional<File> OpenWith(const std::string& path, int flags)
         fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return std::nullopt;
+        return refuse(errno);
     File file = File::FromDescriptor(fd);
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (::fstat(fd, &info) != 0)
+        return refuse(errno);
+    if (!S_ISREG(info.st_mode))
+        return refuse(S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-        return std::nullopt;
+        return refuse(errno);
     return file;
 }
 
@@ -70,6 +77,7 @@ File::~File()
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1))
+    , error_(std::exchange(other.error_, 0))
 {
 }
 
@@ -78,23 +86,24 @@ File& File::operator=(File&& other) noexcept
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        error_ = std::exchange(other.error_, 0);
     }
     return *this;
 }
 
-std::optional<File> File::CreateOrReplace(const std::string& path)
+std::optional<File> File::CreateOrReplace(const std::string& path, int* error)
 {
-    return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC);
+    return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC, error);
 }
 
-std::optional<File> File::CreateNew(const std::string& path)
+std::optional<File> File::CreateNew(const std::string& path, int* error)
 {
-    return OpenWith(path, O_RDWR | O_CREAT | O_EXCL);
+    return OpenWith(path, O_RDWR | O_CREAT | O_EXCL, error);
 }
 
-std::optional<File> File::OpenForReading(const std::string& path)
+std::optional<File> File::OpenForReading(const std::string& path, int* error)
 {
-    return OpenWith(path, O_RDONLY);
+    return OpenWith(path, O_RDONLY, error);
 }
 
 void File::AdviseSequential()
@@ -115,16 +124,32 @@ bool File::SameFileAs(const File& other) const
 std::optional<std::size_t> File::Read(void* data, std::size_t size)
 {
     auto* out = static_cast<std::uint8_t*>(data);
-    return Transfer(fd_, size,
-        [&](std::size_t done, std::size_t chunk) { return ::read(fd_, out + done, chunk); });
+    const std::optional<std::size_t> done = Transfer(
+        fd_, size, [&](std::size_t at, std::size_t chunk) { return ::read(fd_, out + at, chunk); });
+    if (!done)
+        NoteError(fd_ < 0 ? EBADF : errno);
+    return done;
 }
 
 std::optional<std::size_t> File::ReadAt(std::uint64_t offset, void* data, std::size_t size)
 {
     auto* out = static_cast<std::uint8_t*>(data);
-    return Transfer(fd_, size, [&](std::size_t done, std::size_t chunk) {
-        return ::pread(fd_, out + done, chunk, static_cast<off_t>(offset + done));
-    });
+    const std::optional<std::size_t> done =
+        Transfer(fd_, size, [&](std::size_t at, std::size_t chunk) {
+            return ::pread(fd_, out + at, chunk, static_cast<off_t>(offset + at));
+        });
+    if (!done)
+        NoteError(fd_ < 0 ? EBADF : errno);
+    return done;
+}
+
+bool File::Written(std::optional<std::size_t> done, std::size_t size)
+{
+    if (!done)
+        NoteError(fd_ < 0 ? EBADF : errno);
+    else if (*done < size)
+        NoteError(EIO); // the system took nothing more and said nothing
+    return done == size;
 }
 
 bool File::Write(const void* data, std::size_t size)
@@ -132,7 +157,7 @@ bool File::Write(const void* data, std::size_t size)
     const auto* in = static_cast<const std::uint8_t*>(data);
     const std::optional<std::size_t> done = Transfer(
         fd_, size, [&](std::size_t at, std::size_t chunk) { return ::write(fd_, in + at, chunk); });
-    return done == size;
+    return Written(done, size);
 }
 
 bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
@@ -142,33 +167,49 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
         Transfer(fd_, size, [&](std::size_t at, std::size_t chunk) {
             return ::pwrite(fd_, in + at, chunk, static_cast<off_t>(offset + at));
         });
-    return done == size;
+    return Written(done, size);
 }
 
 bool File::Seek(std::uint64_t offset)
 {
-    if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX))
+    if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX)) {
+        NoteError(fd_ < 0 ? EBADF : EINVAL);
         return false;
-    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    }
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        NoteError(errno);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::uint64_t> File::Size() const
 {
     struct stat info { };
-    if (fd_ < 0 || ::fstat(fd_, &info) != 0)
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+        NoteError(fd_ < 0 ? EBADF : errno);
         return std::nullopt;
+    }
     return static_cast<std::uint64_t>(info.st_size);
 }
 
 bool File::Truncate(std::uint64_t size)
 {
-    if (fd_ < 0 || size > static_cast<std::uint64_t>(INT64_MAX))
+    if (fd_ < 0 || size > static_cast<std::uint64_t>(INT64_MAX)) {
+        NoteError(fd_ < 0 ? EBADF : EINVAL);
         return false;
-    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        NoteError(errno);
+        return false;
+    }
+    return true;
 }
 
 bool File::Flush()
 {
+    if (fd_ < 0)
+        NoteError(EBADF);
     return fd_ >= 0;
 }
 

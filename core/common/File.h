@@ -19,13 +19,17 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // Each of these opens regular files only. Nothing when the system refuses
+    // (`error`, when given, then holds its error number: EISDIR for a folder,
+    // ENXIO for anything else that is no regular file).
+    //
     // Creates the file, or empties an existing one, for reading and writing.
-    static std::optional<File> CreateOrReplace(const std::string& path);
+    static std::optional<File> CreateOrReplace(const std::string& path, int* error = nullptr);
     // Creates a file that does not exist yet; fails when anything, even a
     // dangling link, already has the name, so no file is ever replaced.
-    static std::optional<File> CreateNew(const std::string& path);
+    static std::optional<File> CreateNew(const std::string& path, int* error = nullptr);
     // Opens an existing file for reading only.
-    static std::optional<File> OpenForReading(const std::string& path);
+    static std::optional<File> OpenForReading(const std::string& path, int* error = nullptr);
 
     bool IsOpen() const { return fd_ >= 0; }
     // The descriptor, for the system calls this class does not wrap; -1 when
@@ -56,6 +60,12 @@ public:
     bool SameFileAs(const File& other) const;
     void Close();
 
+    // The system's error number of the first call on this file that failed
+    // (a read, write, seek, size or truncation; a call on a closed file
+    // counts as EBADF), kept so that whoever learns of a failure later, after
+    // layers of buffering, can still tell why. 0 while none has failed.
+    int Error() const { return error_; }
+
     // Takes ownership of an open descriptor.
     static File FromDescriptor(int fd);
 
@@ -65,7 +75,17 @@ private:
     {
     }
 
+    // Whether a write of `size` bytes moved them all; notes why not.
+    bool Written(std::optional<std::size_t> done, std::size_t size);
+    // Keeps `error` as the first error, if none came before.
+    void NoteError(int error) const
+    {
+        if (error_ == 0)
+            error_ = error;
+    }
+
     int fd_ = -1;
+    mutable int error_ = 0; // Size() is const
 };
 
 } // namespace wavelory

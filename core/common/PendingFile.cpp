@@ -95,6 +95,7 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
     : file_(std::move(other.file_))
     , temporaryPath_(std::move(other.temporaryPath_))
     , pending_(std::exchange(other.pending_, false))
+    , linkError_(std::exchange(other.linkError_, 0))
 {
     other.temporaryPath_.clear();
 }
@@ -107,14 +108,20 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept
         temporaryPath_ = std::move(other.temporaryPath_);
         other.temporaryPath_.clear();
         pending_ = std::exchange(other.pending_, false);
+        linkError_ = std::exchange(other.linkError_, 0);
     }
     return *this;
 }
 
-std::optional<PendingFile> PendingFile::Create(const std::string& folder, Method method)
+std::optional<PendingFile> PendingFile::Create(const std::string& folder, Method method, int* error)
 {
-    if (folder.empty())
+    const auto refuse = [error](int code) -> std::optional<PendingFile> {
+        if (error)
+            *error = code;
         return std::nullopt;
+    };
+    if (folder.empty())
+        return refuse(ENOENT);
     if (method == Method::Best && ProcFdReachable()) {
         const int fd = OpenRetrying(folder.c_str(), O_TMPFILE | O_RDWR);
         if (fd >= 0)
@@ -128,15 +135,20 @@ std::optional<PendingFile> PendingFile::Create(const std::string& folder, Method
         if (fd >= 0)
             return PendingFile(File::FromDescriptor(fd), std::move(path));
         if (errno != EEXIST)
-            return std::nullopt;
+            return refuse(errno);
     }
-    return std::nullopt;
+    return refuse(EEXIST);
 }
 
 PendingFile::LinkResult PendingFile::LinkAs(const std::string& path)
 {
+    linkError_ = 0;
     if (!pending_ || path.empty())
         return LinkResult::Failed;
+    const auto fail = [this](int error) {
+        linkError_ = error;
+        return LinkResult::Failed;
+    };
 
     if (temporaryPath_.empty()) {
         const int fd = file_.Descriptor();
@@ -151,7 +163,7 @@ PendingFile::LinkResult PendingFile::LinkAs(const std::string& path)
             pending_ = false;
             return LinkResult::Linked;
         }
-        return errno == EEXIST ? LinkResult::NameTaken : LinkResult::Failed;
+        return errno == EEXIST ? LinkResult::NameTaken : fail(errno);
     }
 
     const auto linked = [this] {
@@ -164,7 +176,7 @@ PendingFile::LinkResult PendingFile::LinkAs(const std::string& path)
     if (errno == EEXIST)
         return LinkResult::NameTaken;
     if (!Unsupported(errno))
-        return LinkResult::Failed;
+        return fail(errno);
 
     // No exclusive rename on this file system: a hard link refuses an
     // existing name just as well.
@@ -175,18 +187,19 @@ PendingFile::LinkResult PendingFile::LinkAs(const std::string& path)
     if (errno == EEXIST)
         return LinkResult::NameTaken;
     if (!Unsupported(errno))
-        return LinkResult::Failed;
+        return fail(errno);
 
     // No hard links either: claim the name with an empty file of our own,
     // then rename over that one only.
     const int claim = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL);
     if (claim < 0)
-        return errno == EEXIST ? LinkResult::NameTaken : LinkResult::Failed;
+        return errno == EEXIST ? LinkResult::NameTaken : fail(errno);
     ::close(claim);
     if (::rename(temporaryPath_.c_str(), path.c_str()) == 0)
         return linked();
+    const int error = errno;
     ::unlink(path.c_str());
-    return LinkResult::Failed;
+    return fail(error);
 }
 
 void PendingFile::Discard()

@@ -31,9 +31,10 @@ public:
     };
 
     // A pending file in `folder`, with the permissions a new file made there
-    // would get. Nothing when the folder takes no file.
+    // would get. Nothing when the folder takes no file; `error`, when given,
+    // then holds the system's error number.
     static std::optional<PendingFile> Create(
-        const std::string& folder, Method method = Method::Best);
+        const std::string& folder, Method method = Method::Best, int* error = nullptr);
 
     PendingFile() = default;
     ~PendingFile();
@@ -50,6 +51,9 @@ public:
     // Once Linked nothing is pending any more: Discard only closes the file.
     // Data is not forced to the disk first (see File::Flush).
     LinkResult LinkAs(const std::string& path);
+    // The system's error number when LinkAs last failed; 0 when it failed
+    // with nothing pending, or has not failed.
+    int LinkError() const { return linkError_; }
 
     // Closes the file; a file still pending goes with it.
     void Discard();
@@ -63,6 +67,7 @@ private:
     // Empty for an unnamed file.
     std::string temporaryPath_;
     bool pending_ = false;
+    int linkError_ = 0;
 };
 
 } // namespace wavelory

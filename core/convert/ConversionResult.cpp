@@ -1,6 +1,20 @@
 #include "core/convert/ConversionResult.h"
 
+#include "core/codecs/FlashSoundFormat.h"
+
+#include <cerrno>
+#include <system_error>
+
 namespace wavelory {
+namespace {
+
+// The system's words for an error number; thread-safe, unlike strerror.
+std::string SystemWords(int error)
+{
+    return std::generic_category().message(error);
+}
+
+} // namespace
 
 std::string_view StatusWord(ConversionStatus status)
 {
@@ -15,6 +29,40 @@ std::string_view StatusWord(ConversionStatus status)
         return "rejected";
     }
     return "failed";
+}
+
+std::string OutputFailureReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "disk full";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return std::string(kNoNewFilesReason);
+    case EMFILE:
+    case ENFILE:
+        return "too many open files";
+    case 0:
+        return "cannot write the output";
+    default:
+        return "cannot write the output: " + SystemWords(error);
+    }
+}
+
+std::string ReadFailureReason(int error)
+{
+    return error == 0 ? "cannot read the file" : "cannot read the file: " + SystemWords(error);
+}
+
+std::string UnsupportedFormatText(std::uint8_t codec)
+{
+    std::string text = "unsupported sound format " + std::to_string(codec);
+    const std::string_view name = FlashCodecName(codec);
+    if (!name.empty())
+        text += " (" + std::string(name) + ")";
+    return text;
 }
 
 } // namespace wavelory

@@ -2,6 +2,7 @@
 
 #include "core/common/SoundRecords.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +41,19 @@ struct ConversionResult {
 
 // "converted", "failed", "cancelled" or "rejected".
 std::string_view StatusWord(ConversionStatus status);
+
+// The reasons and warnings, as the conversions word them.
+//
+// An output folder that takes no file, whatever the system says why.
+inline constexpr std::string_view kNoNewFilesReason = "the output folder takes no new files";
+// Why an output could not be made, written or named, from the system's error
+// number (0 when it gave none): "disk full", "the output folder takes no new
+// files", "too many open files", else "cannot write the output: " and the
+// system's own words.
+std::string OutputFailureReason(int error);
+// "cannot read the file: " and the system's own words.
+std::string ReadFailureReason(int error);
+// "unsupported sound format 7 (G.711 A-law)": a codec code and its name.
+std::string UnsupportedFormatText(std::uint8_t codec);
 
 } // namespace wavelory

@@ -1,7 +1,7 @@
 // The conversion of one movie: every sound the walk finds goes straight into
 // its output; the names are given when all of them are complete.
 #include "core/common/BitReader.h"
-#include "core/common/MessagePump.h"
+#include "core/common/FileSystem.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
 #include "core/convert/SoundOutput.h"
@@ -18,6 +18,9 @@ constexpr std::string_view kFallbackFolder = "SWF_MP3_Files";
 constexpr std::size_t kMp3SeekField = 2;
 // Sample count and seek field of an MP3 stream block.
 constexpr std::size_t kMp3BlockFields = 4;
+// A movie of thousands of damaged sprites or odd sounds says so this often,
+// then how many more there were.
+constexpr std::size_t kMaxWarnings = 100;
 
 // Counts stop at the largest value rather than wrap around to a small one.
 void AddSamples(ExtractedSound& record, std::uint32_t samples)
@@ -48,19 +51,25 @@ public:
         bool converted = false;
     };
 
-    MovieSounds(std::string folder, OutputFormat target, bool folderTakesFiles)
+    MovieSounds(std::string folder, OutputFormat target, bool folderTakesFiles, bool compressed)
         : folder_(std::move(folder))
         , target_(target)
         , folderTakesFiles_(folderTakesFiles)
+        , compressed_(compressed)
     {
     }
 
-    void OnEventSound(std::uint16_t, FlashSoundFormat format, std::uint32_t sampleCount,
+    void OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
         std::span<const std::uint8_t> data) override
     {
         // A format that yields no file takes no name.
         const bool mp3 = format.codec == kFlashCodecMp3;
-        if (!format.IsSupported() || (mp3 && data.size() < kMp3SeekField))
+        if (!format.IsSupported()) {
+            Warn("sound " + std::to_string(id) + ": " + UnsupportedFormatText(format.codec) +
+                ", not saved");
+            return;
+        }
+        if (mp3 && data.size() < kMp3SeekField)
             return;
         const std::size_t slot = TakeSlot(format);
         std::unique_ptr<SoundOutput> output = Open(format);
@@ -89,6 +98,7 @@ public:
         stream_.record = RecordOf(format, 0);
         stream_.output = Open(format);
         stream_.headed = true;
+        stream_.inSprite = !marks_.empty();
     }
 
     void OnStreamBlock(std::span<const std::uint8_t> body) override
@@ -97,14 +107,16 @@ public:
         SoundOutput* output = stream_.output.get();
         if (!stream_.headed)
             return;
-        if (format.codec == kFlashCodecMp3) {
+        if (!format.IsSupported()) {
+            stream_.unsupportedData = true;
+        } else if (format.codec == kFlashCodecMp3) {
             if (body.size() < kMp3BlockFields)
                 return;
             BitReader fields(body.data(), body.size());
             AddSamples(stream_.record, fields.ReadU16()); // the seek samples follow
             if (output)
                 output->AppendBytes(body.subspan(kMp3BlockFields));
-        } else if (format.IsSupported()) {
+        } else {
             AddSamples(stream_.record, stream_.samplesPerBlock);
             if (!output)
                 return;
@@ -135,6 +147,8 @@ public:
             FinishStream();
         } else {
             // A sprite cut off by the end of the data holds no sounds.
+            const bool streamCounted = stream_.headed && stream_.record.sampleCount != 0;
+            droppedInCutSprites_ += sounds_.size() - mark.sounds + (streamCounted ? 1 : 0);
             stream_ = Stream();
             sounds_.resize(mark.sounds);
             slotExtensions_.resize(mark.slots);
@@ -147,14 +161,75 @@ public:
     // becomes a sound; one that counted none leaves only its used-up name.
     void FinishStream()
     {
+        if (stream_.headed && stream_.unsupportedData) {
+            Warn(std::string(
+                     stream_.inSprite ? "a sound stream" : "the stream of the main timeline") +
+                ": " + UnsupportedFormatText(stream_.format.codec) + ", not saved");
+        }
         if (stream_.headed && stream_.record.sampleCount != 0)
             Keep(stream_.record, stream_.slot, std::move(stream_.output));
         stream_ = Stream();
     }
 
+    void OnDamage(const SwfDamage& damage) override
+    {
+        // Offsets count the uncompressed movie, which for a plain one is
+        // the file itself.
+        const std::string at = "at byte " + std::to_string(damage.offset) +
+            (compressed_ ? " of the uncompressed movie" : "");
+        const std::string missing = ": the sounds after that point are missing";
+        switch (damage.kind) {
+        case SwfDamage::Kind::DataEnds:
+            Warn(damage.insideTag ? "the file ends inside a tag " + at + missing
+                                  : "the file ends " + at + ", short of the movie's end" + missing);
+            break;
+        case SwfDamage::Kind::CompressedDataDamaged:
+            Warn("the compressed data is damaged " + at + missing);
+            break;
+        case SwfDamage::Kind::TagPastEnd:
+            Warn(damage.inSprite ? "a tag " + at +
+                        " runs past the end of its sprite: the sprite's sounds after it are missing"
+                                 : "a tag " + at + " runs past the end of the movie" + missing);
+            break;
+        }
+    }
+
+    // Ends the walk's account: what cut sprites took with them.
+    void FinishWalk()
+    {
+        FinishStream();
+        if (droppedInCutSprites_ == 1) {
+            Warn("1 sound in a sprite cut off by the end of the data is not saved");
+        } else if (droppedInCutSprites_ > 1) {
+            Warn(std::to_string(droppedInCutSprites_) +
+                " sounds in a sprite cut off by the end of the data are not saved");
+        }
+    }
+
+    void Warn(std::string warning)
+    {
+        if (warnings_.size() < kMaxWarnings)
+            warnings_.push_back(std::move(warning));
+        else
+            ++warningsLeftOut_;
+    }
+
+    // The warnings, and how many more there were.
+    std::vector<std::string> TakeWarnings()
+    {
+        if (warningsLeftOut_ != 0)
+            warnings_.push_back(std::to_string(warningsLeftOut_) + " more warnings left out");
+        warningsLeftOut_ = 0;
+        return std::move(warnings_);
+    }
+
     std::vector<Sound>& sounds() { return sounds_; }
     // A write failed: the movie's outputs are incomplete.
     bool failed() const { return failed_; }
+    // The system's error number of the failure, 0 when it gave none.
+    int error() const { return error_; }
+    // Sounds were lost for want of a place that takes files.
+    bool unplaced() const { return unplaced_; }
     const std::vector<std::string>& slotExtensions() const { return slotExtensions_; }
 
 private:
@@ -162,6 +237,8 @@ private:
         FlashSoundFormat format;
         std::uint16_t samplesPerBlock = 0;
         bool headed = false;
+        bool inSprite = false;
+        bool unsupportedData = false; // blocks of a codec that yields no file
         std::size_t slot = 0;
         ExtractedSound record;
         std::unique_ptr<SoundOutput> output; // null for a codec that yields no file
@@ -180,9 +257,14 @@ private:
         if (output) {
             const std::optional<SoundOutput::Written> written = output->Finish();
             if (!written) {
-                failed_ = true;
+                Fail(output->WriteError());
                 return;
             }
+            // A tag that claims more samples than its data holds is held to
+            // what went into the file; an MP3 copied as it came was not
+            // decoded and keeps its claim.
+            if (written->sourceFrames && *written->sourceFrames < sound.record.sampleCount)
+                sound.record.sampleCount = static_cast<std::uint32_t>(*written->sourceFrames);
             sound.converted = written->converted;
             if (written->converted) {
                 sound.record.format = written->format;
@@ -201,10 +283,23 @@ private:
     // the movie fails instead.
     std::unique_ptr<SoundOutput> Open(FlashSoundFormat format)
     {
-        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format, target_, noise_);
-        if (!output && format.IsSupported() && folderTakesFiles_)
-            failed_ = true;
+        int error = 0;
+        std::unique_ptr<SoundOutput> output =
+            SoundOutput::Open(folder_, format, target_, noise_, false, &error);
+        if (!output && format.IsSupported()) {
+            if (folderTakesFiles_)
+                Fail(error);
+            else
+                unplaced_ = true;
+        }
         return output;
+    }
+
+    void Fail(int error)
+    {
+        if (!failed_)
+            error_ = error;
+        failed_ = true;
     }
 
     std::size_t TakeSlot(FlashSoundFormat format)
@@ -216,6 +311,7 @@ private:
     std::string folder_;
     OutputFormat target_;
     bool folderTakesFiles_;
+    bool compressed_;
     // The movie's own: its sounds decode alike whatever was converted before.
     NellymoserNoise noise_;
     Stream stream_; // of the timeline being walked
@@ -224,6 +320,11 @@ private:
     std::vector<Sound> sounds_;
     std::vector<std::string> slotExtensions_;
     bool failed_ = false;
+    int error_ = 0;
+    bool unplaced_ = false;
+    std::size_t droppedInCutSprites_ = 0;
+    std::vector<std::string> warnings_;
+    std::size_t warningsLeftOut_ = 0;
 };
 
 } // namespace
@@ -231,27 +332,31 @@ private:
 ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& progress)
 {
     progress.setStageCaption("Loading SWF...");
-    pumpMessages();
-    std::optional<SwfReader> reader = SwfReader::Open(request.path);
-    if (!reader)
-        return ConversionResult::Failure("not a SWF movie");
+    SourceRefusal refusal;
+    std::optional<SwfReader> reader = SwfReader::Open(request.path, &refusal);
+    if (!reader) {
+        return ConversionResult::Failure(
+            refusal.unreadable ? ReadFailureReason(refusal.error) : "not a SWF movie");
+    }
     const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
-    pumpMessages();
-    MovieSounds sounds(base.folder(), request.target, base.takesFiles());
+    MovieSounds sounds(
+        base.folder(), request.target, base.takesFiles(), reader->header().compressed);
     const SwfWalkEnd end = reader->Walk(sounds, progress);
-    sounds.FinishStream();
+    sounds.FinishWalk();
     if (end == SwfWalkEnd::Cancelled || progress.cancelRequested())
         return ConversionResult::Cancel();
-    if (end != SwfWalkEnd::Finished)
-        return ConversionResult::Failure("the file cannot be read");
+    if (end == SwfWalkEnd::Failed)
+        return ConversionResult::Failure(ReadFailureReason(reader->ReadError()));
+    if (end == SwfWalkEnd::TagTooLarge)
+        return ConversionResult::Failure("a tag is too large to hold in memory");
     // The real length shows only now; the bar ends full.
     progress.reportPosition(reader->ProgressTotal());
 
     // A write error fails the whole source and leaves nothing.
     if (sounds.failed())
-        return ConversionResult::Failure("an output could not be written");
+        return ConversionResult::Failure(OutputFailureReason(sounds.error()));
     MovieOutputs plan;
     plan.slotExtensions = sounds.slotExtensions();
     for (const MovieSounds::Sound& sound : sounds.sounds()) {
@@ -277,14 +382,22 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
             const std::string_view extension = ExtensionOf(sound.record.format);
             const std::optional<std::string> linked = LinkOutput(*sound.file, paths[i],
                 [&](std::uint64_t n) { return NumberedName(base.base(), n, extension); });
-            if (!linked)
+            if (!linked) {
                 sound.record.onDisk = false;
-            else
+                sounds.Warn(files::FileName(paths[i]) +
+                    " could not be saved: " + OutputFailureReason(sound.file->LinkError()));
+            } else {
                 sound.record.path = *linked;
+            }
         }
         result.outputs.push_back(sound.record);
     }
+    // With no place to put them, event sounds are lost and streams listed
+    // without files.
+    if (sounds.unplaced())
+        sounds.Warn(std::string(kNoNewFilesReason) + ": no sound is saved");
     result.status = ConversionStatus::Converted;
+    result.warnings = sounds.TakeWarnings();
     return result;
 }
 

@@ -49,7 +49,7 @@ private:
 
 // Links `file` at `path`, or when something took that name meanwhile at the
 // first free name `alternative` gives for 1, 2, ... The name it got, or
-// nothing when linking failed.
+// nothing when linking failed (the file's LinkError() tells why).
 std::optional<std::string> LinkOutput(PendingFile& file, const std::string& path,
     const std::function<std::string(std::uint64_t)>& alternative);
 

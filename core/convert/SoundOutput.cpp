@@ -38,7 +38,8 @@ public:
 };
 
 SoundOutput::Written Measured(OutputFormat format, bool converted, std::uint32_t sampleRate,
-    std::uint16_t bitsPerSample, std::uint64_t frames)
+    std::uint16_t bitsPerSample, unsigned channels, std::uint64_t frames,
+    std::optional<std::uint64_t> sourceFrames)
 {
     SoundOutput::Written written;
     written.format = format;
@@ -46,8 +47,10 @@ SoundOutput::Written Measured(OutputFormat format, bool converted, std::uint32_t
     if (frames != 0) {
         written.sampleRate = sampleRate;
         written.bitsPerSample = bitsPerSample;
+        written.channels = static_cast<std::uint16_t>(channels);
         written.frames = frames;
     }
+    written.sourceFrames = sourceFrames;
     return written;
 }
 
@@ -65,6 +68,8 @@ public:
     virtual void AppendAacFrame(std::span<const std::uint8_t>) { }
     virtual std::optional<Written> Finish() = 0;
     virtual PendingFile& file() = 0;
+    virtual bool NothingDecoded() const { return false; }
+    virtual int WriteError() { return file().file().Error(); }
 };
 
 // The sound in its own format: MP3 copied, PCM in a WAV file.
@@ -104,18 +109,20 @@ public:
             return std::nullopt;
         if (IsMp3(format_)) {
             if (!measure_)
-                return Measured(OutputFormat::Mp3, false, 0, 0, 0);
+                return Measured(OutputFormat::Mp3, false, 0, 0, 0, 0, std::nullopt);
             measure_->Finish();
+            const std::uint64_t frames = measure_->Decoded() ? measure_->Frames() : 0;
             return Measured(OutputFormat::Mp3, false, measure_->Format().sampleRate, 16,
-                measure_->Decoded() ? measure_->Frames() : 0);
+                measure_->Format().channels, frames, frames);
         }
         const std::optional<std::uint64_t> size = file_.file().Size();
         if (!size)
             return std::nullopt;
         const PcmFormat pcm = PcmOf(format_);
         const std::uint64_t data = *size > kWavHeaderSize ? *size - kWavHeaderSize : 0;
+        const std::uint64_t frames = data / pcm.FrameBytes();
         return Measured(OutputFormat::Wav, false, pcm.sampleRate,
-            static_cast<std::uint16_t>(pcm.bitsPerSample), data / pcm.FrameBytes());
+            static_cast<std::uint16_t>(pcm.bitsPerSample), pcm.channels, frames, frames);
     }
 
     PendingFile& file() override { return file_; }
@@ -157,8 +164,8 @@ public:
         data_.Finish();
         switch (decoder_.Finish()) {
         case StreamResult::Finished:
-            return Measured(
-                OutputFormat::Mp3, true, sink_.OutputRate(), 16, sink_.EncodedSamples());
+            return Measured(OutputFormat::Mp3, true, sink_.OutputRate(), 16, sink_.Channels(),
+                sink_.EncodedSamples(), decoder_.Frames());
         case StreamResult::Failed:
             return std::nullopt;
         case StreamResult::NoAudio:
@@ -171,7 +178,7 @@ public:
                 pcm.sampleRate) ||
             !out.Write(head_.data(), headBytes_) || !CompleteWavFile(out))
             return std::nullopt;
-        return Measured(OutputFormat::Wav, false, 0, 0, 0);
+        return Measured(OutputFormat::Wav, false, 0, 0, 0, 0, 0);
     }
 
     PendingFile& file() override { return file_; }
@@ -226,8 +233,8 @@ public:
     {
         switch (decoder_.Finish()) {
         case StreamResult::Finished:
-            return Measured(
-                OutputFormat::Wav, true, decoder_.Format().sampleRate, 16, decoder_.Frames());
+            return Measured(OutputFormat::Wav, true, decoder_.Format().sampleRate, 16,
+                sink_.Channels(), decoder_.Frames(), decoder_.Frames());
         case StreamResult::Failed:
             return std::nullopt;
         case StreamResult::NoAudio:
@@ -236,10 +243,16 @@ public:
         if (!copyWriter_ || !copyWriter_->Finish())
             return std::nullopt;
         decoded_ = false;
-        return Measured(OutputFormat::Mp3, false, 0, 0, 0);
+        // Kept as it came, as an MP3 that is not decoded is.
+        return Measured(OutputFormat::Mp3, false, 0, 0, 0, 0, std::nullopt);
     }
 
     PendingFile& file() override { return decoded_ ? file_ : copy_; }
+    int WriteError() override
+    {
+        const int error = file_.file().Error();
+        return error != 0 ? error : copy_.file().Error();
+    }
 
 private:
     PendingFile file_;
@@ -273,23 +286,31 @@ public:
 
     std::optional<Written> Finish() override
     {
-        if (decoder_->Finish() != StreamResult::Finished)
+        const StreamResult result = decoder_->Finish();
+        if (result != StreamResult::Finished) {
+            nothingDecoded_ = result == StreamResult::NoAudio;
             return std::nullopt;
+        }
+        const std::uint64_t decoded = decoder_->Frames();
         if (target_ == OutputFormat::Mp3) {
             const auto& mp3 = static_cast<const Mp3Sink&>(*sink_);
-            return Measured(OutputFormat::Mp3, true, mp3.OutputRate(), 16, mp3.EncodedSamples());
+            return Measured(OutputFormat::Mp3, true, mp3.OutputRate(), 16, mp3.Channels(),
+                mp3.EncodedSamples(), decoded);
         }
-        return Measured(
-            OutputFormat::Wav, true, decoder_->Format().sampleRate, 16, decoder_->Frames());
+        const auto& wav = static_cast<const Wav16Sink&>(*sink_);
+        return Measured(OutputFormat::Wav, true, decoder_->Format().sampleRate, 16, wav.Channels(),
+            decoded, decoded);
     }
 
     PendingFile& file() override { return file_; }
+    bool NothingDecoded() const override { return nothingDecoded_; }
 
 private:
     PendingFile file_;
     OutputFormat target_;
     std::unique_ptr<PcmSink> sink_;
     std::optional<AacStreamDecoder> decoder_;
+    bool nothingDecoded_ = false;
 };
 
 std::string_view ExtensionOf(OutputFormat format)
@@ -302,28 +323,38 @@ OutputFormat SoundOutput::OwnFormat(FlashSoundFormat format)
     return IsMp3(format) ? OutputFormat::Mp3 : OutputFormat::Wav;
 }
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashSoundFormat format,
-    OutputFormat target, NellymoserNoise& noise, bool measureCopies)
+bool SoundOutput::Converts(FlashSoundFormat format)
 {
-    const bool aac = format.codec == kFlashCodecAac;
-    if (!format.IsSupported() && !aac && !IsMp3(format))
+    return format.IsSupported() || format.codec == kFlashCodecAac || IsMp3(format);
+}
+
+std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashSoundFormat format,
+    OutputFormat target, NellymoserNoise& noise, bool measureCopies, int* error)
+{
+    int unused = 0;
+    int& why = error ? *error : unused;
+    why = 0;
+    if (!Converts(format))
         return nullptr;
-    std::optional<PendingFile> file = PendingFile::Create(folder);
+    std::optional<PendingFile> file = PendingFile::Create(folder, PendingFile::Method::Best, &why);
     if (!file)
         return nullptr;
 
     std::unique_ptr<Route> route;
-    if (aac) {
+    if (format.codec == kFlashCodecAac) {
         route = std::make_unique<DecodeAac>(std::move(*file), target);
     } else if (OwnFormat(format) == target) {
         auto store = std::make_unique<Store>(std::move(*file), format, noise, measureCopies);
-        if (!store->Ready())
+        if (!store->Ready()) {
+            why = store->WriteError();
             return nullptr;
+        }
         route = std::move(store);
     } else if (target == OutputFormat::Mp3) {
         route = std::make_unique<EncodePcm>(std::move(*file), format, noise);
     } else {
-        std::optional<PendingFile> copy = PendingFile::Create(folder);
+        std::optional<PendingFile> copy =
+            PendingFile::Create(folder, PendingFile::Method::Best, &why);
         if (!copy)
             return nullptr;
         route = std::make_unique<DecodeMp3>(std::move(*file), std::move(*copy));
@@ -371,6 +402,16 @@ void SoundOutput::AppendAacFrame(std::span<const std::uint8_t> frame)
 std::optional<SoundOutput::Written> SoundOutput::Finish()
 {
     return route_->Finish();
+}
+
+bool SoundOutput::NothingDecoded() const
+{
+    return route_->NothingDecoded();
+}
+
+int SoundOutput::WriteError() const
+{
+    return route_->WriteError();
 }
 
 PendingFile SoundOutput::TakeFile()

@@ -31,20 +31,31 @@ public:
     struct Written {
         OutputFormat format = OutputFormat::Wav;
         bool converted = false; // turned into the other format
-        // As a player reading the file back sees it: rate, bits and frames
-        // of the PCM it decodes to; all 0 when nothing decodes.
+        // As a player reading the file back sees it: rate, bits, channels
+        // and frames of the PCM it decodes to; all 0 when nothing decodes.
         std::uint32_t sampleRate = 0;
         std::uint16_t bitsPerSample = 0;
+        std::uint16_t channels = 0;
         std::uint64_t frames = 0;
+        // The frames of the sound itself that went into the file, at its own
+        // rate: copied as PCM, or decoded on the way. What a container's
+        // claimed length is held to. Nothing for MP3 copied as it came,
+        // which was not decoded.
+        std::optional<std::uint64_t> sourceFrames;
     };
 
     // The output of a sound of `format` in `folder`, for `target`. Nothing
-    // for a codec that is not converted, or when the folder takes no file.
-    // `noise` is the source's (see NellymoserNoise) and must outlive the
-    // output. `measureCopies` decodes a copied MP3 on the way to learn its
-    // length, which a movie's sounds take from their tags instead.
+    // for a codec that is not converted (see Converts), or when the folder
+    // takes no file; `error`, when given, then holds the system's error
+    // number (0 for a codec not converted). `noise` is the source's (see
+    // NellymoserNoise) and must outlive the output. `measureCopies` decodes a
+    // copied MP3 on the way to learn its length, which a movie's sounds take
+    // from their tags instead.
     static std::unique_ptr<SoundOutput> Open(const std::string& folder, FlashSoundFormat format,
-        OutputFormat target, NellymoserNoise& noise, bool measureCopies = false);
+        OutputFormat target, NellymoserNoise& noise, bool measureCopies = false,
+        int* error = nullptr);
+    // Whether sounds of `format` have outputs at all.
+    static bool Converts(FlashSoundFormat format);
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
@@ -60,6 +71,11 @@ public:
     // Completes the file. Nothing when a write failed, or an AAC sound
     // decoded to nothing: the sound is lost and nothing of it stays.
     std::optional<Written> Finish();
+    // Why Finish gave nothing: nothing decoded, else a write failed, with
+    // the system's error number (0 when it gave none: LAME refused, or the
+    // WAV size limit was reached).
+    bool NothingDecoded() const;
+    int WriteError() const;
 
     // The file, to be linked at its name once Finish has succeeded. Taking
     // it leaves the output empty: what remains can be dropped, with its

@@ -1,6 +1,5 @@
 // The conversion of one video's audio track into one output.
 #include "core/common/BitReader.h"
-#include "core/common/MessagePump.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
 #include "core/convert/SoundOutput.h"
@@ -26,17 +25,17 @@ public:
     bool OnTrack(FlashSoundFormat format) override
     {
         format_ = format;
-        output_ = SoundOutput::Open(folder_, format, target_, noise_, true);
+        output_ = SoundOutput::Open(folder_, format, target_, noise_, true, &openError_);
         return output_ != nullptr;
     }
 
     void OnAudioData(std::span<const std::uint8_t> data) override
     {
-        if (format_.codec == kFlashCodecAdpcm) {
+        if (format_->codec == kFlashCodecAdpcm) {
             // Each tag is a stream of its own: code size and packet headers anew.
             BitReader bits(data.data(), data.size());
             output_->AppendAdpcmUntilEnd(bits);
-        } else if (format_.IsNellymoser()) {
+        } else if (format_->IsNellymoser()) {
             output_->AppendNellymoser(data);
         } else {
             output_->AppendBytes(data);
@@ -53,62 +52,82 @@ public:
         output_->AppendAacFrame(frame);
     }
 
-    FlashSoundFormat format() const { return format_; }
+    // Nothing when the video has no audio tag.
+    const std::optional<FlashSoundFormat>& format() const { return format_; }
     SoundOutput* output() { return output_.get(); }
+    // Why the output could not be made (see SoundOutput::Open).
+    int openError() const { return openError_; }
 
 private:
     std::string folder_;
     OutputFormat target_;
-    FlashSoundFormat format_;
+    std::optional<FlashSoundFormat> format_;
     NellymoserNoise noise_; // the video's own
     std::unique_ptr<SoundOutput> output_;
+    int openError_ = 0;
 };
+
+std::string NotDecodedReason(FlashSoundFormat format)
+{
+    const std::string_view codec = FlashCodecName(format.codec);
+    return "the audio track does not decode: its " + std::string(codec) + " data yields no sound";
+}
 
 } // namespace
 
 ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress)
 {
     progress.setStageCaption("Loading FLV...");
-    pumpMessages();
-    std::optional<FlvReader> reader = FlvReader::Open(request.path);
-    if (!reader)
-        return ConversionResult::Failure("not an FLV video");
+    SourceRefusal refusal;
+    std::optional<FlvReader> reader = FlvReader::Open(request.path, &refusal);
+    if (!reader) {
+        return ConversionResult::Failure(
+            refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video");
+    }
     const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
 
     progress.beginStage(reader->size(), "Decoding FLV...");
-    pumpMessages();
     VideoTrack track(base.folder(), request.target);
-    reader->Walk(track, progress);
-    // No audio, or a codec that is not converted: nothing to show.
-    if (progress.cancelRequested())
+    const FlvWalkOutcome walk = reader->Walk(track, progress);
+    if (walk.cancelled || progress.cancelRequested())
         return ConversionResult::Cancel();
-    if (!track.output())
-        return ConversionResult::Failure("no audio track that converts");
-    const std::optional<SoundOutput::Written> written = track.output()->Finish();
-    if (!written)
-        return ConversionResult::Failure("the output could not be written");
+    if (!track.format())
+        return ConversionResult::Failure("no audio track");
+    const FlashSoundFormat format = *track.format();
+    if (!SoundOutput::Converts(format))
+        return ConversionResult::Failure(UnsupportedFormatText(format.codec));
+    SoundOutput* output = track.output();
+    if (!output) {
+        return ConversionResult::Failure(base.takesFiles() ? OutputFailureReason(track.openError())
+                                                           : std::string(kNoNewFilesReason));
+    }
+    const std::optional<SoundOutput::Written> written = output->Finish();
+    if (!written) {
+        return ConversionResult::Failure(output->NothingDecoded()
+                ? NotDecodedReason(format)
+                : OutputFailureReason(output->WriteError()));
+    }
     if (written->format != request.target)
-        return ConversionResult::Failure("nothing of the audio track decodes");
+        return ConversionResult::Failure(NotDecodedReason(format));
 
     const std::string_view extension = ExtensionOf(written->format);
     const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
     base.RemoveReplaced();
-    PendingFile file = track.output()->TakeFile();
+    PendingFile file = output->TakeFile();
     const std::optional<std::string> linked = LinkOutput(file, path, [&](std::uint64_t n) {
         return base.base() + "_" + std::to_string(n) + std::string(extension);
     });
     if (!linked)
-        return ConversionResult::Failure("the output could not be named");
+        return ConversionResult::Failure(OutputFailureReason(file.LinkError()));
 
+    // The facts of what was written; the flags of the track's tags only
+    // where nothing of it decodes.
     ExtractedSound sound;
-    sound.channels = track.format().OutputChannels();
+    sound.channels = written->channels != 0 ? written->channels : format.OutputChannels();
     sound.bitsPerSample = written->bitsPerSample;
     sound.sampleRate = written->sampleRate;
-    // Whole seconds times the rate, as the length is shown.
-    const std::uint64_t samples =
-        written->sampleRate == 0 ? 0 : written->frames / written->sampleRate * written->sampleRate;
     sound.sampleCount = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(samples, std::numeric_limits<std::uint32_t>::max()));
+        std::min<std::uint64_t>(written->frames, std::numeric_limits<std::uint32_t>::max()));
     sound.format = written->format;
     sound.path = *linked;
     sound.onDisk = true;
@@ -116,6 +135,10 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     ConversionResult result;
     result.status = ConversionStatus::Converted;
     result.outputs.push_back(std::move(sound));
+    if (walk.cutAt) {
+        result.warnings.push_back("the file ends inside a tag at byte " +
+            std::to_string(*walk.cutAt) + ": any sound after that point is missing");
+    }
     return result;
 }
 

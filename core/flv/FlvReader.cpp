@@ -2,7 +2,6 @@
 
 #include "core/common/BitReader.h"
 #include "core/common/File.h"
-#include "core/common/MessagePump.h"
 
 #include <algorithm>
 #include <array>
@@ -14,18 +13,26 @@ constexpr std::uint8_t kAacSequenceHeader = 0;
 
 } // namespace
 
-std::optional<FlvReader> FlvReader::Open(const std::string& path)
+std::optional<FlvReader> FlvReader::Open(const std::string& path, SourceRefusal* refusal)
 {
-    std::optional<File> file = File::OpenForReading(path);
-    if (!file)
+    const auto refuse = [refusal](SourceRefusal why) -> std::optional<FlvReader> {
+        if (refusal)
+            *refusal = why;
         return std::nullopt;
+    };
+    int openError = 0;
+    std::optional<File> file = File::OpenForReading(path, &openError);
+    if (!file)
+        return refuse(SourceRefusal::Unreadable(openError));
     std::array<std::uint8_t, kHeaderSize> header{};
     const std::optional<std::size_t> got = file->Read(header.data(), header.size());
-    if (!got || *got < header.size() || header[0] != 'F' || header[1] != 'L' || header[2] != 'V')
-        return std::nullopt;
+    if (!got)
+        return refuse(SourceRefusal::Unreadable(file->Error()));
+    if (*got < header.size() || header[0] != 'F' || header[1] != 'L' || header[2] != 'V')
+        return refuse(SourceRefusal::NotOfTheKind());
     const std::optional<std::uint64_t> size = file->Size();
     if (!size)
-        return std::nullopt;
+        return refuse(SourceRefusal::Unreadable(file->Error()));
 
     FlvReader reader;
     BitReader fields(header.data(), header.size());
@@ -38,24 +45,30 @@ std::optional<FlvReader> FlvReader::Open(const std::string& path)
     return reader;
 }
 
-void FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progress)
+FlvWalkOutcome FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progress)
 {
+    FlvWalkOutcome outcome;
     const std::uint64_t size = window_.size();
     std::uint64_t position = firstTag_;
     progress.reportPosition(std::min(position, size));
-    pumpMessages();
 
     while (position < size) {
+        if (size - position < kTagHeaderSize) {
+            outcome.cutAt = size; // a tag header cut off by the end of the file
+            break;
+        }
         const auto header = window_.Bytes(position, kTagHeaderSize);
         if (!header)
-            break; // a tag header cut off by the end of the file
+            break;
         BitReader fields(header->data(), header->size());
         const std::uint8_t type = fields.ReadU8();
         const std::uint32_t dataSize = fields.ReadU24BigEndian();
         const std::uint64_t dataStart = position + kTagHeaderSize;
         const std::uint64_t tagEnd = dataStart + dataSize;
-        if (tagEnd > size)
+        if (tagEnd > size) {
+            outcome.cutAt = size;
             break;
+        }
         // An audio tag with no data has no sound-information byte either.
         if (type == kAudioTag && dataSize != 0) {
             const auto data = window_.Bytes(dataStart, dataSize);
@@ -64,11 +77,13 @@ void FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progress)
         }
         position = tagEnd + 4; // past the previous-tag-size field
         progress.reportPosition(std::min(position, size));
-        pumpMessages();
-        if (progress.cancelRequested())
+        if (progress.cancelRequested()) {
+            outcome.cancelled = true;
             break;
+        }
     }
     window_.Release();
+    return outcome;
 }
 
 bool FlvReader::HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsumer& consumer)

@@ -3,6 +3,7 @@
 #include "core/codecs/FlashSoundFormat.h"
 #include "core/common/FileWindow.h"
 #include "core/common/ProgressSink.h"
+#include "core/common/SourceRefusal.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,14 @@ public:
     virtual void OnAacFrame(std::span<const std::uint8_t> frame) = 0;
 };
 
+// How a walk over an FLV file's tags ended.
+struct FlvWalkOutcome {
+    bool cancelled = false;
+    // The file ends inside a tag, at this offset (its size): the tag is left
+    // out, audio or not.
+    std::optional<std::uint64_t> cutAt;
+};
+
 // One FLV file read front to back through a bounded window, so a video of
 // any size costs a few megabytes; offsets are 64-bit. It reports its audio
 // and knows nothing of outputs.
@@ -39,14 +48,13 @@ public:
     static constexpr std::uint8_t kAudioTag = 8;
 
     // Reads the 9 header bytes; nothing when the file cannot be read or does
-    // not start "FLV".
-    static std::optional<FlvReader> Open(const std::string& path);
+    // not start "FLV" (`refusal`, when given, then says which).
+    static std::optional<FlvReader> Open(const std::string& path, SourceRefusal* refusal = nullptr);
 
     // Walks every tag from the first, reporting the offset of the next tag
-    // and pumping the user interface after each; stops at a tag cut off by
-    // the end of the file, when the consumer refuses the track, or on
-    // cancel.
-    void Walk(FlvAudioConsumer& consumer, ProgressSink& progress);
+    // after each; stops at a tag cut off by the end of the file, when the
+    // consumer refuses the track, or on cancel.
+    FlvWalkOutcome Walk(FlvAudioConsumer& consumer, ProgressSink& progress);
 
     std::uint8_t version() const { return version_; }
     std::uint64_t size() const { return window_.size(); }

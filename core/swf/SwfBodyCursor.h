@@ -49,7 +49,13 @@ public:
     bool DataEnded() const { return dataEnded_; }
     // The data ended early because a read of the file failed, or a tag body
     // could not be held for want of memory.
-    bool Failed() const { return memoryFailed_ || (source_ && source_->ReadFailed()); }
+    bool Failed() const { return memoryFailed_ || ReadFailed(); }
+    bool MemoryFailed() const { return memoryFailed_; }
+    bool ReadFailed() const { return source_ && source_->ReadFailed(); }
+    // The system's error number of the failed read.
+    int ReadError() const { return source_ ? source_->ReadError() : 0; }
+    // The data ended early at damage in a compressed body.
+    bool SourceDamaged() const { return source_ && source_->Damaged(); }
     // The bytes of buffer the cursor owns: the window and the held tag body.
     std::size_t HeldBytesCapacity() const;
 

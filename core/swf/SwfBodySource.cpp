@@ -21,7 +21,7 @@ std::size_t SwfPlainBody::ReadMore(std::uint8_t* out, std::size_t max)
 {
     const std::optional<std::size_t> got = file_.Read(out, max);
     if (!got) {
-        SetReadFailed();
+        SetReadFailed(file_.Error());
         return 0;
     }
     return *got;
@@ -72,7 +72,7 @@ std::size_t SwfZlibBody::ReadMore(std::uint8_t* out, std::size_t max)
             const std::optional<std::size_t> got =
                 file_.Read(inflater_->input.get(), inflater_->inputChunk);
             if (!got) {
-                SetReadFailed();
+                SetReadFailed(file_.Error());
                 ended_ = true;
                 break;
             }
@@ -89,9 +89,12 @@ std::size_t SwfZlibBody::ReadMore(std::uint8_t* out, std::size_t max)
         const int result = inflate(&zs, Z_NO_FLUSH);
         // Damage ends the body where it stands; what inflated before it,
         // in this call too, is kept.
-        if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR))
+        if (result == Z_STREAM_END) {
             ended_ = true;
-        else if (zs.avail_out == outputBefore && zs.avail_in == inputBefore && inputEnded_)
+        } else if (result != Z_OK && result != Z_BUF_ERROR) {
+            ended_ = true;
+            SetDamaged();
+        } else if (zs.avail_out == outputBefore && zs.avail_in == inputBefore && inputEnded_)
             ended_ = true; // nothing moves any more
     }
     return room - zs.avail_out;

@@ -25,6 +25,11 @@ public:
 
     // A read of the file failed: the body ended early, not at its own end.
     bool ReadFailed() const { return readFailed_; }
+    // The system's error number of that read.
+    int ReadError() const { return readError_; }
+    // The compressed stream is damaged: the body ended where zlib found the
+    // damage (a stream that is merely cut off is not damaged).
+    bool Damaged() const { return damaged_; }
 
 protected:
     explicit SwfBodySource(std::uint64_t limit)
@@ -34,11 +39,18 @@ protected:
 
     // As Read, for `max` of at least 1 and within the limit.
     virtual std::size_t ReadMore(std::uint8_t* out, std::size_t max) = 0;
-    void SetReadFailed() { readFailed_ = true; }
+    void SetReadFailed(int error)
+    {
+        readFailed_ = true;
+        readError_ = error;
+    }
+    void SetDamaged() { damaged_ = true; }
 
 private:
     std::uint64_t remaining_; // before the limit
     bool readFailed_ = false;
+    int readError_ = 0;
+    bool damaged_ = false;
 };
 
 // A body stored as it is.

@@ -1,10 +1,10 @@
 #include "core/swf/SwfReader.h"
 
 #include "core/common/BitReader.h"
-#include "core/common/MessagePump.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <vector>
 
 namespace wavelory {
@@ -39,32 +39,41 @@ constexpr std::uint64_t kSpriteFields = 4;
 
 } // namespace
 
-std::optional<SwfReader> SwfReader::Open(const std::string& path)
+std::optional<SwfReader> SwfReader::Open(const std::string& path, SourceRefusal* refusal)
 {
-    return Start(path, false);
+    return Start(path, false, refusal);
 }
 
-std::optional<SwfHeaderFields> SwfReader::Probe(const std::string& path)
+std::optional<SwfHeaderFields> SwfReader::Probe(const std::string& path, SourceRefusal* refusal)
 {
-    std::optional<SwfReader> reader = Start(path, true);
+    std::optional<SwfReader> reader = Start(path, true, refusal);
     if (!reader)
         return std::nullopt;
     return reader->header_;
 }
 
-std::optional<SwfReader> SwfReader::Start(const std::string& path, bool probe)
+std::optional<SwfReader> SwfReader::Start(
+    const std::string& path, bool probe, SourceRefusal* refusal)
 {
-    std::optional<File> file = File::OpenForReading(path);
-    if (!file)
+    const auto refuse = [refusal](SourceRefusal why) -> std::optional<SwfReader> {
+        if (refusal)
+            *refusal = why;
         return std::nullopt;
+    };
+    int openError = 0;
+    std::optional<File> file = File::OpenForReading(path, &openError);
+    if (!file)
+        return refuse(SourceRefusal::Unreadable(openError));
     const std::optional<std::uint64_t> fileSize = file->Size();
     std::array<std::uint8_t, kSwfFileHeaderSize> headerBytes{};
     const std::optional<std::size_t> got = file->Read(headerBytes.data(), headerBytes.size());
-    if (!fileSize || !got || *got < headerBytes.size())
-        return std::nullopt;
+    if (!fileSize || !got)
+        return refuse(SourceRefusal::Unreadable(file->Error()));
+    if (*got < headerBytes.size())
+        return refuse(SourceRefusal::NotOfTheKind());
     const std::optional<SwfFileHeader> header = ParseSwfFileHeader(headerBytes);
     if (!header || header->declaredLength < kMinDeclaredLength)
-        return std::nullopt;
+        return refuse(SourceRefusal::NotOfTheKind());
 
     // A probe reads the movie header even where the declared length would
     // cut it short.
@@ -75,12 +84,13 @@ std::optional<SwfReader> SwfReader::Start(const std::string& path, bool probe)
     std::optional<SwfBodyCursor> cursor =
         SwfBodyCursor::Create(OpenSwfBody(std::move(*file), *header, limit), kSwfFileHeaderSize);
     if (!cursor)
-        return std::nullopt;
+        return refuse(SourceRefusal::Unreadable(ENOMEM)); // no window, no zlib
     const std::span<const std::uint8_t> start = cursor->Peek(kSwfMovieHeaderMaxBytes);
     if (cursor->Failed())
-        return std::nullopt;
+        return refuse(
+            SourceRefusal::Unreadable(cursor->ReadFailed() ? cursor->ReadError() : ENOMEM));
     if (header->compressed ? start.empty() : probe && start.size() < kProbeRequiredBodyBytes)
-        return std::nullopt;
+        return refuse(SourceRefusal::NotOfTheKind());
 
     const SwfMovieHeaderFields fields = ParseSwfMovieHeader(start, header->version);
     SwfReader reader;
@@ -105,8 +115,10 @@ SwfReader::HeaderRead SwfReader::ReadTagHeader(std::uint64_t timelineEnd, TagHea
     // whatever it says; its bytes past the end are not read.
     const std::uint64_t position = cursor_.Position();
     const std::uint64_t room = timelineEnd > position ? timelineEnd - position : 0;
-    if (room < 2)
+    if (room == 0)
         return HeaderRead::TimelineEnds;
+    if (room < 2)
+        return HeaderRead::TagPastEnd;
     const std::uint16_t codeAndLength = cursor_.ReadU16();
     if (cursor_.DataEnded())
         return HeaderRead::DataEnded;
@@ -114,13 +126,13 @@ SwfReader::HeaderRead SwfReader::ReadTagHeader(std::uint64_t timelineEnd, TagHea
     tag.length = codeAndLength & 0x3F;
     if (tag.length == 0x3F) {
         if (room < 6)
-            return HeaderRead::TimelineEnds;
+            return HeaderRead::TagPastEnd;
         tag.length = cursor_.ReadU32();
         if (cursor_.DataEnded())
             return HeaderRead::DataEnded;
     }
     if (tag.length > timelineEnd - cursor_.Position())
-        return HeaderRead::TimelineEnds;
+        return HeaderRead::TagPastEnd;
     return HeaderRead::Tag;
 }
 
@@ -134,7 +146,6 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
 
     auto report = [&](std::uint64_t position) {
         progress.reportPosition(position);
-        pumpMessages();
     };
     // Every sprite still open is left unfinished.
     auto stop = [&](SwfWalkEnd end) {
@@ -142,17 +153,38 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
             consumer.OnSpriteEnd(false);
         return end;
     };
+    // Where the tag being read began; a sprite is a tag too.
+    std::uint64_t tagStart = 0;
     auto dataEnded = [&] {
-        return stop(cursor_.Failed() ? SwfWalkEnd::Failed : SwfWalkEnd::Finished);
+        if (cursor_.ReadFailed())
+            return stop(SwfWalkEnd::Failed);
+        if (cursor_.MemoryFailed())
+            return stop(SwfWalkEnd::TagTooLarge);
+        SwfDamage damage;
+        damage.kind = cursor_.SourceDamaged() ? SwfDamage::Kind::CompressedDataDamaged
+                                              : SwfDamage::Kind::DataEnds;
+        damage.offset = cursor_.Position();
+        damage.inSprite = ends.size() > 1;
+        damage.insideTag = damage.inSprite || damage.offset > tagStart;
+        consumer.OnDamage(damage);
+        return stop(SwfWalkEnd::Finished);
     };
 
     report(tagsStart_);
     for (;;) {
         TagHeader tag;
+        tagStart = cursor_.Position();
         const HeaderRead read = ReadTagHeader(ends.back(), tag);
         if (read == HeaderRead::DataEnded)
             return dataEnded();
-        bool timelineEnds = read == HeaderRead::TimelineEnds;
+        if (read == HeaderRead::TagPastEnd) {
+            SwfDamage damage;
+            damage.kind = SwfDamage::Kind::TagPastEnd;
+            damage.offset = tagStart;
+            damage.inSprite = ends.size() > 1;
+            consumer.OnDamage(damage);
+        }
+        bool timelineEnds = read != HeaderRead::Tag;
         if (!timelineEnds) {
             const std::uint64_t tagEnd = cursor_.Position() + tag.length;
             switch (tag.code) {
@@ -217,7 +249,9 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
         if (!timelineEnds)
             continue;
         if (ends.size() == 1)
-            return cursor_.Failed() ? SwfWalkEnd::Failed : SwfWalkEnd::Finished;
+            return cursor_.ReadFailed()  ? SwfWalkEnd::Failed
+                : cursor_.MemoryFailed() ? SwfWalkEnd::TagTooLarge
+                                         : SwfWalkEnd::Finished;
         // A sprite's timeline ends; the outer one goes on at the sprite's end.
         const std::uint64_t spriteEnd = ends.back();
         const bool whole = cursor_.Skip(spriteEnd - cursor_.Position());

@@ -2,6 +2,7 @@
 
 #include "core/codecs/FlashSoundFormat.h"
 #include "core/common/ProgressSink.h"
+#include "core/common/SourceRefusal.h"
 #include "core/swf/SwfBodyCursor.h"
 #include "core/swf/SwfHeader.h"
 
@@ -11,6 +12,33 @@
 #include <string>
 
 namespace wavelory {
+
+// Damage the walk met and went on past, or stopped at. Offsets count the
+// bytes of the movie as uncompressed, from the start of the file, as the
+// walk's positions do: for a plain movie they are the file's own.
+struct SwfDamage {
+    enum class Kind {
+        // The data ends at `offset`, short of the length the movie declares:
+        // the file is cut off, or its compressed stream is.
+        DataEnds,
+        // The same, where zlib found the compressed stream damaged.
+        CompressedDataDamaged,
+        // The tag at `offset` claims more than its timeline has left (the
+        // movie's declared length, or its sprite): that timeline stops there.
+        TagPastEnd,
+    };
+
+    Kind kind = Kind::DataEnds;
+    std::uint64_t offset = 0;
+    // DataEnds and CompressedDataDamaged: the end falls inside a tag rather
+    // than between two.
+    bool insideTag = false;
+    // In a sprite's timeline rather than the main one. Data that ends in a
+    // sprite ends the sprite unfinished (OnSpriteEnd(false)).
+    bool inSprite = false;
+
+    bool operator==(const SwfDamage&) const = default;
+};
 
 // What a walk of a movie finds, in the order it finds it. The spans are
 // valid only during the call.
@@ -36,6 +64,10 @@ public:
     // cancelled. The consumer then drops everything reported since the
     // matching OnSpriteBegin.
     virtual void OnSpriteEnd(bool whole) = 0;
+    // The movie is damaged there; sounds the damage cuts off are not
+    // reported. A timeline a tag runs past goes on no further; data that
+    // ends ends the walk.
+    virtual void OnDamage(const SwfDamage&) { }
 };
 
 // The header fields of a movie.
@@ -50,7 +82,8 @@ struct SwfHeaderFields {
 enum class SwfWalkEnd {
     Finished, // the main timeline's End, or the end of the data
     Cancelled,
-    Failed, // a read of the file failed, or a tag body did not fit in memory
+    Failed, // a read of the file failed (ReadError() tells why)
+    TagTooLarge, // a tag body did not fit in memory
 };
 
 // Reads one SWF movie as a stream: the header when opened, then one walk
@@ -64,11 +97,12 @@ public:
 
     // Nothing when the file cannot be read or is no SWF movie: a signature
     // other than "FWS" or "CWS", a declared length under 21, or a compressed
-    // body that yields no byte.
-    static std::optional<SwfReader> Open(const std::string& path);
+    // body that yields no byte. `refusal`, when given, then says which.
+    static std::optional<SwfReader> Open(const std::string& path, SourceRefusal* refusal = nullptr);
     // The header fields, read with as little of the file as possible: a
     // plain movie needs 20 body bytes, a compressed one one inflated byte.
-    static std::optional<SwfHeaderFields> Probe(const std::string& path);
+    static std::optional<SwfHeaderFields> Probe(
+        const std::string& path, SourceRefusal* refusal = nullptr);
 
     const SwfHeaderFields& header() const { return header_; }
     // What the walk's positions run up to: the declared length, clamped to
@@ -80,23 +114,30 @@ public:
     // Walks the main timeline and, inside it, every sprite down to
     // kMaxSpriteDepth, reporting the sounds to `consumer`. Reports the
     // position (counted in the file, or in the inflated movie) at the start
-    // of each timeline and after every tag, letting the window pump its
-    // messages each time; stops at a cancel. A timeline stops after its End
-    // tag or at a tag that runs past its end; the walk stops where the data
-    // ends. Call once.
+    // of each timeline and after every tag; stops at a cancel. A timeline
+    // stops after its End tag or at a tag that runs past its end; the walk
+    // stops where the data ends. Damage is reported as it is met. Call once.
     SwfWalkEnd Walk(SwfSoundConsumer& consumer, ProgressSink& progress);
+    // The system's error number of the read that failed the walk.
+    int ReadError() const { return cursor_.ReadError(); }
 
     // The bytes of buffer the reader owns.
     std::size_t HeldBytesCapacity() const { return cursor_.HeldBytesCapacity(); }
 
 private:
-    enum class HeaderRead { Tag, TimelineEnds, DataEnded };
+    enum class HeaderRead {
+        Tag,
+        TimelineEnds, // at its end
+        TagPastEnd, // at a tag header, or a tag, that runs past its end
+        DataEnded,
+    };
     struct TagHeader {
         std::uint16_t code = 0;
         std::uint32_t length = 0;
     };
 
-    static std::optional<SwfReader> Start(const std::string& path, bool probe);
+    static std::optional<SwfReader> Start(
+        const std::string& path, bool probe, SourceRefusal* refusal);
     HeaderRead ReadTagHeader(std::uint64_t timelineEnd, TagHeader& tag);
 
     SwfHeaderFields header_;

@@ -40,6 +40,9 @@ public:
     std::int32_t OutputRate() const { return outputRate_; }
     // Samples per channel of the MP3 frames written, kept after Finish.
     std::uint64_t EncodedSamples() const { return encodedSamples_; }
+    // Channels of the MP3 frames: 1, or 2 for two channels or more; 0 until
+    // Begin.
+    unsigned Channels() const { return blocks_.Channels(); }
 
 private:
     enum class State { Idle, Running, Finished, Failed };

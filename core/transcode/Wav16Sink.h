@@ -31,6 +31,8 @@ public:
 
     // Sample bytes written.
     std::uint64_t DataSize() const { return dataSize_; }
+    // Channels of the file: 1, or 2 for two channels or more; 0 until Begin.
+    unsigned Channels() const { return blocks_.Channels(); }
 
 private:
     enum class State { Idle, Running, Finished, Failed };

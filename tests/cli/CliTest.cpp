@@ -58,10 +58,8 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
     EXPECT_EQ(lines[3],
         R"j({"source":")j" + video +
             R"j(","kind":"flv","status":"1 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
-            folder / "in/sub/b.wav"
-            // A video's sample count counts whole seconds only.
-            +
-            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":0,"onDisk":true}]})j");
+            folder / "in/sub/b.wav" +
+            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}]})j");
     EXPECT_TRUE(files::Exists(folder / "in/a_002.wav"));
     EXPECT_TRUE(files::Exists(folder / "in/sub/b.wav"));
     // The window's failure message goes to standard error, with every path

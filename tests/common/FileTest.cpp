@@ -2,7 +2,11 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace wavelory {
@@ -42,29 +46,57 @@ TEST(FileTest, WriteReadSeekAndPatch)
     EXPECT_EQ(again->Size(), 10u);
 }
 
+// Every failure says why, in the system's error number: an open through its
+// out-parameter, a call on an open file through Error(), which keeps the
+// first.
 TEST(FileTest, OpenFailuresAndClosedFiles)
 {
     TempFolder folder;
-    EXPECT_FALSE(File::OpenForReading(folder / "missing.swf"));
-    EXPECT_FALSE(File::OpenForReading(folder.path())); // a folder is no file
-    EXPECT_FALSE(File::CreateOrReplace(folder / "missing/out.wav"));
+    int error = 0;
+    EXPECT_FALSE(File::OpenForReading(folder / "missing.swf", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(File::OpenForReading(folder.path(), &error)); // a folder is no file
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_FALSE(File::CreateOrReplace(folder / "missing/out.wav", &error));
+    EXPECT_EQ(error, ENOENT);
     // Only regular files: a FIFO must not block the open.
     ASSERT_EQ(mkfifo((folder / "pipe.swf").c_str(), 0600), 0);
-    EXPECT_FALSE(File::OpenForReading(folder / "pipe.swf"));
+    EXPECT_FALSE(File::OpenForReading(folder / "pipe.swf", &error));
+    EXPECT_EQ(error, ENXIO);
     EXPECT_FALSE(File::CreateOrReplace(folder / "pipe.swf"));
 
     const std::string path = folder.WriteFile("x.bin", {1, 2, 3});
     std::optional<File> input = File::OpenForReading(path);
     ASSERT_TRUE(input);
+    EXPECT_EQ(input->Error(), 0);
     EXPECT_FALSE(input->Write("x", 1)); // read only
+    EXPECT_EQ(input->Error(), EBADF);
 
     File moved = std::move(*input);
     EXPECT_FALSE(input->IsOpen());
+    EXPECT_EQ(moved.Error(), EBADF);
     moved.Close();
     char byte;
     EXPECT_FALSE(moved.Read(&byte, 1));
     EXPECT_FALSE(moved.Size());
     EXPECT_FALSE(moved.Write("x", 1));
+
+    // A write past the file size limit fails as on a full disk.
+    std::optional<File> output = File::CreateNew(folder / "big.bin");
+    ASSERT_TRUE(output);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 10;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = output->Write("0123456789abcdef", 16);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(output->Error(), EFBIG);
+    EXPECT_FALSE(output->Seek(UINT64_MAX));
+    EXPECT_EQ(output->Error(), EFBIG); // the first stays
 }
 
 } // namespace

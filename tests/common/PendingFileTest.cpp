@@ -2,6 +2,7 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -164,8 +165,29 @@ TEST(PendingFileTest, AFolderThatTakesNoFileGivesNothing)
     for (const Method method : kMethods) {
         for (const std::string& path : folders)
             EXPECT_FALSE(PendingFile::Create(path, method)) << MethodName(method) << " " << path;
+        // Why, as the system says it.
+        int error = 0;
+        EXPECT_FALSE(PendingFile::Create(folder / "missing", method, &error));
+        EXPECT_EQ(error, ENOENT) << MethodName(method);
+        EXPECT_FALSE(PendingFile::Create(notAFolder, method, &error));
+        EXPECT_EQ(error, ENOTDIR) << MethodName(method);
     }
     ::chmod(readOnly.c_str(), 0700);
+}
+
+TEST(PendingFileTest, AFailedLinkSaysWhy)
+{
+    for (const Method method : kMethods) {
+        SCOPED_TRACE(MethodName(method));
+        TempFolder folder;
+        std::optional<PendingFile> pending = PendingFile::Create(folder.path(), method);
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(pending->LinkAs(folder / "missing/out.wav"), LinkResult::Failed);
+        EXPECT_EQ(pending->LinkError(), ENOENT);
+        // Still pending: another name works.
+        EXPECT_EQ(pending->LinkAs(folder / "out.wav"), LinkResult::Linked);
+        EXPECT_EQ(pending->LinkError(), 0);
+    }
 }
 
 TEST(PendingFileTest, PermissionsAreThoseOfANewFile)

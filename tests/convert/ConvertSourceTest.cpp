@@ -144,6 +144,7 @@ TEST(ConvertSourceTest, CancelAndFailureLeaveTheFolderAsItWas)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(result.converted());
+    EXPECT_EQ(result.reason, "cannot write the output: File too large");
     EXPECT_EQ(folder.List(), std::vector<std::string>({"m.swf", "m_001.mp3"}));
     EXPECT_EQ(test::ReadWholeFile(earlier), Bytes({1, 2, 3}));
 }
@@ -176,10 +177,11 @@ TEST(ConvertSourceTest, AMovieOfThousandsOfSoundsKeepsThemAll)
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
     TempFolder other;
     const std::string copy = other.WriteFile("many.swf", test::ReadWholeFile(path));
-    const bool converted =
-        ConvertSource(Request(copy, SourceKind::Swf, OutputFormat::Wav), progress).converted();
+    const ConversionResult failed =
+        ConvertSource(Request(copy, SourceKind::Swf, OutputFormat::Wav), progress);
     setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_FALSE(converted);
+    EXPECT_FALSE(failed.converted());
+    EXPECT_EQ(failed.reason, "too many open files");
     EXPECT_EQ(other.List(), std::vector<std::string>({"many.swf"}));
 }
 
@@ -230,7 +232,8 @@ TEST(ConvertSourceTest, AacWithoutAUsableConfigurationFailsCleanly)
         const std::string path = folder.WriteFile("v.flv", c.video);
         for (const OutputFormat target : {OutputFormat::Mp3, OutputFormat::Wav}) {
             NullProgressSink progress;
-            EXPECT_FALSE(ConvertSource(Request(path, SourceKind::Flv, target), progress).converted())
+            EXPECT_FALSE(
+                ConvertSource(Request(path, SourceKind::Flv, target), progress).converted())
                 << c.name;
             EXPECT_EQ(folder.List(), std::vector<std::string>({"v.flv"})) << c.name;
         }

@@ -229,14 +229,16 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
             Record(1, 16, 11025, 1000, OutputFormat::Wav, "intro.wav"), 2000,
             Joined(
                 {DecodedAdpcm(adpcm1, false, true, 500), DecodedAdpcm(adpcm2, false, true, 500)})},
+        // The head claims 500 frames a block; each holds 250.
         {"uncompressed stream, blocks copied whole", stream({0, 3, true, true}, {pcm1, pcm2}),
-            Record(2, 16, 44100, 1000, OutputFormat::Wav, "intro.wav"), 2000, Joined({pcm1, pcm2})},
-        // Blocks split anywhere still decode as one stream.
+            Record(2, 16, 44100, 500, OutputFormat::Wav, "intro.wav"), 2000, Joined({pcm1, pcm2})},
+        // Blocks split anywhere still decode as one stream: three blocks of
+        // 256 frames, of the 1000 the head claims.
         {"Nellymoser stream, stereo 8-bit flags ignored",
             stream({6, 1, false, true},
                 {Bytes(nellyStream.begin(), nellyStream.begin() + 100),
                     Bytes(nellyStream.begin() + 100, nellyStream.end())}),
-            Record(1, 16, 11025, 1000, OutputFormat::Wav, "intro.wav"), 3 * 256 * 2, {}},
+            Record(1, 16, 11025, 768, OutputFormat::Wav, "intro.wav"), 3 * 256 * 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,20 +609,24 @@ TEST(MovieConversionTest, ASoundThatDoesNotConvertKeepsItsOwnFormat)
         std::vector<std::string> outputs;
         std::vector<OutputFormat> formats;
         std::uint16_t bits = 0; // of the sound that keeps its format
+        std::uint32_t count = 0; // of the sound that keeps its format
     };
+    // The PCM holds no frame of the 100 claimed; the MP3 that did not decode
+    // is kept as it came, claim and all.
     const std::vector<Case> cases = {
         {"to MP3", SwfTimeline(emptyPcm).DefineSound(2, kPcmMono22k, 4000, Pcm16(4000, 1, 22050)),
             OutputFormat::Mp3, {"intro_001.wav", "intro_002.mp3"},
-            {OutputFormat::Wav, OutputFormat::Mp3}, 16},
+            {OutputFormat::Wav, OutputFormat::Mp3}, 16, 0},
         {"to WAV", SwfTimeline(emptyMp3).DefineSound(2, kMp3Mono22k, 4000, WithSeekField(frames)),
             OutputFormat::Wav, {"intro_001.mp3", "intro_002.wav"},
-            {OutputFormat::Mp3, OutputFormat::Wav}, 16},
-        {"the only sound", emptyPcm, OutputFormat::Mp3, {"intro.wav"}, {OutputFormat::Wav}, 16},
+            {OutputFormat::Mp3, OutputFormat::Wav}, 16, 100},
+        {"the only sound", emptyPcm, OutputFormat::Mp3, {"intro.wav"}, {OutputFormat::Wav}, 16, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Conversion run;
-        const ConversionResult result = run.Run(test::BuildSwf(SwfTimeline(c.tags).End()), c.target);
+        const ConversionResult result =
+            run.Run(test::BuildSwf(SwfTimeline(c.tags).End()), c.target);
         ASSERT_TRUE(result.converted());
         const std::vector<ExtractedSound>& sounds = result.outputs;
         EXPECT_EQ(FileNames(sounds), c.outputs);
@@ -632,8 +638,8 @@ TEST(MovieConversionTest, ASoundThatDoesNotConvertKeepsItsOwnFormat)
             EXPECT_EQ(sounds[i].format, c.formats[i]) << sounds[i].path;
             EXPECT_TRUE(sounds[i].onDisk) << sounds[i].path;
         }
-        // The kept record is the movie's, untouched.
-        EXPECT_EQ(sounds[0].sampleCount, 100u);
+        // The kept record is the movie's, but for what the file holds.
+        EXPECT_EQ(sounds[0].sampleCount, c.count);
         EXPECT_EQ(sounds[0].sampleRate, 22050u);
         EXPECT_EQ(sounds[0].bitsPerSample, c.bits);
     }
@@ -944,9 +950,53 @@ TEST(MovieConversionTest, TagsShorterThanTheirFixedFieldsYieldNothing)
         ASSERT_TRUE(result.converted());
         ASSERT_EQ(result.outputs.size(), 1u);
         EXPECT_EQ(result.outputs[0].path, run.Path(c.next));
-        EXPECT_EQ(result.outputs[0].sampleCount, 0xFFFFu);
+        EXPECT_EQ(result.outputs[0].sampleCount, 3u); // of the 0xFFFF claimed
         EXPECT_EQ(Contents(result.outputs[0]), (Bytes{0x99, 0x98, 0x97}));
         EXPECT_EQ(run.folder.List(), Sorted({"intro.swf", c.next}));
+    }
+}
+
+// A sound that claims more samples than its data holds counts the frames
+// that went into its file, whichever way they went; one that holds as many
+// as it claims, or more, keeps its claim, and so does MP3 copied as it came,
+// which nothing decodes.
+TEST(MovieConversionTest, ClaimsBeyondTheDataCountWhatWasWritten)
+{
+    const Bytes adpcm = Pattern(10, 6);
+    const SoundFormat kAdpcm8 = {1, 0, false, false};
+    struct Case {
+        const char* name;
+        SwfTimeline tags;
+        OutputFormat target;
+        std::uint32_t count;
+        bool wav; // the count is that of the WAV file's frames
+    };
+    const Case cases[] = {
+        {"ADPCM claiming 4 billion, to WAV",
+            SwfTimeline().DefineSound(1, kAdpcm8, 4'000'000'000u, adpcm), OutputFormat::Wav, 33,
+            true},
+        {"the same, to MP3", SwfTimeline().DefineSound(1, kAdpcm8, 4'000'000'000u, adpcm),
+            OutputFormat::Mp3, 33, false},
+        {"PCM claiming 1000", SwfTimeline().DefineSound(1, kPcm8, 1000, {1, 2, 3}),
+            OutputFormat::Wav, 3, true},
+        {"PCM holding more than it claims", SwfTimeline().DefineSound(1, kPcm8, 2, Pattern(100, 1)),
+            OutputFormat::Wav, 2, false},
+        {"MP3 copied", SwfTimeline().DefineSound(1, kMp3Mono22k, 4'000'000'000u, {0, 0, 1, 2, 3}),
+            OutputFormat::Mp3, 4'000'000'000u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conversion run;
+        const ConversionResult result =
+            run.Run(test::BuildSwf(SwfTimeline(c.tags).End()), c.target);
+        ASSERT_TRUE(result.converted());
+        ASSERT_EQ(result.outputs.size(), 1u);
+        EXPECT_EQ(result.outputs[0].sampleCount, c.count);
+        if (c.wav) {
+            const std::optional<test::WavContents> wav = test::ReadWav(result.outputs[0].path);
+            ASSERT_TRUE(wav);
+            EXPECT_EQ(wav->data.size() / wav->format.blockAlign, c.count);
+        }
     }
 }
 
@@ -1042,8 +1092,10 @@ std::string DescribeOutputs(const std::vector<ExtractedSound>& outputs)
 
 // The outputs of every walk movie converted to WAV, pinned. Recorded when
 // they were, record for record and byte for byte, the files the whole-movie
-// walk that the streaming reader replaced wrote. None of their MP3 data
-// decodes, so the outputs hold only what this program itself writes.
+// walk that the streaming reader replaced wrote; since then only the sample
+// counts of sounds that claim more than their data holds have changed, to
+// what the files hold. None of their MP3 data decodes, so the outputs hold
+// only what this program itself writes.
 TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
 {
     struct Pin {
@@ -1052,9 +1104,9 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         const char* sha256; // of DescribeOutputs
     };
     const Pin pins[] = {
-        {"event sounds", 9, "670fa527be61e074584867a7efe4d184c280b9ed4766fb2b22b9ca1208a70123"},
+        {"event sounds", 9, "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
         {"event sounds, compressed", 9,
-            "670fa527be61e074584867a7efe4d184c280b9ed4766fb2b22b9ca1208a70123"},
+            "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
         {"streams", 4, "33c583bb0d4fafc2a2d0bf604afd8bdc26dde14851a5b795f1af2f0c8bd73000"},
         {"streams, compressed", 4,
             "33c583bb0d4fafc2a2d0bf604afd8bdc26dde14851a5b795f1af2f0c8bd73000"},
@@ -1069,9 +1121,9 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"tags after End", 1, "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
         {"tags after End, compressed", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
-        {"no End tag", 9, "670fa527be61e074584867a7efe4d184c280b9ed4766fb2b22b9ca1208a70123"},
+        {"no End tag", 9, "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
         {"no End tag, compressed", 9,
-            "670fa527be61e074584867a7efe4d184c280b9ed4766fb2b22b9ca1208a70123"},
+            "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
         {"a tag running past a sprite's end", 3,
             "ad3befd9bb61b1b7dfa43696cb826464b3744f0b3d1391af3faf991c59c378ff"},
         {"a tag running past a sprite's end, compressed", 3,
@@ -1085,9 +1137,9 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"a sprite shorter than its own fields, compressed", 1,
             "2970fdc47a88296e648dfddb71609442be2424d1c3753b12647a394b7a616c76"},
         {"DefineSounds shorter than their fields", 11,
-            "271f6451e574ae6be2ba4a3d6513087e607dfb47c086b5335d3da0a8c54ee5e0"},
+            "fd6e493d95d463145d610c547f5b52b3ea2a463b5fdbd75711d9f1eacb221d1a"},
         {"DefineSounds shorter than their fields, compressed", 11,
-            "271f6451e574ae6be2ba4a3d6513087e607dfb47c086b5335d3da0a8c54ee5e0"},
+            "fd6e493d95d463145d610c547f5b52b3ea2a463b5fdbd75711d9f1eacb221d1a"},
         {"stream heads with short bodies", 2,
             "0b9d31e3ac2205a3d9201bdbb98ed7760cbd48a7f54d83ffe7655c3673861147"},
         {"stream heads with short bodies, compressed", 2,
@@ -1097,17 +1149,17 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"long headers and unknown tags, compressed", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
         {"cut inside a tag's body", 20,
-            "1aeb811b714edfd9eea12bab42843957f168503d285bc639804d3e331dc21292"},
+            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
         {"cut inside a tag's header", 20,
-            "1aeb811b714edfd9eea12bab42843957f168503d285bc639804d3e331dc21292"},
+            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
         {"cut after a tag's header", 20,
-            "1aeb811b714edfd9eea12bab42843957f168503d285bc639804d3e331dc21292"},
+            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
         {"cut at a tag's end", 21,
-            "ca4c86785c5c1f4d817311cd199bd9f085d3b102fe4b1245a2d5be1886dac857"},
+            "c5f2b8695fc0eaa0bb5cfb395925320a3f5ecefbed422179a4ae7d0d401aba42"},
         {"cut one byte into a tag", 21,
-            "ca4c86785c5c1f4d817311cd199bd9f085d3b102fe4b1245a2d5be1886dac857"},
+            "c5f2b8695fc0eaa0bb5cfb395925320a3f5ecefbed422179a4ae7d0d401aba42"},
         {"declared length inside a tag", 20,
-            "1aeb811b714edfd9eea12bab42843957f168503d285bc639804d3e331dc21292"},
+            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
         {"cut inside a sprite, in a tag", 1,
             "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
         {"cut inside a sprite, at a tag's start", 1,
@@ -1141,13 +1193,13 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"compressed stream cut at 5/10", 5,
             "fc63e65fe5ff7ffb377090d9cff3fbc75224c0125999e59ca05c83647dde2a54"},
         {"compressed stream damaged at 5/10", 6,
-            "2251249b97884e2130b4811d1e9426aeb06b7c0ed1f8e6a0f16f19ee556419ac"},
+            "87f45a2d028fd880149ac901962a2f59e6242a878ac2b95e7bfadc5ad82f1379"},
         {"compressed stream cut at 9/10", 12,
-            "b0ba3f7271197aa230b12cc4c230c7f21f39f2406f7df1fca46ddddd958eafaa"},
+            "00254ed43ef73ace28ff72fb9ce68f5194095d4d14ee390696c9b75392bec3d4"},
         {"compressed stream damaged at 9/10", 12,
-            "c19a9b39860af6166a7ace8a5981a9c73e7db4060b30a9b185b261f676f53d7a"},
+            "37937d0bba50b4d1a4d949e9798f263fc0fe46865dfb2bf1852da27aad3acfe6"},
         {"compressed stream with a wrong check value", 20,
-            "1aeb811b714edfd9eea12bab42843957f168503d285bc639804d3e331dc21292"},
+            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
     };
     const std::vector<test::SwfWalkMovie> movies = test::SwfWalkMovies();
     ASSERT_EQ(movies.size(), std::size(pins));

@@ -88,8 +88,8 @@ ConversionResult Convert(const TempFolder& folder, const Bytes& video, OutputFor
 }
 
 // Every route a track takes to its output, and the records of the output
-// as a player reading it back sees it: rate and bits of what it decodes to,
-// the track's channels, and its length in whole seconds times the rate.
+// as a player reading it back sees it: rate, bits, channels and frames of
+// what it decodes to (the tags' channels where nothing decodes).
 TEST(VideoConversionTest, OutputsAndTheirRecords)
 {
     const Bytes a = Pattern(64, 1);
@@ -111,20 +111,22 @@ TEST(VideoConversionTest, OutputsAndTheirRecords)
         std::uint32_t count;
     } cases[] = {
         {"PCM 8-bit mono kept", copied({0, 1, false, false}), OutputFormat::Wav, "clip.wav", 11025,
-            8, 1, 0},
+            8, 1, 100},
         {"PCM little-endian 16-bit stereo kept", copied({3, 3, true, true}), OutputFormat::Wav,
-            "clip.wav", 44100, 16, 2, 0},
-        {"MP3 copied", Mp3Flv(mp3).bytes(), OutputFormat::Mp3, "clip.mp3", 22050, 16, 1, 2 * 22050},
+            "clip.wav", 44100, 16, 2, 25},
+        // Two seconds and the codec's delay and padding: 79 frames of 576.
+        {"MP3 copied", Mp3Flv(mp3).bytes(), OutputFormat::Mp3, "clip.mp3", 22050, 16, 1, 45504},
         // Bytes that decode to nothing: copied all the same, with no length.
         {"MP3 8 kHz copied", copied({14, 0, true, false}), OutputFormat::Mp3, "clip.mp3", 0, 0, 1,
             0},
         {"Nellymoser to WAV", FlvBuilder().Audio({4, 0, false, false}, nellymoser).bytes(),
             OutputFormat::Wav, "clip.wav", 16000, 16, 1, 4 * 16000},
-        {"AAC to WAV", AacFlv(), OutputFormat::Wav, "clip.wav", 44100, 16, 2, 0},
-        {"AAC to MP3", AacFlv(), OutputFormat::Mp3, "clip.mp3", 44100, 16, 2, 0},
-        {"MP3 to WAV", Mp3Flv(mp3).bytes(), OutputFormat::Wav, "clip.wav", 22050, 16, 1, 2 * 22050},
+        // Eleven AAC frames of 1024, or MP3 frames of 1152 made of them.
+        {"AAC to WAV", AacFlv(), OutputFormat::Wav, "clip.wav", 44100, 16, 2, 11 * 1024},
+        {"AAC to MP3", AacFlv(), OutputFormat::Mp3, "clip.mp3", 44100, 16, 2, 11 * 1152},
+        {"MP3 to WAV", Mp3Flv(mp3).bytes(), OutputFormat::Wav, "clip.wav", 22050, 16, 1, 45504},
         {"PCM to MP3", FlvBuilder().Audio({0, 2, false, false}, silence).bytes(), OutputFormat::Mp3,
-            "clip.mp3", 22050, 16, 1, 2 * 22050},
+            "clip.mp3", 22050, 16, 1, 79 * 576},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +150,58 @@ TEST(VideoConversionTest, OutputsAndTheirRecords)
         expected.path = folder / c.output;
         expected.onDisk = true;
         EXPECT_EQ(result.outputs, std::vector<ExtractedSound>{expected});
+    }
+}
+
+// The record tells what the output holds, not what the tags claim: every
+// frame of a track shorter than a second, and the channels the decoder
+// found where the tags' flags say otherwise (AAC tags always say stereo).
+TEST(VideoConversionTest, RecordsComeFromWhatWasDecoded)
+{
+    TempFolder scratch;
+    const std::string tone = scratch / "mono.mp3";
+    ASSERT_TRUE(test::WriteMp3(tone, test::Sines(11025, 1, 22050, {440}), 1, 22050, 32));
+    const Bytes monoMp3 = test::ReadWholeFile(tone);
+    test::AdtsToneOptions options;
+    options.frequencies = {440.0};
+    options.samples = 3000;
+    const test::RawAac monoAac = test::SplitAdtsStream(test::EncodeAdtsTone(options).stream);
+    FlvBuilder aac;
+    aac.AacSequenceHeader(monoAac.config);
+    for (const Bytes& frame : monoAac.frames)
+        aac.AacRaw(frame);
+    const struct {
+        const char* name;
+        Bytes video;
+        OutputFormat target;
+        std::uint16_t channels;
+        std::uint32_t frames; // checked against the WAV file's data too
+    } cases[] = {
+        // 0.42 s of 8-bit mono at 11025 Hz; the MP3 is a half second and the
+        // codec's delay and padding, 22 frames of 576.
+        {"PCM kept", FlvBuilder().Audio({0, 1, false, false}, Bytes(4630, 128)).bytes(),
+            OutputFormat::Wav, 1, 4630},
+        {"mono AAC to WAV", aac.bytes(), OutputFormat::Wav, 1, 4 * 1024},
+        {"mono MP3 flagged stereo, to WAV", FlvBuilder().Audio({2, 2, true, true}, monoMp3).bytes(),
+            OutputFormat::Wav, 1, 22 * 576},
+        {"mono MP3 flagged stereo, copied", FlvBuilder().Audio({2, 2, true, true}, monoMp3).bytes(),
+            OutputFormat::Mp3, 1, 22 * 576},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const ConversionResult result = Convert(folder, c.video, c.target);
+        ASSERT_TRUE(result.converted()) << result.reason;
+        ASSERT_EQ(result.outputs.size(), 1u);
+        const ExtractedSound& sound = result.outputs[0];
+        EXPECT_EQ(sound.channels, c.channels);
+        EXPECT_EQ(sound.sampleCount, c.frames);
+        if (c.target == OutputFormat::Wav) {
+            const std::optional<test::WavContents> wav = test::ReadWav(sound.path);
+            ASSERT_TRUE(wav);
+            EXPECT_EQ(wav->format.channels, c.channels);
+            EXPECT_EQ(wav->data.size() / wav->format.blockAlign, c.frames);
+        }
     }
 }
 

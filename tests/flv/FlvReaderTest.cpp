@@ -5,6 +5,7 @@
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/TempFolder.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -199,6 +200,72 @@ TEST(FlvReaderTest, FirstAudioTagDecidesAndACutTagIsLeftOut)
     builder.Audio(kMp3Format, a).Video(20).Audio({5, 0, false, false}, b);
     builder.Raw({8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x2F, 1, 2}); // claims 256 bytes
     EXPECT_EQ(Walk(builder.bytes()), (std::vector<Event>{Track(kMp3Format), Data(a), Data(b)}));
+}
+
+// The walk's outcome: a cancel, or the offset where the file ends inside a
+// tag, audio or not.
+TEST(FlvReaderTest, OutcomeTellsACutAndACancel)
+{
+    FlvBuilder builder;
+    builder.Audio(kMp3Format, Pattern(10, 1)).Video(30);
+    const Bytes whole = builder.bytes();
+    const Bytes longer = builder.Audio(kMp3Format, Pattern(40, 2)).bytes();
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::optional<std::uint64_t> cutAt;
+    } cases[] = {
+        {"whole", whole, std::nullopt},
+        {"its last size field cut", Bytes(whole.begin(), whole.end() - 2), std::nullopt},
+        {"cut inside a tag", Bytes(longer.begin(), longer.end() - 10), longer.size() - 10},
+        {"cut inside a tag header", Bytes(longer.begin(), longer.begin() + whole.size() + 5),
+            whole.size() + 5},
+        {"a video tag cut", FlvBuilder().Raw({9, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 1}).bytes(),
+            13 + 12},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FlvReader> reader = FlvReader::Open(folder.WriteFile("clip.flv", c.bytes));
+        ASSERT_TRUE(reader);
+        RecordingConsumer consumer;
+        RecordingProgress progress;
+        const FlvWalkOutcome outcome = reader->Walk(consumer, progress);
+        EXPECT_FALSE(outcome.cancelled);
+        EXPECT_EQ(outcome.cutAt, c.cutAt);
+    }
+
+    std::optional<FlvReader> reader = FlvReader::Open(folder.WriteFile("clip.flv", longer));
+    ASSERT_TRUE(reader);
+    RecordingConsumer consumer;
+    RecordingProgress progress;
+    progress.CancelAfter(2);
+    const FlvWalkOutcome outcome = reader->Walk(consumer, progress);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.cutAt, std::nullopt);
+}
+
+TEST(FlvReaderTest, RefusalsSayWhy)
+{
+    TempFolder folder;
+    folder.WriteFile("empty.flv", {});
+    folder.WriteFile("movie.flv", {'F', 'W', 'S', 10, 21, 0, 0, 0, 0});
+    const struct {
+        std::string path;
+        bool unreadable;
+        int error;
+    } cases[] = {
+        {folder / "missing.flv", true, ENOENT},
+        {folder.path(), true, EISDIR},
+        {folder / "empty.flv", false, 0},
+        {folder / "movie.flv", false, 0},
+    };
+    for (const auto& c : cases) {
+        SourceRefusal refusal{!c.unreadable, -1};
+        EXPECT_FALSE(FlvReader::Open(c.path, &refusal)) << c.path;
+        EXPECT_EQ(refusal.unreadable, c.unreadable) << c.path;
+        EXPECT_EQ(refusal.error, c.error) << c.path;
+    }
 }
 
 // A track the consumer refuses (a codec it does not convert) stops the walk.

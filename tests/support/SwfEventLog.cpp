@@ -36,6 +36,11 @@ void SwfEventLog::OnSpriteEnd(bool whole)
     events.push_back(event);
 }
 
+void SwfEventLog::OnDamage(const SwfDamage& damage)
+{
+    damages.push_back(damage);
+}
+
 std::vector<SwfEvent> KeptEvents(const std::vector<SwfEvent>& events)
 {
     std::vector<SwfEvent> kept;

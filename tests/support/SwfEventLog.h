@@ -29,8 +29,10 @@ public:
     void OnStreamBlock(std::span<const std::uint8_t> body) override;
     void OnSpriteBegin() override;
     void OnSpriteEnd(bool whole) override;
+    void OnDamage(const SwfDamage& damage) override;
 
     std::vector<SwfEvent> events;
+    std::vector<SwfDamage> damages; // kept apart from the events
 };
 
 // The events a consumer keeps: a sprite that did not end whole goes, with

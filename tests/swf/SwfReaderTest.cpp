@@ -1,6 +1,6 @@
 #include "core/swf/SwfReader.h"
 
-#include "core/common/MessagePump.h"
+#include "core/common/FileSystem.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/Sha256.h"
 #include "tests/support/SwfBuilder.h"
@@ -8,6 +8,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -144,6 +145,111 @@ TEST(SwfReaderTest, OpensAndProbesHeaders)
     EXPECT_FALSE(SwfReader::Open(folder / "missing.swf"));
     EXPECT_FALSE(SwfReader::Probe(folder / "missing.swf"));
     EXPECT_FALSE(SwfReader::Probe(""));
+}
+
+TEST(SwfReaderTest, RefusalsSayWhy)
+{
+    TempFolder folder;
+    ASSERT_TRUE(files::CreateFolder(folder / "folder.swf"));
+    const struct {
+        const char* name;
+        std::optional<Bytes> file; // none: no such file
+        bool unreadable;
+        int error;
+    } cases[] = {
+        {"missing.swf", std::nullopt, true, ENOENT},
+        {"folder.swf", std::nullopt, true, EISDIR},
+        {"empty.swf", Bytes{}, false, 0},
+        {"text.swf", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, false, 0},
+        {"short.swf", WithDeclaredLength(test::BuildSwf(SwfTimeline().End()), 20), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file)
+            folder.WriteFile(c.name, *c.file);
+        SourceRefusal opened{true, -1};
+        EXPECT_FALSE(SwfReader::Open(folder / c.name, &opened));
+        SourceRefusal probed{true, -1};
+        EXPECT_FALSE(SwfReader::Probe(folder / c.name, &probed));
+        for (const SourceRefusal& refusal : {opened, probed}) {
+            EXPECT_EQ(refusal.unreadable, c.unreadable);
+            EXPECT_EQ(refusal.error, c.error);
+        }
+    }
+}
+
+// Damage is reported where it is met, with the offset in the movie as
+// uncompressed; a walk of a whole movie reports none.
+TEST(SwfReaderTest, DamageIsReported)
+{
+    using Kind = SwfDamage::Kind;
+    const SwfTimeline first = SwfTimeline().DefineSound(1, kPcm, 2, {1, 2});
+    const std::size_t firstEnd = 21 + first.bytes().size(); // the first tag starts at 21
+    const SwfTimeline two = SwfTimeline(first).DefineSound(2, kPcm, 100, Bytes(100, 7));
+    const Bytes whole = test::BuildSwf(SwfTimeline(two).End());
+    const std::uint32_t length = static_cast<std::uint32_t>(whole.size());
+    const SwfTimeline inner = SwfTimeline().DefineSound(3, kPcm, 2, {3, 4});
+    // After the sprite's tag header and its id and frame count.
+    const std::size_t innerEnd = firstEnd + 2 + 4 + inner.bytes().size();
+    const Bytes sprite =
+        test::BuildSwf(SwfTimeline(first).Sprite(5, SwfTimeline(inner).End()).End());
+    SwfTimeline sounds;
+    for (std::uint8_t id = 1; id <= 20; ++id)
+        sounds.DefineSound(id, kPcm, 300, test::Pattern(300, id));
+    const Bytes plainSounds = test::BuildSwf(SwfTimeline(sounds).End());
+    Bytes damaged = test::BuildSwf(sounds.End(), {.compressed = true});
+    std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() * 7 / 10), 8, 0xFF);
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<SwfDamage> damages;
+    };
+    const Case cases[] = {
+        {"whole", whole, {}},
+        {"cut inside a tag", Bytes(whole.begin(), whole.end() - 40),
+            {{Kind::DataEnds, whole.size() - 40, true, false}}},
+        {"cut between tags", test::BuildSwf(first, {.declaredLength = length}),
+            {{Kind::DataEnds, firstEnd, false, false}}},
+        {"cut inside a tag header",
+            test::BuildSwf(SwfTimeline(first).Raw({0x3F}), {.declaredLength = length}),
+            {{Kind::DataEnds, firstEnd + 1, true, false}}},
+        {"declared length inside a tag", WithDeclaredLength(whole, length - 40),
+            {{Kind::TagPastEnd, firstEnd, false, false}}},
+        {"one byte of a tag header before the declared end",
+            WithDeclaredLength(test::BuildSwf(SwfTimeline(first).Raw({0})),
+                static_cast<std::uint32_t>(firstEnd + 1)),
+            {{Kind::TagPastEnd, firstEnd, false, false}}},
+        {"a long header past the declared end",
+            WithDeclaredLength(test::BuildSwf(SwfTimeline(first).Raw({0x3F, 0x03, 1, 0})),
+                static_cast<std::uint32_t>(firstEnd + 4)),
+            {{Kind::TagPastEnd, firstEnd, false, false}}},
+        {"a tag past its sprite's end",
+            test::BuildSwf(
+                SwfTimeline(first).Sprite(5, SwfTimeline(inner).Raw({0x8F, 0x03, 9, 9})).End()),
+            {{Kind::TagPastEnd, innerEnd, false, true}}},
+        {"cut inside a sprite", Bytes(sprite.begin(), sprite.end() - 3),
+            {{Kind::DataEnds, sprite.size() - 3, true, true}}},
+        {"compressed, cut", test::BuildSwf(first, {.compressed = true, .declaredLength = length}),
+            {{Kind::DataEnds, firstEnd, false, false}}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SwfEventLog log;
+        NullProgressSink progress;
+        ASSERT_EQ(test::WalkSwf(folder.WriteFile("movie.swf", c.file), log, progress),
+            SwfWalkEnd::Finished);
+        EXPECT_EQ(log.damages, c.damages);
+    }
+
+    // zlib stops where it finds the damage, wherever that is.
+    test::SwfEventLog log;
+    NullProgressSink progress;
+    ASSERT_EQ(
+        test::WalkSwf(folder.WriteFile("movie.swf", damaged), log, progress), SwfWalkEnd::Finished);
+    ASSERT_EQ(log.damages.size(), 1u);
+    EXPECT_EQ(log.damages[0].kind, Kind::CompressedDataDamaged);
+    EXPECT_LT(log.damages[0].offset, plainSounds.size());
 }
 
 TEST(SwfReaderTest, TagHeadersShortAndLong)
@@ -486,16 +592,12 @@ TEST(SwfReaderTest, ProgressAfterEveryTagAndCancelInsideASprite)
     {
         test::SwfEventLog log;
         test::RecordingProgress progress;
-        static int pumps = 0;
-        installMessagePump([] { ++pumps; });
         const std::optional<SwfWalkEnd> end = test::WalkSwf(path, log, progress);
-        installMessagePump(nullptr);
         EXPECT_EQ(end, SwfWalkEnd::Finished);
         // The start and five tags of the main timeline, the start and three
-        // tags of the sprite; the window gets its events at each.
+        // tags of the sprite.
         const std::vector<std::uint64_t>& positions = progress.stages.at(0).positions;
         ASSERT_EQ(positions.size(), 10u);
-        EXPECT_EQ(pumps, 10);
         EXPECT_EQ(positions.front(), 21u);
         EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
         EXPECT_EQ(positions.back(), file.size());

@@ -1,0 +1,346 @@
+// What a conversion says besides its outputs: the reason it failed, and the
+// warnings of a source that converted all the same.
+#include "core/common/File.h"
+#include "core/common/FileSystem.h"
+#include "core/convert/ConvertSource.h"
+#include "tests/support/FlvBuilder.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/SwfBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace wavelory {
+namespace {
+
+using test::Bytes;
+using test::FlvBuilder;
+using test::Pattern;
+using test::SoundFormat;
+using test::SwfTimeline;
+using test::TempFolder;
+
+constexpr SoundFormat kPcm8 = {0, 0, false, false};
+constexpr SoundFormat kMp3 = {2, 2, true, false};
+// The length of the file header and of the builder's movie header: where a
+// movie's first tag starts.
+constexpr std::size_t kFirstTag = 21;
+
+// Places that take no file: the outputs go next to the source or nowhere.
+OutputPlaces Nowhere()
+{
+    return {[] { return std::string(); },
+        [] {
+            return std::string();
+        }};
+}
+
+ConversionResult Convert(const std::string& path, OutputFormat target = OutputFormat::Wav,
+    OutputPlaces places = Nowhere())
+{
+    ConversionRequest request;
+    request.path = path;
+    request.kind = files::HasExtension(path, ".flv") ? SourceKind::Flv : SourceKind::Swf;
+    request.target = target;
+    request.places = std::move(places);
+    NullProgressSink progress;
+    return ConvertSource(request, progress);
+}
+
+TEST(ConversionResultTest, EveryFailureSaysWhy)
+{
+    const auto video = [](std::uint8_t codec) {
+        return FlvBuilder().Audio({codec, 1, true, false}, Pattern(10, 1)).Video(10).bytes();
+    };
+    struct Case {
+        std::string name;
+        const char* file; // written in a fresh folder, unless `bytes` is empty
+        std::optional<Bytes> bytes;
+        OutputFormat target;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"video only", "clip.flv", FlvBuilder().Video(100).Video(30).bytes(), OutputFormat::Mp3,
+            "no audio track"},
+        {"A-law", "clip.flv", video(7), OutputFormat::Wav,
+            "unsupported sound format 7 (G.711 A-law)"},
+        {"mu-law", "clip.flv", video(8), OutputFormat::Mp3,
+            "unsupported sound format 8 (G.711 \u00B5-law)"},
+        {"reserved", "clip.flv", video(9), OutputFormat::Wav,
+            "unsupported sound format 9 (reserved)"},
+        {"Speex", "clip.flv", video(11), OutputFormat::Wav, "unsupported sound format 11 (Speex)"},
+        {"a code that names nothing", "clip.flv", video(13), OutputFormat::Wav,
+            "unsupported sound format 13"},
+        {"device-specific", "clip.flv", video(15), OutputFormat::Wav,
+            "unsupported sound format 15 (device-specific)"},
+        {"MP3 that does not decode", "clip.flv",
+            FlvBuilder().Audio(kMp3, Bytes(3000, 0x55)).bytes(), OutputFormat::Wav,
+            "the audio track does not decode: its MP3 data yields no sound"},
+        {"AAC that does not decode", "clip.flv",
+            FlvBuilder().AacSequenceHeader({0x12, 0x10}).AacRaw(Bytes(200, 0x21)).bytes(),
+            OutputFormat::Mp3, "the audio track does not decode: its AAC data yields no sound"},
+        {"not a movie", "intro.swf", Bytes{'h', 'e', 'l', 'l', 'o'}, OutputFormat::Mp3,
+            "not a SWF movie"},
+        {"not a video", "clip.flv", Bytes{'F', 'W', 'S', 10, 21, 0, 0, 0, 0}, OutputFormat::Mp3,
+            "not an FLV video"},
+        {"a missing movie", "intro.swf", std::nullopt, OutputFormat::Mp3,
+            "cannot read the file: No such file or directory"},
+        {"a missing video", "clip.flv", std::nullopt, OutputFormat::Mp3,
+            "cannot read the file: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.bytes)
+            folder.WriteFile(c.file, *c.bytes);
+        const ConversionResult result = Convert(folder / c.file, c.target);
+        EXPECT_EQ(result.status, ConversionStatus::Failed);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_TRUE(result.warnings.empty());
+        EXPECT_TRUE(result.outputs.empty());
+    }
+
+    // A folder where a source should be cannot be read as one.
+    TempFolder folder;
+    for (const char* name : {"intro.swf", "clip.flv"}) {
+        ASSERT_TRUE(files::CreateFolder(folder / name));
+        EXPECT_EQ(Convert(folder / name).reason, "cannot read the file: Is a directory") << name;
+    }
+}
+
+// Where no place takes a file (a folder below a regular file refuses even
+// root), a video fails; a movie lists its sounds without files and says so.
+TEST(ConversionResultTest, NoPlaceForTheOutputs)
+{
+    if (::access("/proc/self/fd", R_OK) != 0)
+        GTEST_SKIP() << "no /proc/self/fd";
+    TempFolder folder;
+    const std::string blocker = folder.WriteFile("blocker", {0});
+    const OutputPlaces refusing = {[&] { return blocker + "/documents"; },
+        [&] {
+            return blocker + "/program";
+        }};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        ConversionStatus status;
+        std::string reason;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"clip.flv", FlvBuilder().Audio(kPcm8, Pattern(100, 1)).bytes(), ConversionStatus::Failed,
+            "the output folder takes no new files", {}},
+        {"intro.swf",
+            test::BuildSwf(SwfTimeline()
+                               .DefineSound(1, kPcm8, 2, {1, 2})
+                               .SoundStreamHead(kPcm8, 2)
+                               .SoundStreamBlock({1, 2})
+                               .End()),
+            ConversionStatus::Converted, "",
+            {"the output folder takes no new files: no sound is saved"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read through its descriptor, so that its own folder is /proc/self/fd.
+        std::optional<File> source = File::OpenForReading(folder.WriteFile(c.name, c.bytes));
+        ASSERT_TRUE(source);
+        const std::string path = "/proc/self/fd/" + std::to_string(source->Descriptor());
+        ConversionRequest request;
+        request.path = path;
+        request.kind = files::HasExtension(c.name, ".flv") ? SourceKind::Flv : SourceKind::Swf;
+        request.places = refusing;
+        NullProgressSink progress;
+        const ConversionResult result = ConvertSource(request, progress);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.warnings, c.warnings);
+    }
+}
+
+TEST(ConversionResultTest, SystemErrorsBecomeReasons)
+{
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {
+        {ENOSPC, "disk full"},
+        {EDQUOT, "disk full"},
+        {EROFS, "the output folder takes no new files"},
+        {EACCES, "the output folder takes no new files"},
+        {EPERM, "the output folder takes no new files"},
+        {EMFILE, "too many open files"},
+        {ENFILE, "too many open files"},
+        {EIO, "cannot write the output: Input/output error"},
+        {EFBIG, "cannot write the output: File too large"},
+        {0, "cannot write the output"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputFailureReason(c.error), c.reason) << c.error;
+    EXPECT_EQ(ReadFailureReason(EISDIR), "cannot read the file: Is a directory");
+    EXPECT_EQ(ReadFailureReason(0), "cannot read the file");
+}
+
+TEST(ConversionResultTest, ACancelSaysNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.WriteFile("intro.swf",
+        test::BuildSwf(SwfTimeline().DefineSound(1, {11, 1, true, false}, 2, {1, 2}).End()));
+    ConversionRequest request;
+    request.path = path;
+    request.places = Nowhere();
+    test::RecordingProgress progress;
+    progress.CancelAfter(0);
+    const ConversionResult result = ConvertSource(request, progress);
+    EXPECT_EQ(result.status, ConversionStatus::Cancelled);
+    EXPECT_EQ(result.reason, "");
+    EXPECT_TRUE(result.warnings.empty());
+}
+
+Bytes Cut(const Bytes& bytes, std::size_t size)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+std::string At(std::size_t offset)
+{
+    return "at byte " + std::to_string(offset);
+}
+
+// Damage, and sounds of codecs that yield no file: the source converts all
+// the same, saving every sound it could read, and says what is missing.
+TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
+{
+    const std::string missing = ": the sounds after that point are missing";
+    const SwfTimeline first = SwfTimeline().DefineSound(1, kPcm8, 2, {1, 2});
+    const std::size_t firstEnd = kFirstTag + first.bytes().size();
+    const SwfTimeline two = SwfTimeline(first).DefineSound(2, kPcm8, 100, Pattern(100, 1));
+    const Bytes whole = test::BuildSwf(SwfTimeline(two).End());
+    // The tags of `two` cut inside the second sound, deflated as a whole
+    // stream that ends there, under the whole movie's declared length.
+    const Bytes cutTags = Cut(two.bytes(), two.bytes().size() - 50);
+    const Bytes cutCompressed = test::BuildSwf(SwfTimeline().Raw(cutTags),
+        {.compressed = true, .declaredLength = static_cast<std::uint32_t>(whole.size())});
+
+    // A sprite holding two sounds, cut inside its End tag.
+    const Bytes withSprite = test::BuildSwf(SwfTimeline(first)
+                                                .Sprite(5,
+                                                    SwfTimeline()
+                                                        .DefineSound(2, kPcm8, 2, {3, 4})
+                                                        .DefineSound(3, kPcm8, 2, {5, 6})
+                                                        .End())
+                                                .End());
+    // A tag in a sprite that claims 15 bytes, past the sprite's end.
+    const SwfTimeline inner = SwfTimeline().DefineSound(2, kPcm8, 2, {3, 4});
+    const Bytes pastSprite = test::BuildSwf(
+        SwfTimeline(first).Sprite(5, SwfTimeline(inner).Raw({0x8F, 0x03, 9, 9})).End());
+    const std::size_t innerTag = firstEnd + 2 + 4 + inner.bytes().size();
+
+    const SoundFormat aLaw = {7, 1, true, false};
+    const SoundFormat muLaw = {8, 1, true, false};
+    const Bytes formats = test::BuildSwf(SwfTimeline(first)
+                                             .DefineSound(12, aLaw, 100, Pattern(200, 1))
+                                             .SoundStreamHead({11, 1, true, false}, 100)
+                                             .SoundStreamBlock(Pattern(20, 2))
+                                             .DefineSound(13, muLaw, 100, Pattern(200, 1))
+                                             .Sprite(6,
+                                                 SwfTimeline()
+                                                     .SoundStreamHead({15, 1, true, false}, 100)
+                                                     .SoundStreamBlock(Pattern(20, 3))
+                                                     .End())
+                                             .SoundStreamHead(aLaw, 100) // no block: no sound
+                                             .End());
+
+    FlvBuilder video;
+    video.Audio(kPcm8, Pattern(100, 1)).Video(30);
+    const Bytes flv = video.bytes();
+    const Bytes cutFlv = Cut(video.Audio(kPcm8, Pattern(100, 2)).bytes(), flv.size() + 50);
+    const std::string flvMissing = ": any sound after that point is missing";
+
+    struct Case {
+        std::string name;
+        const char* file;
+        Bytes bytes;
+        std::size_t outputs;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"whole", "intro.swf", whole, 2, {}},
+        {"cut inside a tag", "intro.swf", Cut(whole, whole.size() - 40), 1,
+            {"the file ends inside a tag " + At(whole.size() - 40) + missing}},
+        {"cut between tags", "intro.swf",
+            test::BuildSwf(first, {.declaredLength = static_cast<std::uint32_t>(whole.size())}), 1,
+            {"the file ends " + At(firstEnd) + ", short of the movie's end" + missing}},
+        {"compressed, cut inside a tag", "intro.swf", cutCompressed, 1,
+            {"the file ends inside a tag " + At(kFirstTag + cutTags.size()) +
+                " of the uncompressed movie" + missing}},
+        {"declared length inside a tag", "intro.swf",
+            test::BuildSwf(SwfTimeline(two).End(),
+                {.declaredLength = static_cast<std::uint32_t>(whole.size() - 40)}),
+            1, {"a tag " + At(firstEnd) + " runs past the end of the movie" + missing}},
+        {"cut inside a sprite", "intro.swf", Cut(withSprite, withSprite.size() - 3), 1,
+            {"the file ends inside a tag " + At(withSprite.size() - 3) + missing,
+                "2 sounds in a sprite cut off by the end of the data are not saved"}},
+        {"a tag past its sprite's end", "intro.swf", pastSprite, 2,
+            {"a tag " + At(innerTag) +
+                " runs past the end of its sprite: the sprite's sounds after it are missing"}},
+        {"sounds of codecs that yield no file", "intro.swf", formats, 1,
+            // A stream ends at its timeline's next head, or at its end.
+            {"sound 12: unsupported sound format 7 (G.711 A-law), not saved",
+                "sound 13: unsupported sound format 8 (G.711 \u00B5-law), not saved",
+                "a sound stream: unsupported sound format 15 (device-specific), not saved",
+                "the stream of the main timeline: unsupported sound format 11 (Speex), not "
+                "saved"}},
+        {"whole video", "clip.flv", flv, 1, {}},
+        {"a video cut inside a tag", "clip.flv", cutFlv, 1,
+            {"the file ends inside a tag " + At(cutFlv.size()) + flvMissing}},
+        {"a video cut inside a tag header", "clip.flv", Cut(cutFlv, flv.size() + 5), 1,
+            {"the file ends inside a tag " + At(flv.size() + 5) + flvMissing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const ConversionResult result = Convert(folder.WriteFile(c.file, c.bytes));
+        ASSERT_EQ(result.status, ConversionStatus::Converted) << result.reason;
+        EXPECT_EQ(result.reason, "");
+        EXPECT_EQ(result.outputs.size(), c.outputs);
+        EXPECT_EQ(result.warnings, c.warnings);
+    }
+
+    // Damage at 7/10 of a compressed movie of twenty sounds: zlib stops where
+    // it finds it, wherever that is.
+    SwfTimeline many;
+    for (std::uint8_t id = 1; id <= 20; ++id)
+        many.DefineSound(id, kPcm8, 300, Pattern(300, id));
+    Bytes damaged = test::BuildSwf(many.End(), {.compressed = true});
+    std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() * 7 / 10), 8, 0xFF);
+    TempFolder folder;
+    const ConversionResult result = Convert(folder.WriteFile("intro.swf", damaged));
+    ASSERT_EQ(result.status, ConversionStatus::Converted);
+    EXPECT_GE(result.outputs.size(), 1u);
+    EXPECT_LT(result.outputs.size(), 20u);
+    ASSERT_EQ(result.warnings.size(), 1u);
+    const std::string& warning = result.warnings[0];
+    EXPECT_EQ(warning.rfind("the compressed data is damaged at byte ", 0), 0u) << warning;
+    EXPECT_NE(warning.find(" of the uncompressed movie" + missing), std::string::npos) << warning;
+}
+
+// A movie of thousands of sounds of a codec that yields no file says so a
+// hundred times, then how many more there were.
+TEST(ConversionResultTest, WarningsAreBounded)
+{
+    SwfTimeline tags;
+    for (std::uint16_t id = 1; id <= 1000; ++id)
+        tags.DefineSound(id, {11, 1, true, false}, 10, {1, 2});
+    TempFolder folder;
+    const ConversionResult result =
+        Convert(folder.WriteFile("intro.swf", test::BuildSwf(tags.End())));
+    ASSERT_TRUE(result.converted());
+    ASSERT_EQ(result.warnings.size(), 101u);
+    EXPECT_EQ(result.warnings[99], "sound 100: unsupported sound format 11 (Speex), not saved");
+    EXPECT_EQ(result.warnings[100], "900 more warnings left out");
+}
+
+} // namespace
+} // namespace wavelory
