@@ -13,7 +13,6 @@
 namespace wavelory {
 namespace {
 
-constexpr std::string_view kFallbackFolder = "SWF_MP3_Files";
 // The seek field in front of an event sound's MP3 frames.
 constexpr std::size_t kMp3SeekField = 2;
 // Sample count and seek field of an MP3 stream block.
@@ -338,7 +337,8 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         return ConversionResult::Failure(
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not a SWF movie");
     }
-    const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
+    const OutputBase base(
+        request.path, request.places, FallbackFolderOf(SourceKind::Swf), request.replacing);
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
     MovieSounds sounds(

@@ -11,8 +11,6 @@
 namespace wavelory {
 namespace {
 
-constexpr std::string_view kFallbackFolder = "FLV_MP3_Files";
-
 // The audio track of one video as the walk reports it.
 class VideoTrack final : public FlvAudioConsumer {
 public:
@@ -84,7 +82,8 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
         return ConversionResult::Failure(
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video");
     }
-    const OutputBase base(request.path, request.places, kFallbackFolder, request.replacing);
+    const OutputBase base(
+        request.path, request.places, FallbackFolderOf(SourceKind::Flv), request.replacing);
 
     progress.beginStage(reader->size(), "Decoding FLV...");
     VideoTrack track(base.folder(), request.target);
@@ -140,12 +139,6 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
             std::to_string(*walk.cutAt) + ": any sound after that point is missing");
     }
     return result;
-}
-
-ConversionResult ConvertSource(const ConversionRequest& request, ProgressSink& progress)
-{
-    return request.kind == SourceKind::Swf ? ConvertMovie(request, progress)
-                                           : ConvertVideo(request, progress);
 }
 
 } // namespace wavelory
