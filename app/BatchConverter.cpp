@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace wavelory {
 namespace {
@@ -27,6 +28,17 @@ std::vector<std::string> OutputsOnDisk(const SourceFile& source)
             paths.push_back(sound.path);
     }
     return paths;
+}
+
+// The jobs that `events` see end.
+std::unordered_set<std::size_t> EndedAmong(const std::vector<ConversionPool::Event>& events)
+{
+    std::unordered_set<std::size_t> ended;
+    for (const ConversionPool::Event& event : events) {
+        if (event.kind == ConversionPool::Event::Kind::Finished)
+            ended.insert(event.job);
+    }
+    return ended;
 }
 
 // The file the file manager opens on after a batch: the first output on
@@ -131,11 +143,15 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
             }
             // Events posted before the pool went idle are all taken below.
             const bool over = pool.idle();
-            for (const ConversionPool::Event& event : pool.takeEvents()) {
+            const std::vector<ConversionPool::Event> events = pool.takeEvents();
+            const std::unordered_set<std::size_t> ended = EndedAmong(events);
+            for (const ConversionPool::Event& event : events) {
                 SourceFile& source = *sources[event.job];
                 if (event.kind == ConversionPool::Event::Kind::Started) {
                     view.started(event.job);
-                    setStatus(source, std::string(texts::kStatusConverting));
+                    // A source that ended meanwhile goes straight to its status.
+                    if (!ended.contains(event.job))
+                        setStatus(source, std::string(texts::kStatusConverting));
                     continue;
                 }
                 view.finished(event.job);

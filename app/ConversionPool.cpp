@@ -35,8 +35,33 @@ ConversionPool::~ConversionPool()
         thread.join();
 }
 
+namespace {
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperVectorHalves()
+{
+    __builtin_ia32_vzeroupper();
+}
+#endif
+
+// A new thread inherits its creator's vector registers. Some library in
+// the window's process leaves the upper halves of the AVX registers in use,
+// and while they are, every SSE instruction pays for it: LAME's start-up,
+// which is mostly pow(), ran six times slower in the window's workers than
+// on the command line. Each worker starts clean.
+void StartWorkerClean()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx"))
+        ZeroUpperVectorHalves();
+#endif
+}
+
+} // namespace
+
 void ConversionPool::work()
 {
+    StartWorkerClean();
     for (;;) {
         std::size_t group = 0;
         {
@@ -54,19 +79,16 @@ void ConversionPool::work()
         }
     }
     --running_;
-    // The controller may be waiting to learn that the batch is over.
+    // The controller, which looks at the events every few hundredths of a
+    // second, would otherwise learn that the batch is over only then.
     if (wake_)
         wake_();
 }
 
 void ConversionPool::post(Event event)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        events_.push_back(event);
-    }
-    if (wake_)
-        wake_();
+    const std::lock_guard lock(mutex_);
+    events_.push_back(event);
 }
 
 std::vector<ConversionPool::Event> ConversionPool::takeEvents()

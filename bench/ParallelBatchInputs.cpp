@@ -1,6 +1,8 @@
-// Writes the two batches bench/parallel-batch.sh converts: "small", 200
-// movies of one short PCM sound each, and "adpcm", 20 movies of one minute
-// of 22 kHz stereo ADPCM (4-bit codes) each, as one event sound.
+// Writes the three batches bench/parallel-batch.sh converts: "tiny", 200
+// movies of one PCM sound of 45 ms each; "small", 200 movies of one PCM
+// sound of 4 s each (22 kHz mono, as the example lesson holds); and
+// "adpcm", 20 movies of one minute of 22 kHz stereo ADPCM (4-bit codes)
+// each, as one event sound.
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AudioFixtures.h"
@@ -21,6 +23,22 @@ void Write(const std::string& path, const Bytes& bytes)
     const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (!file || std::fclose(file) != 0 || !written)
         throw std::runtime_error("cannot write " + path);
+}
+
+Bytes PcmSeconds(int seconds)
+{
+    constexpr int kRate = 22050;
+    const std::uint32_t frames = kRate * static_cast<std::uint32_t>(seconds);
+    const std::vector<std::int16_t> samples = wavelory::test::Sines(frames, 1, kRate, {440});
+    Bytes sound;
+    for (const std::int16_t sample : samples) {
+        sound.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+        sound.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xFF));
+    }
+    wavelory::test::SwfTimeline tags;
+    tags.Tag(9, {0xFF, 0xFF, 0xFF}).DefineSound(1, {3, 2, true, false}, frames, sound);
+    tags.ShowFrame().End();
+    return wavelory::test::BuildSwf(tags);
 }
 
 Bytes AdpcmMinute()
@@ -45,11 +63,14 @@ int main(int argc, char** argv)
     }
     try {
         const std::filesystem::path folder = argv[1];
-        std::filesystem::create_directories(folder / "small");
-        std::filesystem::create_directories(folder / "adpcm");
-        const Bytes small = wavelory::test::PcmSwf(1);
-        for (int i = 0; i < 200; ++i)
+        for (const char* batch : {"tiny", "small", "adpcm"})
+            std::filesystem::create_directories(folder / batch);
+        const Bytes tiny = wavelory::test::PcmSwf(1);
+        const Bytes small = PcmSeconds(4);
+        for (int i = 0; i < 200; ++i) {
+            Write(folder / "tiny" / ("t" + std::to_string(i) + ".swf"), tiny);
             Write(folder / "small" / ("m" + std::to_string(i) + ".swf"), small);
+        }
         const Bytes minute = AdpcmMinute();
         for (int i = 0; i < 20; ++i)
             Write(folder / "adpcm" / ("a" + std::to_string(i) + ".swf"), minute);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Whole-program time and peak memory of a batch on one worker against two,
-# in the same session: 200 small movies and 20 one-minute ADPCM movies, each
-# to MP3. Runs alternate (1, 2, 1, 2, ...) and the fastest of each is kept;
+# in the same session: 200 tiny movies, 200 small ones and 20 one-minute
+# ADPCM movies, each to MP3 (see ParallelBatchInputs.cpp). Runs alternate (1, 2, 1, 2, ...) and the fastest of each is kept;
 # the outputs of the two must be the same files with the same bytes. Usage:
 #   bench/parallel-batch.sh [BUILD_DIR] [RUNS]      (defaults: build, 3)
 # Needs the targets wavelory-cli and parallel_batch_inputs, and GNU time.
@@ -40,7 +40,7 @@ fastest()
     printf '%s\n' "$@" | sort -g | head -n 1
 }
 
-for batch in small adpcm; do
+for batch in tiny small adpcm; do
     one=
     two=
     i=0
