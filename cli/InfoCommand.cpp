@@ -5,7 +5,11 @@
 #include "cli/Json.h"
 #include "cli/SourceArguments.h"
 #include "core/common/FileSystem.h"
+#include "core/convert/ConversionResult.h"
+#include "core/flv/FlvReader.h"
+#include "core/swf/SwfSoundList.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -23,19 +27,263 @@ void PrintRefusal(bool json, const std::string& path, const std::string& reason)
     }
 }
 
-void PrintDetails(
-    bool json, std::size_t number, const std::string& path, const SourceDetails& details)
+// Stops a walk when the user interrupts.
+class InterruptProgress final : public ProgressSink {
+public:
+    void setStageCaption(const std::string&) override { }
+    void beginStage(std::uint64_t, const std::string&) override { }
+    void reportPosition(std::uint64_t) override { }
+    bool cancelRequested() const override { return InterruptRequested(); }
+};
+
+// Seconds to the millisecond.
+double Milliseconds(double seconds)
+{
+    return std::round(seconds * 1000) / 1000;
+}
+
+std::string Seconds(double seconds)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return text;
+}
+
+std::string CodecName(std::uint8_t codec)
+{
+    const std::string_view name = FlashCodecName(codec);
+    return name.empty() ? "codec " + std::to_string(codec) : std::string(name);
+}
+
+const char* ChannelsWord(const FlashSoundFormat& format)
+{
+    return format.stereo ? "stereo" : "mono";
+}
+
+// "sound 3 \"intro\": MP3, 44100 Hz, stereo, 16 bits, 52992 samples, 1.202 s, sprite 7"
+std::string SoundLine(const SwfSoundEntry& sound)
+{
+    const bool event = sound.kind == SwfSoundEntry::Kind::Event;
+    std::string line = event ? "sound " + std::to_string(sound.id) : "stream";
+    if (!sound.linkName.empty())
+        line += " \"" + sound.linkName + "\"";
+    line += ": " + CodecName(sound.format.codec) + ", " +
+        std::to_string(sound.format.SampleRate()) + " Hz, " + ChannelsWord(sound.format) + ", " +
+        std::to_string(sound.format.BitsPerSample()) + " bits, " +
+        std::to_string(sound.sampleCount) + " samples, " + Seconds(sound.Seconds()) + ", ";
+    if (!sound.inSprite)
+        line += "main timeline";
+    else if (sound.spriteId)
+        line += "sprite " + std::to_string(*sound.spriteId);
+    else
+        line += "sprite";
+    return line;
+}
+
+std::string SoundJson(const SwfSoundEntry& sound)
+{
+    const bool event = sound.kind == SwfSoundEntry::Kind::Event;
+    JsonObject object;
+    object.Add("type", event ? "event" : "stream");
+    if (event)
+        object.Add("id", std::int64_t{sound.id}).Add("linkName", sound.linkName);
+    else
+        object.AddNull("id").AddNull("linkName");
+    object.Add("format", CodecName(sound.format.codec))
+        .Add("codec", std::int64_t{sound.format.codec})
+        .Add("sampleRate", std::int64_t{sound.format.SampleRate()})
+        .Add("channels", std::int64_t{sound.format.Channels()})
+        .Add("bitsPerSample", std::int64_t{sound.format.BitsPerSample()})
+        .Add("sampleCount", static_cast<std::int64_t>(sound.sampleCount))
+        .AddNumber("seconds", Milliseconds(sound.Seconds()))
+        .Add("timeline", sound.inSprite ? "sprite" : "main");
+    if (sound.spriteId)
+        object.Add("spriteId", std::int64_t{*sound.spriteId});
+    else
+        object.AddNull("spriteId");
+    return object.Text();
+}
+
+// What a listing could not show.
+std::vector<std::string> ListingWarnings(const SwfSoundListing& listing)
+{
+    std::vector<std::string> warnings;
+    if (listing.list.leftOut() != 0)
+        warnings.push_back(std::to_string(listing.list.leftOut()) + " more sounds left out");
+    if (listing.list.lostInCutSprites() != 0) {
+        warnings.push_back(std::to_string(listing.list.lostInCutSprites()) +
+            " sounds in a sprite cut off by the end of the data are not listed");
+    }
+    if (listing.end == SwfWalkEnd::Failed)
+        warnings.push_back(ReadFailureReason(listing.readError));
+    else if (listing.end == SwfWalkEnd::TagTooLarge)
+        warnings.push_back("a tag is too large to hold in memory");
+    return warnings;
+}
+
+std::string StringsJson(const std::vector<std::string>& texts)
+{
+    std::string list = "[";
+    for (const std::string& text : texts)
+        list += (list.size() > 1 ? "," : "") + JsonString(text);
+    return list + "]";
+}
+
+std::string AudioText(const FlvDescription& video)
+{
+    if (!video.audio)
+        return "none";
+    const FlashSoundFormat& audio = *video.audio;
+    return CodecName(audio.codec) + ", " + std::to_string(FlvAudioRate(audio)) + " Hz, " +
+        ChannelsWord(audio) + ", " + std::to_string(audio.BitsPerSample()) + " bits";
+}
+
+std::string VideoText(const FlvDescription& video)
+{
+    if (!video.video)
+        return "none";
+    std::string text = FlvVideoCodecName(*video.video);
+    const std::optional<FlvMetadata>& metadata = video.metadata;
+    if (metadata && metadata->width && metadata->height) {
+        char size[64];
+        std::snprintf(size, sizeof size, ", %gx%g pixels", *metadata->width, *metadata->height);
+        text += size;
+    }
+    if (metadata && metadata->frameRate) {
+        char rate[48];
+        std::snprintf(rate, sizeof rate, ", %g fps", *metadata->frameRate);
+        text += rate;
+    }
+    return text;
+}
+
+std::string DurationText(const FlvDescription& video)
+{
+    switch (video.durationSource) {
+    case FlvDescription::DurationSource::Metadata:
+        return Seconds(*video.duration) + " (from the metadata)";
+    case FlvDescription::DurationSource::LastAudioTag:
+        return Seconds(*video.duration) + " (from the last audio tag)";
+    case FlvDescription::DurationSource::None:
+        break;
+    }
+    return "unknown";
+}
+
+void AddVideoJson(JsonObject& object, const FlvDescription& video)
+{
+    if (video.audio) {
+        const FlashSoundFormat& audio = *video.audio;
+        JsonObject track;
+        track.Add("format", CodecName(audio.codec))
+            .Add("codec", std::int64_t{audio.codec})
+            .Add("sampleRate", std::int64_t{FlvAudioRate(audio)})
+            .Add("channels", std::int64_t{audio.Channels()})
+            .Add("bitsPerSample", std::int64_t{audio.BitsPerSample()});
+        object.AddRaw("audio", track.Text());
+    } else {
+        object.AddNull("audio");
+    }
+    if (video.video) {
+        const FlvMetadata metadata = video.metadata.value_or(FlvMetadata());
+        const auto addOptional = [](JsonObject& to, const char* key, std::optional<double> value) {
+            if (value)
+                to.AddNumber(key, *value);
+            else
+                to.AddNull(key);
+        };
+        JsonObject track;
+        track.Add("format", FlvVideoCodecName(*video.video));
+        if (video.video->fourCc == 0)
+            track.Add("codec", std::int64_t{video.video->id});
+        else
+            track.AddNull("codec");
+        addOptional(track, "width", metadata.width);
+        addOptional(track, "height", metadata.height);
+        addOptional(track, "frameRate", metadata.frameRate);
+        object.AddRaw("video", track.Text());
+    } else {
+        object.AddNull("video");
+    }
+    switch (video.durationSource) {
+    case FlvDescription::DurationSource::Metadata:
+        object.AddNumber("duration", Milliseconds(*video.duration)).Add("durationFrom", "metadata");
+        break;
+    case FlvDescription::DurationSource::LastAudioTag:
+        object.AddNumber("duration", Milliseconds(*video.duration))
+            .Add("durationFrom", "last audio tag");
+        break;
+    case FlvDescription::DurationSource::None:
+        object.AddNull("duration").AddNull("durationFrom");
+        break;
+    }
+}
+
+// What the walk of a source found; false when the user interrupted it.
+struct Contents {
+    std::optional<SwfSoundListing> movie;
+    std::optional<FlvDescription> video;
+    std::string reason; // why neither could be read
+    // A read of the file failed: the source counts as failed.
+    bool failed = false;
+};
+
+bool ReadContents(const std::string& path, SourceKind kind, Contents& contents)
+{
+    InterruptProgress progress;
+    SourceRefusal refusal;
+    if (kind == SourceKind::Swf) {
+        contents.movie = ListSwfSounds(path, progress, &refusal);
+        if (contents.movie && contents.movie->end == SwfWalkEnd::Cancelled)
+            return false;
+        if (!contents.movie)
+            contents.reason =
+                refusal.unreadable ? ReadFailureReason(refusal.error) : "not a SWF movie";
+        contents.failed = !contents.movie || contents.movie->end == SwfWalkEnd::Failed;
+        return true;
+    }
+    std::optional<FlvReader> reader = FlvReader::Open(path, &refusal);
+    if (!reader) {
+        contents.reason =
+            refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video";
+        contents.failed = true;
+        return true;
+    }
+    contents.video = reader->Describe(progress);
+    return contents.video.has_value();
+}
+
+void PrintDetails(bool json, std::size_t number, const std::string& path,
+    const SourceDetails& details, const Contents& contents)
 {
     const SourceRowTexts row = MakeSourceRowTexts(number, path, details);
+    std::vector<std::string> warnings;
+    if (contents.movie)
+        warnings = ListingWarnings(*contents.movie);
+    else if (!contents.video)
+        warnings.push_back(contents.reason);
     if (!json) {
         if (details.kind == SourceKind::Swf) {
             std::printf("%s: SWF version %s, %s pixels, %s, %s frames, length %s\n", path.c_str(),
                 row[kSourceVersion].text.c_str(), row[kSourceDimension].text.c_str(),
                 row[kSourceRate].text.c_str(), row[kSourceFrames].text.c_str(),
                 row[kSourceLength].text.c_str());
+            if (contents.movie) {
+                for (const SwfSoundEntry& sound : contents.movie->list.entries())
+                    std::printf("    %s\n", SoundLine(sound).c_str());
+                if (contents.movie->list.entries().empty())
+                    std::printf("    no sound\n");
+            }
         } else {
             std::printf("%s: FLV version %s\n", path.c_str(), row[kSourceVersion].text.c_str());
+            if (contents.video) {
+                std::printf("    audio: %s\n    video: %s\n    duration: %s\n",
+                    AudioText(*contents.video).c_str(), VideoText(*contents.video).c_str(),
+                    DurationText(*contents.video).c_str());
+            }
         }
+        for (const std::string& warning : warnings)
+            std::printf("    warning: %s\n", warning.c_str());
         return;
     }
     JsonObject object;
@@ -48,7 +296,16 @@ void PrintDetails(
             .Add("frameRate", std::int64_t{details.movie.frameRate})
             .Add("frameCount", std::int64_t{details.movie.frameCount})
             .Add("length", row[kSourceLength].text);
+        std::string sounds = "[";
+        if (contents.movie) {
+            for (const SwfSoundEntry& sound : contents.movie->list.entries())
+                sounds += (sounds.size() > 1 ? "," : "") + SoundJson(sound);
+        }
+        object.AddRaw("sounds", sounds + "]");
+    } else if (contents.video) {
+        AddVideoJson(object, *contents.video);
     }
+    object.AddRaw("warnings", StringsJson(warnings));
     std::printf("%s\n", object.Text().c_str());
 }
 
@@ -70,10 +327,16 @@ int RunInfo(const Options& options)
         if (!seen.insert(path).second)
             continue;
         const ProbeOutcome outcome = ProbeSource(path);
-        if (outcome.details)
-            PrintDetails(options.json, ++number, path, *outcome.details);
-        else
+        if (!outcome.details) {
             refuse(path, outcome.reason);
+            continue;
+        }
+        Contents contents;
+        if (!ReadContents(path, outcome.details->kind, contents))
+            return kExitFailure;
+        PrintDetails(options.json, ++number, path, *outcome.details, contents);
+        if (contents.failed)
+            allAccepted = false;
     }
     return allAccepted ? kExitSuccess : kExitFailure;
 }

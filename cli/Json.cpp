@@ -1,5 +1,7 @@
 #include "cli/Json.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace wavelory::cli {
@@ -113,6 +115,16 @@ JsonObject& JsonObject::Add(std::string_view key, std::int64_t number)
 JsonObject& JsonObject::Add(std::string_view key, bool value)
 {
     Key(key).text_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::AddNumber(std::string_view key, double number)
+{
+    if (!std::isfinite(number))
+        return AddNull(key);
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
+    Key(key).text_.append(text, end.ptr);
     return *this;
 }
 

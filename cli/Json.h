@@ -20,6 +20,9 @@ public:
     }
     JsonObject& Add(std::string_view key, std::int64_t number);
     JsonObject& Add(std::string_view key, bool value);
+    // The shortest text that reads back as `number`; null when it is not
+    // finite, which JSON cannot hold.
+    JsonObject& AddNumber(std::string_view key, double number);
     JsonObject& AddNull(std::string_view key);
     // `json` is already a JSON value (an object or an array).
     JsonObject& AddRaw(std::string_view key, std::string_view json);

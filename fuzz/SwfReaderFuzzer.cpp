@@ -1,8 +1,10 @@
-// The streaming movie reader: probe, open and a whole walk. The consumer
+// The streaming movie reader: probe, open and a whole walk, and the walk
+// that lists the sounds. The consumer
 // checks what every consumer relies on: sprites open and close in pairs,
 // never deeper than the limit, and every span it is given can be read.
 #include "core/common/ProgressSink.h"
 #include "core/swf/SwfReader.h"
+#include "core/swf/SwfSoundList.h"
 #include "fuzz/FuzzFiles.h"
 
 #include <cstdlib>
@@ -61,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Beyond the window only a held tag body, which the file must hold.
         if (reader->HeldBytesCapacity() > SwfBodyCursor::kWindowSize + 2 * (size + 1032 * size))
             std::abort();
+        NullProgressSink listProgress;
+        (void)ListSwfSounds(path, listProgress);
     }
     fuzz::ClearWorkFolder();
     return 0;

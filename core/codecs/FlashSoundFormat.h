@@ -92,6 +92,8 @@ struct FlashSoundFormat {
             return 8000;
         return TableRate();
     }
+
+    bool operator==(const FlashSoundFormat&) const = default;
 };
 
 } // namespace wavelory

@@ -91,7 +91,8 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     if (walk.cancelled || progress.cancelRequested())
         return ConversionResult::Cancel();
     if (!track.format())
-        return ConversionResult::Failure("no audio track");
+        return ConversionResult::Failure(
+            walk.video ? "video only: no audio track" : "no audio track");
     const FlashSoundFormat format = *track.format();
     if (!SoundOutput::Converts(format))
         return ConversionResult::Failure(UnsupportedFormatText(format.codec));
@@ -134,6 +135,13 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     ConversionResult result;
     result.status = ConversionStatus::Converted;
     result.outputs.push_back(std::move(sound));
+    if (walk.sizeMismatchAt) {
+        std::string warning = "the tag at byte " + std::to_string(*walk.sizeMismatchAt) +
+            " follows a size field that disagrees with the tag before it";
+        if (walk.sizeMismatches > 1)
+            warning += ", and " + std::to_string(walk.sizeMismatches - 1) + " more";
+        result.warnings.push_back(std::move(warning));
+    }
     if (walk.cutAt) {
         result.warnings.push_back("the file ends inside a tag at byte " +
             std::to_string(*walk.cutAt) + ": any sound after that point is missing");

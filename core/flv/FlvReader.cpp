@@ -45,6 +45,40 @@ std::optional<FlvReader> FlvReader::Open(const std::string& path, SourceRefusal*
     return reader;
 }
 
+std::optional<FlvReader::Tag> FlvReader::ReadTag(
+    std::uint64_t position, const std::optional<Tag>& previous, FlvWalkOutcome& outcome)
+{
+    const std::uint64_t size = window_.size();
+    if (position >= size)
+        return std::nullopt;
+    if (size - position < kTagHeaderSize) {
+        outcome.cutAt = size; // a tag header cut off by the end of the file
+        return std::nullopt;
+    }
+    // The size field in front of the tag comes in the same read.
+    const std::uint64_t fieldSize = previous ? 4 : 0;
+    const auto header = window_.Bytes(position - fieldSize, fieldSize + kTagHeaderSize);
+    if (!header)
+        return std::nullopt;
+    BitReader fields(header->data(), header->size());
+    if (previous && fields.ReadU32BigEndian() != previous->End() - previous->offset) {
+        if (!outcome.sizeMismatchAt)
+            outcome.sizeMismatchAt = position;
+        ++outcome.sizeMismatches;
+    }
+    Tag tag;
+    tag.offset = position;
+    tag.type = fields.ReadU8();
+    tag.dataSize = fields.ReadU24BigEndian();
+    tag.timestamp = fields.ReadU24BigEndian();
+    tag.timestamp |= std::uint32_t{fields.ReadU8()} << 24; // the extended high byte
+    if (tag.End() > size) {
+        outcome.cutAt = size;
+        return std::nullopt;
+    }
+    return tag;
+}
+
 FlvWalkOutcome FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progress)
 {
     FlvWalkOutcome outcome;
@@ -52,30 +86,18 @@ FlvWalkOutcome FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progres
     std::uint64_t position = firstTag_;
     progress.reportPosition(std::min(position, size));
 
-    while (position < size) {
-        if (size - position < kTagHeaderSize) {
-            outcome.cutAt = size; // a tag header cut off by the end of the file
-            break;
-        }
-        const auto header = window_.Bytes(position, kTagHeaderSize);
-        if (!header)
-            break;
-        BitReader fields(header->data(), header->size());
-        const std::uint8_t type = fields.ReadU8();
-        const std::uint32_t dataSize = fields.ReadU24BigEndian();
-        const std::uint64_t dataStart = position + kTagHeaderSize;
-        const std::uint64_t tagEnd = dataStart + dataSize;
-        if (tagEnd > size) {
-            outcome.cutAt = size;
-            break;
-        }
+    std::optional<Tag> previous;
+    while (const std::optional<Tag> tag = ReadTag(position, previous, outcome)) {
         // An audio tag with no data has no sound-information byte either.
-        if (type == kAudioTag && dataSize != 0) {
-            const auto data = window_.Bytes(dataStart, dataSize);
+        if (tag->type == kAudioTag && tag->dataSize != 0) {
+            const auto data = window_.Bytes(tag->DataStart(), tag->dataSize);
             if (!data || !HandleAudioTag(*data, consumer))
                 break;
+        } else if (tag->type == kVideoTag) {
+            outcome.video = true;
         }
-        position = tagEnd + 4; // past the previous-tag-size field
+        previous = tag;
+        position = tag->End() + 4; // past the previous-tag-size field
         progress.reportPosition(std::min(position, size));
         if (progress.cancelRequested()) {
             outcome.cancelled = true;

@@ -4,6 +4,7 @@
 #include "core/common/FileWindow.h"
 #include "core/common/ProgressSink.h"
 #include "core/common/SourceRefusal.h"
+#include "core/flv/FlvDescription.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,13 @@ struct FlvWalkOutcome {
     // The file ends inside a tag, at this offset (its size): the tag is left
     // out, audio or not.
     std::optional<std::uint64_t> cutAt;
+    // The first tag whose previous-tag-size field disagrees with the tag
+    // before it (at this offset), and how many tags do. The walk goes on:
+    // the tags' own headers say where they end.
+    std::optional<std::uint64_t> sizeMismatchAt;
+    std::uint64_t sizeMismatches = 0;
+    // The walk met a video tag.
+    bool video = false;
 };
 
 // One FLV file read front to back through a bounded window, so a video of
@@ -46,6 +54,8 @@ public:
     static constexpr std::uint64_t kHeaderSize = 9;
     static constexpr std::uint64_t kTagHeaderSize = 11;
     static constexpr std::uint8_t kAudioTag = 8;
+    static constexpr std::uint8_t kVideoTag = 9;
+    static constexpr std::uint8_t kScriptTag = 18;
 
     // Reads the 9 header bytes; nothing when the file cannot be read or does
     // not start "FLV" (`refusal`, when given, then says which).
@@ -55,13 +65,32 @@ public:
     // after each; stops at a tag cut off by the end of the file, when the
     // consumer refuses the track, or on cancel.
     FlvWalkOutcome Walk(FlvAudioConsumer& consumer, ProgressSink& progress);
+    // Instead of a walk: what the video holds, from the first audio, video
+    // and onMetaData tags and, when the metadata gives no duration, the
+    // last audio tag. Reads no more tags than that needs; nothing on cancel.
+    std::optional<FlvDescription> Describe(ProgressSink& progress);
 
     std::uint8_t version() const { return version_; }
     std::uint64_t size() const { return window_.size(); }
     std::uint64_t firstTag() const { return firstTag_; }
 
 private:
+    struct Tag {
+        std::uint64_t offset = 0; // of its header
+        std::uint8_t type = 0;
+        std::uint32_t dataSize = 0;
+        std::uint32_t timestamp = 0; // milliseconds
+        std::uint64_t DataStart() const { return offset + kTagHeaderSize; }
+        std::uint64_t End() const { return DataStart() + dataSize; }
+    };
+
     FlvReader() = default;
+    // The header of the tag at `position`, which follows `previous`; nothing
+    // at the end of the file, at a tag it cuts off (`outcome.cutAt`), or
+    // when a read fails. A size field between the two that disagrees with
+    // `previous` goes into `outcome`.
+    std::optional<Tag> ReadTag(
+        std::uint64_t position, const std::optional<Tag>& previous, FlvWalkOutcome& outcome);
     // False when the consumer stops the walk.
     bool HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsumer& consumer);
 

@@ -104,6 +104,18 @@ void VideoSeeds(const Sounds& sounds)
                                       .Audio({5, 0, true, false}, sounds.nellymoser);
     const FlvBuilder mp3 = FlvBuilder().Audio({2, 2, true, false}, sounds.mp3);
     const FlvBuilder aac = FlvBuilder().AacSequenceHeader({0x13, 0x88}).AacRaw(Bytes(40, 0x21));
+    Save("flv_probe", "metadata.flv",
+        FlvBuilder()
+            .Tag(kFlvScript,
+                OnMetaData({Amf0Property("duration", Amf0Number(4)),
+                    Amf0Property("width", Amf0Number(320)),
+                    Amf0Property("keyframes",
+                        Amf0Object({Amf0Property(
+                            "times", Joined({{10, 0, 0, 0, 2}, Amf0Number(0), Amf0Number(2)}))})),
+                    Amf0Property("framerate", Amf0Number(25))}))
+            .Tag(kFlvVideo, {0x22, 0})
+            .Audio({2, 2, true, false}, sounds.mp3)
+            .bytes());
     for (const char* target : {"flv_convert", "flv_probe"}) {
         Save(target, "pcm.flv", pcm.bytes());
         Save(target, "adpcm.flv", adpcm.bytes());

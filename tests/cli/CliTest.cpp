@@ -2,6 +2,8 @@
 #include "tests/app/SourceFixtures.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/FlvBuilder.h"
+#include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
@@ -84,7 +86,70 @@ TEST(CliTest, ASuccessfulRunListsItsOutputsAndSaysNothingOnAPipe)
     const test::CliResult info = RunCli({"info", "--json", "clip.flv"}, folder.path());
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out,
-        R"j({"path":")j" + folder / "clip.flv" + R"j(","kind":"flv","version":1})j" + "\n");
+        R"j({"path":")j" + folder / "clip.flv" +
+            R"j(","kind":"flv","version":1,"audio":{"format":"uncompressed PCM little-endian","codec":3,"sampleRate":22050,"channels":1,"bitsPerSample":16},"video":{"format":"AVC/H.264","codec":7,"width":null,"height":null,"frameRate":null},"duration":0.046,"durationFrom":"last audio tag","warnings":[]})j" +
+            "\n");
+}
+
+// Each sound of a movie, where it lives and how long it is; a video's
+// tracks and duration.
+TEST(CliTest, InfoDescribesTheSoundInside)
+{
+    TempFolder folder;
+    const test::SoundFormat pcm{3, 2, true, false};
+    const test::SoundFormat adpcm{1, 1, true, true};
+    folder.WriteFile("m.swf",
+        test::BuildSwf(test::SwfTimeline()
+                           .DefineSound(1, pcm, 11025, test::PcmSamples(100))
+                           .Sprite(4,
+                               test::SwfTimeline()
+                                   .SoundStreamHead(adpcm, 512)
+                                   .SoundStreamBlock(test::Pattern(50, 1))
+                                   .SoundStreamBlock(test::Pattern(50, 2))
+                                   .End())
+                           .End()));
+    folder.WriteFile("clip.flv",
+        test::FlvBuilder()
+            .Tag(test::kFlvScript,
+                test::OnMetaData({test::Amf0Property("duration", test::Amf0Number(90.5)),
+                    test::Amf0Property("width", test::Amf0Number(320)),
+                    test::Amf0Property("height", test::Amf0Number(240)),
+                    test::Amf0Property("framerate", test::Amf0Number(29.97))}))
+            .Tag(test::kFlvVideo, {0x24, 0})
+            .Audio({5, 0, true, false}, test::Pattern(64, 1))
+            .bytes());
+    folder.WriteFile("silent.flv", test::FlvBuilder().Video(10).bytes());
+
+    const test::CliResult text = RunCli({"info", "m.swf", "clip.flv", "silent.flv"}, folder.path());
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+        folder / "m.swf" +
+            ": SWF version 10, 550 x 400 pixels, 24 Hz, 1 frames, length 00:00\n"
+            "    sound 1: uncompressed PCM little-endian, 22050 Hz, mono, 16 bits, 11025 samples, "
+            "0.500 s, main timeline\n"
+            "    stream: ADPCM, 11025 Hz, stereo, 16 bits, 1024 samples, 0.093 s, sprite\n" +
+            folder / "clip.flv" +
+            ": FLV version 1\n"
+            "    audio: Nellymoser 8 kHz, 8000 Hz, mono, 16 bits\n"
+            "    video: On2 VP6, 320x240 pixels, 29.97 fps\n"
+            "    duration: 90.500 s (from the metadata)\n" +
+            folder / "silent.flv" +
+            ": FLV version 1\n"
+            "    audio: none\n"
+            "    video: AVC/H.264\n"
+            "    duration: unknown\n");
+
+    const test::CliResult json = RunCli({"info", "--json", "m.swf", "silent.flv"}, folder.path());
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+        R"j({"path":")j" + folder / "m.swf" +
+            R"j(","kind":"swf","version":10,"width":550,"height":400,"frameRate":24,"frameCount":1,"length":"00:00","sounds":[)j"
+            R"j({"type":"event","id":1,"linkName":"","format":"uncompressed PCM little-endian","codec":3,"sampleRate":22050,"channels":1,"bitsPerSample":16,"sampleCount":11025,"seconds":0.5,"timeline":"main","spriteId":null},)j"
+            R"j({"type":"stream","id":null,"linkName":null,"format":"ADPCM","codec":1,"sampleRate":11025,"channels":2,"bitsPerSample":16,"sampleCount":1024,"seconds":0.093,"timeline":"sprite","spriteId":null}],"warnings":[]})j"
+            "\n" +
+            R"j({"path":")j" + folder / "silent.flv" +
+            R"j(","kind":"flv","version":1,"audio":null,"video":{"format":"AVC/H.264","codec":7,"width":null,"height":null,"frameRate":null},"duration":null,"durationFrom":null,"warnings":[]})j" +
+            "\n");
 }
 
 TEST(CliTest, InfoShowsTheMovieHeader)
@@ -95,7 +160,7 @@ TEST(CliTest, InfoShowsTheMovieHeader)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
         R"j({"path":")j" + folder / "m.swf" +
-            R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25"})j" +
+            R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25","sounds":[],"warnings":[]})j" +
             "\n" + R"j({"path":")j" + folder / "missing.flv" +
             R"j(","status":"Rejected","reason":"no such file"})j" + "\n");
 }

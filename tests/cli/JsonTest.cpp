@@ -1,5 +1,6 @@
 #include "cli/Json.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace wavelory::cli {
@@ -26,6 +27,14 @@ TEST(JsonTest, StringsStayValidJsonWhateverTheyHold)
     EXPECT_EQ(
         JsonObject().Add("a", "x").Add("n", std::int64_t{-3}).Add("b", true).AddNull("z").Text(),
         R"({"a":"x","n":-3,"b":true,"z":null})");
+    EXPECT_EQ(JsonObject()
+                  .AddNumber("whole", 640)
+                  .AddNumber("part", 29.97)
+                  .AddNumber("huge", 1e300)
+                  .AddNumber("nan", std::nan(""))
+                  .AddNumber("infinite", -HUGE_VAL)
+                  .Text(),
+        R"({"whole":640,"part":29.97,"huge":1e+300,"nan":null,"infinite":null})");
 }
 
 } // namespace

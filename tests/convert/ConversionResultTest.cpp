@@ -63,7 +63,11 @@ TEST(ConversionResultTest, EveryFailureSaysWhy)
     };
     const std::vector<Case> cases = {
         {"video only", "clip.flv", FlvBuilder().Video(100).Video(30).bytes(), OutputFormat::Mp3,
+            "video only: no audio track"},
+        {"neither audio nor video", "clip.flv",
+            FlvBuilder().Tag(test::kFlvScript, Pattern(20, 1)).bytes(), OutputFormat::Mp3,
             "no audio track"},
+        {"no tag at all", "clip.flv", FlvBuilder().bytes(), OutputFormat::Wav, "no audio track"},
         {"A-law", "clip.flv", video(7), OutputFormat::Wav,
             "unsupported sound format 7 (G.711 A-law)"},
         {"mu-law", "clip.flv", video(8), OutputFormat::Mp3,
@@ -257,6 +261,26 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
     const Bytes flv = video.bytes();
     const Bytes cutFlv = Cut(video.Audio(kPcm8, Pattern(100, 2)).bytes(), flv.size() + 50);
     const std::string flvMissing = ": any sound after that point is missing";
+    // Size fields after tags that disagree with them: the first tag after
+    // one is named, the rest counted.
+    const std::size_t audioTag = 11 + 1 + 100;
+    const Bytes oneOff = FlvBuilder()
+                             .Audio(kPcm8, Pattern(100, 1))
+                             .SizeField(100)
+                             .Video(30)
+                             .Audio(kPcm8, Pattern(100, 2))
+                             .bytes();
+    const Bytes threeOff = FlvBuilder()
+                               .Video(30)
+                               .Audio(kPcm8, Pattern(100, 1))
+                               .SizeField(0)
+                               .Audio(kPcm8, Pattern(100, 2))
+                               .SizeField(0)
+                               .Video(30)
+                               .SizeField(0)
+                               .Audio(kPcm8, Pattern(100, 3))
+                               .bytes();
+    const std::string disagrees = " follows a size field that disagrees with the tag before it";
 
     struct Case {
         std::string name;
@@ -297,6 +321,12 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
             {"the file ends inside a tag " + At(cutFlv.size()) + flvMissing}},
         {"a video cut inside a tag header", "clip.flv", Cut(cutFlv, flv.size() + 5), 1,
             {"the file ends inside a tag " + At(flv.size() + 5) + flvMissing}},
+        {"a video with a size field that disagrees", "clip.flv", oneOff, 1,
+            {"the tag " + At(13 + audioTag + 4) + disagrees}},
+        {"a video with size fields that disagree, cut", "clip.flv",
+            Cut(threeOff, threeOff.size() - 9), 1,
+            {"the tag " + At(13 + 45 + audioTag + 4) + disagrees + ", and 2 more",
+                "the file ends inside a tag " + At(threeOff.size() - 9) + flvMissing}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "core/flv/FlvReader.h"
 
 #include "core/common/File.h"
+#include "core/flv/FlvDescription.h"
 #include "tests/support/FlvBuilder.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/TempFolder.h"
@@ -243,6 +244,176 @@ TEST(FlvReaderTest, OutcomeTellsACutAndACancel)
     const FlvWalkOutcome outcome = reader->Walk(consumer, progress);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_EQ(outcome.cutAt, std::nullopt);
+}
+
+// A size field between two tags that disagrees with the first of them is
+// counted at the tag after it, and the walk goes on by the tags' headers.
+TEST(FlvReaderTest, OutcomeTellsSizeFieldsThatDisagreeAndVideo)
+{
+    const Bytes audio = Pattern(10, 1);
+    const std::uint64_t audioTag = 11 + 1 + audio.size(); // header, flags, data
+    Bytes oddFirstField = FlvBuilder().Audio(kMp3Format, audio).Video(30).bytes();
+    oddFirstField[12] = 7; // the field after the header stands for no tag
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::optional<std::uint64_t> mismatchAt;
+        std::uint64_t mismatches;
+        bool video;
+        std::size_t audioTags;
+    } cases[] = {
+        {"whole", FlvBuilder().Audio(kMp3Format, audio).Video(30).bytes(), std::nullopt, 0, true,
+            1},
+        {"audio only", FlvBuilder().Audio(kMp3Format, audio).Audio(kMp3Format, audio).bytes(),
+            std::nullopt, 0, false, 2},
+        {"one field off",
+            FlvBuilder()
+                .Audio(kMp3Format, audio)
+                .SizeField(0)
+                .Video(30)
+                .Audio(kMp3Format, audio)
+                .bytes(),
+            13 + audioTag + 4, 1, true, 2},
+        {"three fields off",
+            FlvBuilder()
+                .Audio(kMp3Format, audio)
+                .Audio(kMp3Format, audio)
+                .SizeField(1)
+                .Audio(kMp3Format, audio)
+                .SizeField(audioTag - 11) // the data's size alone
+                .Audio(kMp3Format, audio)
+                .SizeField(audioTag + 1)
+                .Audio(kMp3Format, audio)
+                .bytes(),
+            13 + 2 * (audioTag + 4), 3, false, 5},
+        {"the field after the last tag", FlvBuilder().Video(30).SizeField(0).bytes(), std::nullopt,
+            0, true, 0},
+        {"the field after the header", oddFirstField, std::nullopt, 0, true, 1},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FlvReader> reader = FlvReader::Open(folder.WriteFile("clip.flv", c.bytes));
+        ASSERT_TRUE(reader);
+        RecordingConsumer consumer;
+        RecordingProgress progress;
+        const FlvWalkOutcome outcome = reader->Walk(consumer, progress);
+        EXPECT_EQ(outcome.sizeMismatchAt, c.mismatchAt);
+        EXPECT_EQ(outcome.sizeMismatches, c.mismatches);
+        EXPECT_EQ(outcome.video, c.video);
+        EXPECT_EQ(outcome.cutAt, std::nullopt);
+        // Every audio tag is read: the track's, then each tag's data.
+        EXPECT_EQ(consumer.events.size(), c.audioTags == 0 ? 0 : c.audioTags + 1);
+    }
+}
+
+// The description: the first audio tag's flags, the first video tag's
+// codec, the first onMetaData tag's properties, and the duration from them
+// or else from the last audio tag's timestamp.
+TEST(FlvReaderTest, DescribesTracksAndDuration)
+{
+    const Bytes metadata = test::OnMetaData({
+        test::Amf0Property("duration", test::Amf0Number(61.25)),
+        test::Amf0Property("width", test::Amf0Number(320)),
+        test::Amf0Property("height", test::Amf0Number(240)),
+        test::Amf0Property("framerate", test::Amf0Number(25)),
+    });
+    FlvMetadata read;
+    read.duration = 61.25;
+    read.width = 320;
+    read.height = 240;
+    read.frameRate = 25;
+    const Bytes noDuration =
+        test::OnMetaData({test::Amf0Property("duration", test::Amf0Number(0))});
+    FlvMetadata zero;
+    zero.duration = 0;
+    const Bytes cuePoint = test::Joined({test::Amf0String("onCuePoint"), test::Amf0Object({})});
+    const SoundFormat nellymoser{6, 2, true, false};
+    const auto Description =
+        [](std::optional<SoundFormat> audio, std::optional<FlvVideoCodec> video,
+            std::optional<FlvMetadata> metadata, std::optional<double> duration,
+            FlvDescription::DurationSource source) {
+            FlvDescription description;
+            description.version = 1;
+            if (audio)
+                description.audio = FlashSoundFormat::FromByte(audio->Byte());
+            description.video = video;
+            description.metadata = std::move(metadata);
+            description.duration = duration;
+            description.durationSource = source;
+            return description;
+        };
+    using Source = FlvDescription::DurationSource;
+    const FlvVideoCodec avc{7, 0};
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+        FlvDescription description;
+    } cases[] = {
+        {"metadata first",
+            FlvBuilder()
+                .Tag(test::kFlvScript, metadata)
+                .Video(30)
+                .Audio(kMp3Format, Pattern(10, 1))
+                .Audio(nellymoser, Pattern(10, 2))
+                .bytes(),
+            Description(kMp3Format, avc, read, 61.25, Source::Metadata)},
+        {"no metadata: the last audio tag's timestamp, extended byte too",
+            FlvBuilder()
+                .Audio(nellymoser, Pattern(10, 1))
+                .At(0x01020304)
+                .Audio(kMp3Format, Pattern(10, 2))
+                .Video(30)
+                .bytes(),
+            Description(nellymoser, avc, std::nullopt, 0x01020304 / 1000.0, Source::LastAudioTag)},
+        {"a duration of nothing",
+            FlvBuilder().Tag(test::kFlvScript, noDuration).At(5000).Audio(kMp3Format, {1}).bytes(),
+            Description(kMp3Format, std::nullopt, zero, 5.0, Source::LastAudioTag)},
+        {"another script tag first, then a later onMetaData",
+            FlvBuilder()
+                .Tag(test::kFlvScript, cuePoint)
+                .Tag(test::kFlvScript, metadata)
+                .Tag(test::kFlvScript, noDuration)
+                .bytes(),
+            Description(std::nullopt, std::nullopt, read, 61.25, Source::Metadata)},
+        {"Sorenson H.263 and an empty video tag before it",
+            FlvBuilder().Tag(test::kFlvVideo, {}).Tag(test::kFlvVideo, {0x22, 0}).Video(30).bytes(),
+            Description(
+                std::nullopt, FlvVideoCodec{2, 0}, std::nullopt, std::nullopt, Source::None)},
+        {"an extended video header",
+            FlvBuilder().Tag(test::kFlvVideo, {0x90, 'h', 'v', 'c', '1', 0}).bytes(),
+            Description(std::nullopt, FlvVideoCodec{0, 0x68766331}, std::nullopt, std::nullopt,
+                Source::None)},
+        {"an extended video header cut short",
+            FlvBuilder().Tag(test::kFlvVideo, {0x9C, 'h', 'v'}).bytes(),
+            Description(
+                std::nullopt, FlvVideoCodec{12, 0}, std::nullopt, std::nullopt, Source::None)},
+        {"cut inside a tag",
+            FlvBuilder()
+                .Tag(test::kFlvScript, metadata)
+                .Audio(kMp3Format, {1})
+                .Raw({9, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x17})
+                .bytes(),
+            Description(kMp3Format, std::nullopt, read, 61.25, Source::Metadata)},
+        {"nothing", FlvBuilder().bytes(),
+            Description(std::nullopt, std::nullopt, std::nullopt, std::nullopt, Source::None)},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FlvReader> reader = FlvReader::Open(folder.WriteFile("clip.flv", c.bytes));
+        ASSERT_TRUE(reader);
+        RecordingProgress progress;
+        EXPECT_EQ(reader->Describe(progress), c.description);
+    }
+
+    std::optional<FlvReader> reader =
+        FlvReader::Open(folder.WriteFile("clip.flv", FlvBuilder().Video(5).Video(5).bytes()));
+    ASSERT_TRUE(reader);
+    RecordingProgress progress;
+    progress.CancelAfter(1);
+    EXPECT_EQ(reader->Describe(progress), std::nullopt);
 }
 
 TEST(FlvReaderTest, RefusalsSayWhy)

@@ -1,6 +1,7 @@
 #include "tests/support/FlvBuilder.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace wavelory::test {
 namespace {
@@ -67,6 +68,68 @@ FlvBuilder& FlvBuilder::Raw(const Bytes& bytes)
 {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     return *this;
+}
+
+FlvBuilder& FlvBuilder::At(std::uint32_t timestamp)
+{
+    timestamp_ = timestamp;
+    return *this;
+}
+
+FlvBuilder& FlvBuilder::SizeField(std::uint32_t size)
+{
+    bytes_.resize(bytes_.size() - 4);
+    AppendBigEndian(bytes_, size, 4);
+    return *this;
+}
+
+Bytes Amf0Number(double value)
+{
+    Bytes bytes{0};
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    AppendBigEndian(bytes, static_cast<std::uint32_t>(bits >> 32), 4);
+    AppendBigEndian(bytes, static_cast<std::uint32_t>(bits), 4);
+    return bytes;
+}
+
+Bytes Amf0String(std::string_view text)
+{
+    Bytes bytes{2};
+    AppendBigEndian(bytes, static_cast<std::uint32_t>(text.size()), 2);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+Bytes Amf0Property(std::string_view name, const Bytes& value)
+{
+    Bytes bytes;
+    AppendBigEndian(bytes, static_cast<std::uint32_t>(name.size()), 2);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.insert(bytes.end(), value.begin(), value.end());
+    return bytes;
+}
+
+Bytes Amf0Object(const std::vector<Bytes>& properties)
+{
+    Bytes bytes = Joined(properties);
+    bytes.insert(bytes.begin(), 3);
+    bytes.insert(bytes.end(), {0, 0, 9});
+    return bytes;
+}
+
+Bytes Amf0EcmaArray(const std::vector<Bytes>& properties, std::uint32_t count)
+{
+    Bytes bytes{8};
+    AppendBigEndian(bytes, count, 4);
+    const Bytes object = Amf0Object(properties);
+    bytes.insert(bytes.end(), object.begin() + 1, object.end());
+    return bytes;
+}
+
+Bytes OnMetaData(const std::vector<Bytes>& properties)
+{
+    return Joined({Amf0String("onMetaData"),
+        Amf0EcmaArray(properties, static_cast<std::uint32_t>(properties.size()))});
 }
 
 } // namespace wavelory::test

@@ -4,6 +4,7 @@
 #include "tests/support/SwfBuilder.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace wavelory::test {
 
@@ -29,6 +30,11 @@ public:
     FlvBuilder& AacRaw(const Bytes& frame);
     FlvBuilder& Video(std::size_t size);
     FlvBuilder& Raw(const Bytes& bytes);
+    // The next tag's timestamp in milliseconds (the builder otherwise counts
+    // 23 more for each tag); above 24 bits it takes the extended byte.
+    FlvBuilder& At(std::uint32_t timestamp);
+    // Replaces the size field after the last tag.
+    FlvBuilder& SizeField(std::uint32_t size);
 
     const Bytes& bytes() const { return bytes_; }
 
@@ -38,5 +44,17 @@ private:
 };
 
 inline constexpr std::uint8_t kFlvCodecAac = 10;
+
+// AMF0 values, as script tags hold them.
+Bytes Amf0Number(double value);
+Bytes Amf0String(std::string_view text);
+// A name and its value, as objects and ECMA arrays list them.
+Bytes Amf0Property(std::string_view name, const Bytes& value);
+// The properties, then the end marker.
+Bytes Amf0Object(const std::vector<Bytes>& properties);
+// The count, which readers must not trust, then the same as an object.
+Bytes Amf0EcmaArray(const std::vector<Bytes>& properties, std::uint32_t count);
+// An onMetaData script tag's data: the name, then an ECMA array.
+Bytes OnMetaData(const std::vector<Bytes>& properties);
 
 } // namespace wavelory::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/codecs/FlashSoundFormat.h"
+#include "core/flv/FlvMetadata.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wavelory {
+
+// The codec of a video track, from its first video tag: the 4-bit codec id,
+// or for an extended header (its top bit set) the FourCC that follows.
+struct FlvVideoCodec {
+    std::uint8_t id = 0;
+    std::uint32_t fourCc = 0; // 0 unless extended
+
+    bool operator==(const FlvVideoCodec&) const = default;
+};
+
+// "Sorenson H.263", "AVC/H.264", "HEVC", ... or "codec N" / the FourCC for
+// one this program has no name for.
+std::string FlvVideoCodecName(const FlvVideoCodec& codec);
+
+// The rate of an FLV audio track: the flags' rate, but for codecs whose
+// rate is fixed whatever the flags say (Nellymoser 8 and 16 kHz, MP3 8 kHz,
+// Speex).
+std::uint32_t FlvAudioRate(const FlashSoundFormat& format);
+
+// What a video holds, for showing rather than converting.
+struct FlvDescription {
+    enum class DurationSource {
+        None,
+        Metadata, // the onMetaData tag's duration
+        LastAudioTag, // the timestamp of the last audio tag
+    };
+
+    std::uint8_t version = 0;
+    // The first audio tag's flags, which fix the track.
+    std::optional<FlashSoundFormat> audio;
+    std::optional<FlvVideoCodec> video;
+    // The first onMetaData script tag's properties; nothing without one.
+    std::optional<FlvMetadata> metadata;
+    std::optional<double> duration; // seconds
+    DurationSource durationSource = DurationSource::None;
+
+    bool operator==(const FlvDescription&) const = default;
+};
+
+} // namespace wavelory
