@@ -130,7 +130,7 @@ public:
         }
     }
 
-    void OnSpriteBegin() override
+    void OnSpriteBegin(std::uint16_t) override
     {
         // The outer stream keeps its output open while the sprite's own runs.
         suspended_.push_back(std::move(stream_));
