@@ -124,6 +124,7 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         request.path = source->path;
         request.kind = source->kind;
         request.target = format;
+        request.naming = naming_;
         // A conversion that fails or is cancelled leaves the earlier outputs.
         request.replacing = OutputsOnDisk(*source);
     }

@@ -6,6 +6,7 @@
 #include "app/UserInterface.h"
 #include "core/common/SoundRecords.h"
 #include "core/convert/ConversionResult.h"
+#include "core/convert/OutputNames.h"
 
 #include <functional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     // How many sources convert side by side; 1 converts them one after
     // another. The processors available by default.
     void setWorkers(std::size_t workers) { workers_ = workers; }
+    // What the event sounds of the movies are named after; numbers by
+    // default.
+    void setNaming(OutputNaming naming) { naming_ = naming; }
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
@@ -50,6 +54,7 @@ private:
     UserInterface& ui_;
     SourceFinished sourceFinished_;
     std::size_t workers_;
+    OutputNaming naming_ = OutputNaming::Numbers;
     ConversionPool::Converter convert_ = ConvertSource;
 };
 

@@ -4,6 +4,7 @@
 #include "core/common/PendingFile.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wavelory {
 
@@ -33,14 +34,27 @@ std::vector<std::size_t> GroupByOutputNames(const std::vector<ConversionRequest>
         return takes;
     };
 
+    std::vector<std::string> bases;
+    bases.reserve(requests.size());
+    // A movie's sounds named after its symbols may take any name in their
+    // folder: every source with outputs there is of its group.
+    std::unordered_set<std::string> namedFolders;
+    for (const ConversionRequest& request : requests) {
+        bases.push_back(
+            ChooseOutputBase(request.path, request.places, FallbackFolderOf(request.kind), probe));
+        if (request.naming == OutputNaming::Symbols && request.kind == SourceKind::Swf)
+            namedFolders.insert(files::ParentFolder(bases.back()));
+    }
+
     std::unordered_map<std::string, std::size_t> groups;
     std::vector<std::size_t> groupOf;
     groupOf.reserve(requests.size());
-    for (const ConversionRequest& request : requests) {
-        const std::string base =
-            ChooseOutputBase(request.path, request.places, FallbackFolderOf(request.kind), probe);
-        const std::string key = files::JoinPath(
-            files::ParentFolder(base), std::string(NameWithoutNumbers(files::FileName(base))));
+    for (const std::string& base : bases) {
+        const std::string folder = files::ParentFolder(base);
+        // A folder's key ends with a separator, which no name has.
+        const std::string key = namedFolders.contains(folder)
+            ? files::JoinPath(folder, std::string())
+            : files::JoinPath(folder, std::string(NameWithoutNumbers(files::FileName(base))));
         groupOf.push_back(groups.try_emplace(key, groups.size()).first->second);
     }
     return groupOf;

@@ -15,6 +15,8 @@ namespace wavelory {
 // both want "clip.mp3"; "clip.swf"'s second choice "clip_1.mp3" is
 // "clip_1.flv"'s first. Converting each group in the order given, whatever
 // the others do meanwhile, names every output as a sequential batch does.
+// Where a movie's sounds are named after its symbols, which may be any
+// names, all the sources with outputs in its folder are one group.
 // Returns each request's group, the groups numbered in the order of their
 // first request.
 std::vector<std::size_t> GroupByOutputNames(const std::vector<ConversionRequest>& requests);

@@ -95,7 +95,7 @@ public:
     }
     void OnStreamHead(FlashSoundFormat, std::uint16_t) override { }
     void OnStreamBlock(std::span<const std::uint8_t> body) override { bytes += body.size(); }
-    void OnSpriteBegin() override { }
+    void OnSpriteBegin(std::uint16_t) override { }
     void OnSpriteEnd(bool) override { }
 
     std::uint64_t bytes = 0;

@@ -38,7 +38,9 @@ std::size_t ParseJobs(const std::string& text)
 // In the shape help2man reads, since the manual page is made from it.
 std::string UsageText()
 {
-    return "Usage: wavelory-cli convert [--to mp3|wav] [--jobs N] [--json] PATH...\n"
+    // The synopsis stays on one line each, for help2man.
+    return "Usage: wavelory-cli convert [--to mp3|wav] [--names numbers|symbols] [--jobs N] "
+           "[--json] PATH...\n"
            "  or:  wavelory-cli info [--json] PATH...\n"
            "  or:  wavelory-cli merge [--force] -o OUTPUT INPUT...\n"
            "  or:  wavelory-cli --help | --version\n"
@@ -58,6 +60,14 @@ std::string UsageText()
            "\n"
            "Options:\n"
            "  --to mp3|wav      (convert) the output format, MP3 by default\n"
+           "  --names numbers|symbols\n"
+           "                    (convert) what the sounds of a movie are named after:\n"
+           "                    numbers (the default) gives intro_001.mp3, intro_002.mp3\n"
+           "                    and so on; symbols names an event sound that the movie\n"
+           "                    exports or binds to a class after that name (Jump.mp3\n"
+           "                    for com.game.Jump, Jump_1.mp3 when that is taken) and\n"
+           "                    numbers the others as before. The sources of a folder\n"
+           "                    then convert one after another.\n"
            "  -j, --jobs N      (convert) convert N sources side by side; by default as\n"
            "                    many as there are processors, 1 converts them one after\n"
            "                    another. Results and names are those of one after another.\n"
@@ -88,6 +98,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     bool targetGiven = false;
     bool outputGiven = false;
     bool jobsGiven = false;
+    bool namingGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -129,8 +140,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != "--to" && name != "-o" && name != "--output" && name != "--jobs" &&
-            name != "-j")
+        if (name != "--to" && name != "--names" && name != "-o" && name != "--output" &&
+            name != "--jobs" && name != "-j")
             return Error("unknown option '" + argument + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -145,6 +156,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 options.target = OutputFormat::Wav;
             else
                 return Error("--to takes mp3 or wav, not '" + *value + "'");
+        } else if (name == "--names") {
+            namingGiven = true;
+            if (*value == "numbers")
+                options.naming = OutputNaming::Numbers;
+            else if (*value == "symbols")
+                options.naming = OutputNaming::Symbols;
+            else
+                return Error("--names takes numbers or symbols, not '" + *value + "'");
         } else if (name == "--jobs" || name == "-j") {
             jobsGiven = true;
             options.jobs = ParseJobs(*value);
@@ -165,6 +184,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return Error("--to belongs to convert");
     if (!convert && jobsGiven)
         return Error("--jobs belongs to convert");
+    if (!convert && namingGiven)
+        return Error("--names belongs to convert");
     if (merge && options.json)
         return Error("--json belongs to convert and info");
     if (!merge && (options.force || outputGiven))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/SoundRecords.h"
+#include "core/convert/OutputNames.h"
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct Options {
     Command command = Command::Help;
     OutputFormat target = OutputFormat::Mp3; // convert --to
     std::size_t jobs = 0; // convert --jobs; 0: one per processor
+    OutputNaming naming = OutputNaming::Numbers; // convert --names
     bool json = false; // convert, info
     bool force = false; // merge
     std::string output; // merge -o

@@ -137,6 +137,7 @@ int RunConvert(const Options& options)
     BatchConverter converter(sources, sourceList, outputList, window);
     if (options.jobs != 0)
         converter.setWorkers(options.jobs);
+    converter.setNaming(options.naming);
     converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
         if (!result.converted())
             allSucceeded = false;

@@ -1,5 +1,5 @@
 // A whole SWF conversion to WAV: open, tag walk, every sound's route and the
-// MP3 decoder behind them.
+// MP3 decoder behind them, and outputs named after the movie's own names.
 #include "core/common/ProgressSink.h"
 #include "core/convert/ConvertSource.h"
 #include "core/transcode/AudioLibraries.h"
@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.path = fuzz::WriteInput("movie.swf", data, size);
     request.kind = SourceKind::Swf;
     request.target = OutputFormat::Wav;
+    request.naming = OutputNaming::Symbols;
     // Outputs stay next to the movie or nowhere.
     request.places = {[] { return std::string(); },
         [] {

@@ -1,7 +1,8 @@
 // The streaming movie reader: probe, open and a whole walk, and the walk
 // that lists the sounds. The consumer
 // checks what every consumer relies on: sprites open and close in pairs,
-// never deeper than the limit, and every span it is given can be read.
+// never deeper than the limit, names within their bound, and every span it
+// is given can be read.
 #include "core/common/ProgressSink.h"
 #include "core/swf/SwfReader.h"
 #include "core/swf/SwfSoundList.h"
@@ -22,7 +23,7 @@ public:
     }
     void OnStreamHead(FlashSoundFormat, std::uint16_t) override { }
     void OnStreamBlock(std::span<const std::uint8_t> body) override { Touch(body); }
-    void OnSpriteBegin() override
+    void OnSpriteBegin(std::uint16_t) override
     {
         if (++depth_ > SwfReader::kMaxSpriteDepth)
             std::abort();
@@ -31,6 +32,12 @@ public:
     {
         if (depth_-- == 0)
             std::abort();
+    }
+    void OnSymbolName(SwfNameTag, std::uint16_t, std::string_view name) override
+    {
+        if (name.size() > kMaxSwfSymbolNameBytes)
+            std::abort();
+        Touch({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
     }
 
     unsigned depth() const { return depth_; }

@@ -15,7 +15,7 @@ _wavelory_cli()
 {
     # The options of each command; the command names are the keys.
     local -A options=(
-        [convert]="--to --jobs -j --json"
+        [convert]="--to --names --jobs -j --json"
         [info]="--json"
         [merge]="--force -o --output"
     )
@@ -38,6 +38,7 @@ _wavelory_cli()
     # The values of the options that take one.
     case $prev in
         --to) COMPREPLY=($(compgen -W "mp3 wav" -- "$cur")); return ;;
+        --names) COMPREPLY=($(compgen -W "numbers symbols" -- "$cur")); return ;;
         -o | --output) _wavelory_cli_paths '*'; return ;;
         -j | --jobs) return ;;
     esac

@@ -18,6 +18,7 @@ complete -c wavelory-cli -n "not __fish_seen_subcommand_from $commands" -a merge
 complete -c wavelory-cli -s h -l help -d 'Show the usage'
 complete -c wavelory-cli -l version -d 'Show the version'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l to -x -a 'mp3 wav' -d 'Format of the saved sound'
+complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l names -x -a 'numbers symbols' -d 'What event sounds are named after'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -s j -l jobs -x -d 'Sources converted side by side'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert info' -l json -d 'One JSON object per source and line'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from merge' -l force -d 'Join files that differ, or write over OUTPUT'

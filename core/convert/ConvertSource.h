@@ -4,6 +4,7 @@
 #include "core/common/ProgressSink.h"
 #include "core/common/SoundRecords.h"
 #include "core/convert/ConversionResult.h"
+#include "core/convert/OutputNames.h"
 
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct ConversionRequest {
     // the new outputs are complete, then make way for them: the new ones are
     // named as if these were already gone.
     std::vector<std::string> replacing;
+    // What a movie's event sounds are named after; a video's output is named
+    // after the video either way.
+    OutputNaming naming = OutputNaming::Numbers;
 };
 
 // Converts one source end to end: its reader's sounds through the pipeline

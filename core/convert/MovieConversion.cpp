@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace wavelory {
 namespace {
@@ -48,13 +49,16 @@ public:
         std::size_t slot = 0;
         std::optional<PendingFile> file; // nothing: never written
         bool converted = false;
+        std::optional<std::uint16_t> id; // an event sound's
     };
 
-    MovieSounds(std::string folder, OutputFormat target, bool folderTakesFiles, bool compressed)
+    MovieSounds(std::string folder, OutputFormat target, bool folderTakesFiles, bool compressed,
+        bool keepNames)
         : folder_(std::move(folder))
         , target_(target)
         , folderTakesFiles_(folderTakesFiles)
         , compressed_(compressed)
+        , keepNames_(keepNames)
     {
     }
 
@@ -84,7 +88,7 @@ public:
         } else {
             output->AppendNellymoser(data);
         }
-        Keep(RecordOf(format, sampleCount), slot, std::move(output));
+        Keep(RecordOf(format, sampleCount), slot, std::move(output), id);
     }
 
     void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override
@@ -130,12 +134,12 @@ public:
         }
     }
 
-    void OnSpriteBegin() override
+    void OnSpriteBegin(std::uint16_t) override
     {
         // The outer stream keeps its output open while the sprite's own runs.
         suspended_.push_back(std::move(stream_));
         stream_ = Stream();
-        marks_.push_back({sounds_.size(), slotExtensions_.size()});
+        marks_.push_back({sounds_.size(), slotExtensions_.size(), namesGiven_.size()});
     }
 
     void OnSpriteEnd(bool whole) override
@@ -151,6 +155,9 @@ public:
             stream_ = Stream();
             sounds_.resize(mark.sounds);
             slotExtensions_.resize(mark.slots);
+            for (std::size_t i = mark.names; i < namesGiven_.size(); ++i)
+                names_.erase(namesGiven_[i]);
+            namesGiven_.resize(mark.names);
         }
         stream_ = std::move(suspended_.back());
         suspended_.pop_back();
@@ -168,6 +175,31 @@ public:
         if (stream_.headed && stream_.record.sampleCount != 0)
             Keep(stream_.record, stream_.slot, std::move(stream_.output));
         stream_ = Stream();
+    }
+
+    // The first name of each tag kind an id is given; ids are the movie's
+    // own, so names from sprites count too.
+    void OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name) override
+    {
+        if (!keepNames_)
+            return;
+        const NameKey key = Key(tag, id);
+        if (names_.try_emplace(key, name).second)
+            namesGiven_.push_back(key);
+    }
+
+    // The file stem of the name an event sound is linked under, a class name
+    // preferred; empty for none, and for id 0, the main timeline's.
+    std::string SymbolStemOf(std::uint16_t id) const
+    {
+        if (id == 0)
+            return {};
+        for (const SwfNameTag tag : {SwfNameTag::SymbolClass, SwfNameTag::ExportAssets}) {
+            const auto found = names_.find(Key(tag, id));
+            if (found != names_.end())
+                return SymbolFileStem(found->second, tag == SwfNameTag::SymbolClass);
+        }
+        return {};
     }
 
     void OnDamage(const SwfDamage& damage) override
@@ -245,14 +277,23 @@ private:
     struct Mark {
         std::size_t sounds;
         std::size_t slots;
+        std::size_t names;
     };
+    // A tag kind and an id: at most 2 x 65536 names are held, however many
+    // entries a movie repeats.
+    using NameKey = std::uint32_t;
+    static NameKey Key(SwfNameTag tag, std::uint16_t id)
+    {
+        return (tag == SwfNameTag::SymbolClass ? 0x10000u : 0u) | id;
+    }
 
     // Completes a sound's output at once, so that only its file waits for
     // the end of the walk: a movie of thousands of sounds holds no encoder
     // or buffer for any of them.
-    void Keep(ExtractedSound record, std::size_t slot, std::unique_ptr<SoundOutput> output)
+    void Keep(ExtractedSound record, std::size_t slot, std::unique_ptr<SoundOutput> output,
+        std::optional<std::uint16_t> id = std::nullopt)
     {
-        Sound sound{std::move(record), slot, std::nullopt, false};
+        Sound sound{std::move(record), slot, std::nullopt, false, id};
         if (output) {
             const std::optional<SoundOutput::Written> written = output->Finish();
             if (!written) {
@@ -311,6 +352,7 @@ private:
     OutputFormat target_;
     bool folderTakesFiles_;
     bool compressed_;
+    bool keepNames_;
     // The movie's own: its sounds decode alike whatever was converted before.
     NellymoserNoise noise_;
     Stream stream_; // of the timeline being walked
@@ -318,6 +360,8 @@ private:
     std::vector<Mark> marks_; // where each open sprite began
     std::vector<Sound> sounds_;
     std::vector<std::string> slotExtensions_;
+    std::unordered_map<NameKey, std::string> names_;
+    std::vector<NameKey> namesGiven_; // in order, for a cut sprite to take back its own
     bool failed_ = false;
     int error_ = 0;
     bool unplaced_ = false;
@@ -341,8 +385,8 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         request.path, request.places, FallbackFolderOf(SourceKind::Swf), request.replacing);
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
-    MovieSounds sounds(
-        base.folder(), request.target, base.takesFiles(), reader->header().compressed);
+    MovieSounds sounds(base.folder(), request.target, base.takesFiles(),
+        reader->header().compressed, request.naming == OutputNaming::Symbols);
     const SwfWalkEnd end = reader->Walk(sounds, progress);
     sounds.FinishWalk();
     if (end == SwfWalkEnd::Cancelled || progress.cancelRequested())
@@ -369,6 +413,8 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
             planned.convertedExtension = ExtensionOf(request.target);
             planned.converted = sound.converted;
         }
+        if (request.naming == OutputNaming::Symbols && sound.id)
+            planned.symbolStem = sounds.SymbolStemOf(*sound.id);
     }
 
     const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());
@@ -380,8 +426,13 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         sound.record.onDisk = sound.file.has_value();
         if (sound.file) {
             const std::string_view extension = ExtensionOf(sound.record.format);
-            const std::optional<std::string> linked = LinkOutput(*sound.file, paths[i],
-                [&](std::uint64_t n) { return NumberedName(base.base(), n, extension); });
+            const std::string& stem = plan.sounds[i].symbolStem;
+            const std::optional<std::string> linked =
+                LinkOutput(*sound.file, paths[i], [&](std::uint64_t n) {
+                    return stem.empty() ? NumberedName(base.base(), n, extension)
+                                        : SymbolBase(base.base(), stem) + "_" + std::to_string(n) +
+                            std::string(extension);
+                });
             if (!linked) {
                 sound.record.onDisk = false;
                 sounds.Warn(files::FileName(paths[i]) +

@@ -1,5 +1,9 @@
 #include "core/convert/OutputNames.h"
 
+#include "core/common/FileSystem.h"
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <set>
 
@@ -7,6 +11,61 @@ namespace wavelory {
 namespace {
 
 constexpr std::string_view kFirstNumber = "_001";
+// Room within the usual 255-byte file name for a "_<number>" and an
+// extension.
+constexpr std::size_t kMaxSymbolStemBytes = 200;
+constexpr std::string_view kRefusedCharacters = "/\\:*?\"<>|";
+// Names Windows keeps for devices, whatever extension follows.
+constexpr std::array<std::string_view, 22> kDeviceNames = {"con", "prn", "aux", "nul", "com1",
+    "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4",
+    "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+
+// The length of the valid UTF-8 sequence of two to four bytes at `at`, or 0.
+std::size_t MultibyteLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF                      ? 3
+        : lead >= 0xF0 && lead <= 0xF4                      ? 4
+                                                            : 0;
+    if (length == 0 || text.size() - at < length)
+        return 0;
+    std::uint32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (byte(at + k) & 0x3F);
+    }
+    constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool IsTrimmed(char c)
+{
+    return c == ' ' || c == '.';
+}
+
+std::string Trimmed(std::string text)
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), IsTrimmed);
+    text.erase(text.begin(), first);
+    while (!text.empty() && IsTrimmed(text.back()))
+        text.pop_back();
+    return text;
+}
+
+bool IsDeviceName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return std::find(kDeviceNames.begin(), kDeviceNames.end(), lower) != kDeviceNames.end();
+}
 
 // Numbers names from `counter`, every name tried using up its number.
 std::string NextFree(const std::string& base, std::string_view extension, std::uint64_t& counter,
@@ -84,7 +143,61 @@ std::vector<std::string> NameMovieOutputs(
                 path = shortened;
         }
     }
+
+    // Named sounds let go of their numbered names first, so that every name
+    // they take is checked against the final names of the others.
+    for (std::size_t i = 0; i < outputs.sounds.size(); ++i) {
+        if (!outputs.sounds[i].symbolStem.empty())
+            present.erase(paths[i]);
+    }
+    for (std::size_t i = 0; i < outputs.sounds.size(); ++i) {
+        const MovieOutputs::Sound& sound = outputs.sounds[i];
+        if (sound.symbolStem.empty() || paths[i].empty())
+            continue;
+        const std::string extension(ExtensionOf(paths[i]));
+        paths[i] =
+            FreeVideoOutputName(SymbolBase(base, sound.symbolStem), extension, takenOrPresent);
+        if (sound.onDisk)
+            present.insert(paths[i]);
+    }
     return paths;
+}
+
+std::string SymbolFileStem(std::string_view name, bool className)
+{
+    if (className)
+        name = name.substr(name.rfind('.') + 1); // npos + 1: the whole name
+    std::string stem;
+    for (std::size_t at = 0; at < name.size();) {
+        const char c = name[at];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t length = MultibyteLength(name, at);
+            stem += length == 0 ? std::string_view("_") : name.substr(at, length);
+            at += length == 0 ? 1 : length;
+            continue;
+        }
+        const bool refused = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+            kRefusedCharacters.find(c) != std::string_view::npos;
+        stem += refused ? '_' : c;
+        ++at;
+    }
+    stem = Trimmed(std::move(stem));
+    if (stem.size() > kMaxSymbolStemBytes) {
+        // Never inside a UTF-8 sequence: only valid ones are left.
+        std::size_t size = kMaxSymbolStemBytes;
+        while ((static_cast<unsigned char>(stem[size]) & 0xC0) == 0x80)
+            --size;
+        stem = Trimmed(stem.substr(0, size));
+    }
+    const std::size_t dot = stem.find('.');
+    if (IsDeviceName(std::string_view(stem).substr(0, dot)))
+        stem.insert(dot == std::string::npos ? stem.size() : dot, "_");
+    return stem;
+}
+
+std::string SymbolBase(const std::string& base, std::string_view stem)
+{
+    return files::JoinPath(files::ParentFolder(base), std::string(stem));
 }
 
 std::string FreeVideoOutputName(

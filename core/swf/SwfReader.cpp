@@ -17,6 +17,8 @@ enum SwfTag : std::uint16_t {
     kTagSoundStreamBlock = 19,
     kTagDefineSprite = 39,
     kTagSoundStreamHead2 = 45,
+    kTagExportAssets = 56,
+    kTagSymbolClass = 76,
 };
 
 // The length of a movie with no tags and the usual 15-bit frame rectangle
@@ -36,6 +38,40 @@ constexpr std::size_t kDefineSoundFields = 7;
 constexpr std::size_t kStreamHeadFields = 4;
 // Sprite id and frame count in front of a sprite's tags.
 constexpr std::uint64_t kSpriteFields = 4;
+constexpr std::uint32_t kSpriteIdBytes = 2;
+
+// At most kMaxSwfSymbolNameBytes of a name, less the start of a UTF-8
+// sequence the cut would split.
+std::string_view KeptName(std::span<const std::uint8_t> bytes)
+{
+    std::size_t size = bytes.size();
+    if (size > kMaxSwfSymbolNameBytes) {
+        size = kMaxSwfSymbolNameBytes;
+        for (int back = 0; back < 3 && size > 0 && (bytes[size] & 0xC0) == 0x80; ++back)
+            --size;
+    }
+    return {reinterpret_cast<const char*>(bytes.data()), size};
+}
+
+// The entries of an ExportAssets or SymbolClass body: a count, then per
+// entry an id and a terminated string. The count is not trusted: the
+// entries end where the body does.
+void ReportNames(SwfNameTag tag, std::span<const std::uint8_t> body, SwfSoundConsumer& consumer)
+{
+    BitReader fields(body);
+    const std::uint16_t count = fields.ReadU16();
+    for (std::uint32_t entry = 0; entry < count; ++entry) {
+        const std::uint16_t id = fields.ReadU16();
+        // Empty when the id ran past the end.
+        const std::span<const std::uint8_t> rest = fields.Remaining();
+        const auto terminator = std::find(rest.begin(), rest.end(), std::uint8_t{0});
+        if (terminator == rest.end())
+            return;
+        const std::size_t length = static_cast<std::size_t>(terminator - rest.begin());
+        consumer.OnSymbolName(tag, id, KeptName(rest.first(length)));
+        fields.SkipBytes(length + 1);
+    }
+}
 
 } // namespace
 
@@ -225,10 +261,22 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
                 consumer.OnStreamBlock(*body);
                 break;
             }
+            case kTagExportAssets:
+            case kTagSymbolClass: {
+                const auto body = cursor_.ReadTagBody(tag.length);
+                if (!body)
+                    return dataEnded();
+                ReportNames(tag.code == kTagSymbolClass ? SwfNameTag::SymbolClass
+                                                        : SwfNameTag::ExportAssets,
+                    *body, consumer);
+                break;
+            }
             case kTagDefineSprite:
                 // Deeper sprites are passed over whole like any other tag.
                 if (ends.size() <= kMaxSpriteDepth) {
-                    consumer.OnSpriteBegin();
+                    const std::span<const std::uint8_t> id =
+                        cursor_.Peek(std::min(tag.length, kSpriteIdBytes));
+                    consumer.OnSpriteBegin(BitReader(id).ReadU16());
                     ends.push_back(tagEnd);
                     if (!cursor_.Skip(std::min<std::uint64_t>(kSpriteFields, tag.length)))
                         return dataEnded();

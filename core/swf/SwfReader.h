@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace wavelory {
 
@@ -40,8 +41,17 @@ struct SwfDamage {
     bool operator==(const SwfDamage&) const = default;
 };
 
-// What a walk of a movie finds, in the order it finds it. The spans are
-// valid only during the call.
+// The tags that name characters for the code of a movie.
+enum class SwfNameTag {
+    ExportAssets, // a name other movies import the character by
+    SymbolClass, // the ActionScript 3 class bound to the character
+};
+
+// The bytes of a name that a walk keeps; the rest is left out.
+inline constexpr std::size_t kMaxSwfSymbolNameBytes = 255;
+
+// What a walk of a movie finds, in the order it finds it. The spans and
+// views are valid only during the call.
 class SwfSoundConsumer {
 public:
     virtual ~SwfSoundConsumer() = default;
@@ -55,15 +65,24 @@ public:
     virtual void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) = 0;
     // A SoundStreamBlock's whole body, of the timeline being walked.
     virtual void OnStreamBlock(std::span<const std::uint8_t> body) = 0;
-    // A sprite's tags are about to be walked: its own timeline, with its own
-    // stream, until the matching OnSpriteEnd.
-    virtual void OnSpriteBegin() = 0;
+    // The tags of sprite `spriteId` are about to be walked: its own
+    // timeline, with its own stream, until the matching OnSpriteEnd. Id bytes
+    // the tag or the data lacks read as zero.
+    virtual void OnSpriteBegin(std::uint16_t spriteId) = 0;
     // The sprite's walk is over. `whole` is false when it was not walked to
     // its end: the movie's data ended inside it (a sprite that runs past the
     // data counts as damaged, with everything in it), or the walk was
     // cancelled. The consumer then drops everything reported since the
     // matching OnSpriteBegin.
     virtual void OnSpriteEnd(bool whole) = 0;
+    // One entry of an ExportAssets or SymbolClass tag, in whichever timeline
+    // the tag is: a character id and its name, as bytes (UTF-8 from version
+    // 6 on). Id 0 in a SymbolClass is the main timeline's class. A name is
+    // cut to kMaxSwfSymbolNameBytes, never inside a UTF-8 sequence; an entry
+    // the tag ends inside, or a tag the data ends inside, is not reported.
+    virtual void OnSymbolName(SwfNameTag /*tag*/, std::uint16_t /*id*/, std::string_view /*name*/)
+    {
+    }
     // The movie is damaged there; sounds the damage cuts off are not
     // reported. A timeline a tag runs past goes on no further; data that
     // ends ends the walk.
@@ -88,8 +107,8 @@ enum class SwfWalkEnd {
 
 // Reads one SWF movie as a stream: the header when opened, then one walk
 // over the tags that reports every sound to a consumer. Memory stays the
-// cursor's window plus the largest sound tag met, whatever the movie
-// declares or inflates to.
+// cursor's window plus the largest sound or name tag met, whatever the
+// movie declares or inflates to.
 class SwfReader {
 public:
     // Sprites nested deeper than this are passed over whole, sounds and all.

@@ -100,6 +100,15 @@ void SwfSoundList::SetLinkName(std::uint16_t id, std::string name)
         entry.linkName = std::move(name);
 }
 
+void SwfSoundList::OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name)
+{
+    const auto found = lastById_.find(id);
+    if (tag == SwfNameTag::ExportAssets && found != lastById_.end() &&
+        found->second < entries_.size() && !entries_[found->second].linkName.empty())
+        return;
+    SetLinkName(id, std::string(name));
+}
+
 std::optional<SwfSoundListing> ListSwfSounds(
     const std::string& path, ProgressSink& progress, SourceRefusal* refusal)
 {

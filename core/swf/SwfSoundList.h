@@ -47,8 +47,10 @@ public:
         std::span<const std::uint8_t> data) override;
     void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override;
     void OnStreamBlock(std::span<const std::uint8_t> body) override;
-    void OnSpriteBegin() override { BeginSprite(std::nullopt); }
+    void OnSpriteBegin(std::uint16_t spriteId) override { BeginSprite(spriteId); }
     void OnSpriteEnd(bool whole) override;
+    // A class name beats an exported name, whichever comes first.
+    void OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name) override;
 
     // The sprite's id, where the reader gives it.
     void BeginSprite(std::optional<std::uint16_t> spriteId);

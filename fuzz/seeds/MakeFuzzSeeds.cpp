@@ -81,6 +81,8 @@ void MovieSeeds(const Sounds& sounds)
         .DefineSound(4, {1, 2, true, false}, 600, sounds.adpcmMono)
         .DefineSound(5, {2, 2, true, false}, 2304, Prefixed({0, 0}, sounds.mp3))
         .DefineSound(6, {3, 0, false, false}, 10, Bytes(10, 0x80))
+        .SymbolNames(kTagExportAssets, {{1, "bgm forest?"}, {4, ".."}, {9, "none"}})
+        .SymbolNames(kTagSymbolClass, {{5, "com.game.Jump"}, {6, "com.game.Jump"}, {0, "Main"}})
         .ShowFrame()
         .End();
     const SwfTimeline nested = SwfTimeline().Raw(

@@ -63,5 +63,34 @@ TEST(OutputNameGroupsTest, SourcesMeetByFolderAndNameWithoutNumbers)
     EXPECT_EQ(GroupByOutputNames(requests), expected);
 }
 
+// A movie named by its symbols may take any name in its folder.
+TEST(OutputNameGroupsTest, AMovieNamedBySymbolsJoinsEverySourceOfItsFolder)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "other");
+    const struct {
+        const char* path;
+        SourceKind kind;
+        OutputNaming naming;
+        std::size_t group;
+    } cases[] = {
+        {"clip.swf", SourceKind::Swf, OutputNaming::Numbers, 0},
+        {"other/song.flv", SourceKind::Flv, OutputNaming::Symbols, 1}, // a video takes no symbol
+        {"song.swf", SourceKind::Swf, OutputNaming::Symbols, 0},
+        {"other/clip.swf", SourceKind::Swf, OutputNaming::Numbers, 2},
+        {"tune.flv", SourceKind::Flv, OutputNaming::Numbers, 0},
+    };
+    std::vector<ConversionRequest> requests;
+    std::vector<std::size_t> expected;
+    for (const auto& c : cases) {
+        ConversionRequest& request = requests.emplace_back();
+        request.path = folder / c.path;
+        request.kind = c.kind;
+        request.naming = c.naming;
+        expected.push_back(c.group);
+    }
+    EXPECT_EQ(GroupByOutputNames(requests), expected);
+}
+
 } // namespace
 } // namespace wavelory

@@ -185,6 +185,9 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
         {"convert", "-j", "1025", "a.swf"},
         {"convert", "--jobs", "-1", "a.swf"},
         {"info", "--jobs", "2", "a.swf"},
+        {"convert", "--names", "titles", "a.swf"},
+        {"convert", "--names"},
+        {"info", "--names=symbols", "a.swf"},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         const test::CliResult run = RunCli(arguments, folder.path());
@@ -196,6 +199,32 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
     const test::CliResult version = RunCli({"convert", "--version"}, folder.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Wavelory v2.4 build 189\n");
+}
+
+// Two movies side by side that link a sound to the same name: the names are
+// those of one after another.
+TEST(CliTest, SymbolNamesAreGivenInTheOrderOfTheSources)
+{
+    const auto movie = [](std::uint16_t sounds) {
+        test::SwfTimeline tags;
+        tags.Tag(9, {0xFF, 0xFF, 0xFF});
+        for (std::uint16_t id = 1; id <= sounds; ++id)
+            tags.DefineSound(id, {3, 2, true, false}, 1000, test::PcmSamples(1000));
+        tags.SymbolNames(test::kTagSymbolClass, {{1, "com.game.Jump"}}).ShowFrame().End();
+        return test::BuildSwf(tags);
+    };
+    TempFolder folder;
+    folder.WriteFile("a.swf", movie(2));
+    folder.WriteFile("b.swf", movie(1));
+    const test::CliResult run =
+        RunCli({"convert", "--to=wav", "--names", "symbols", "--jobs", "2", "a.swf", "b.swf"},
+            folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(folder.List(),
+        (std::vector<std::string>{"Jump.wav", "Jump_1.wav", "a.swf", "a_002.wav", "b.swf"}));
+    EXPECT_NE(run.out.find(folder / "b.swf" + ": 1 Sound(s)\n    " + folder / "Jump_1.wav"),
+        std::string::npos)
+        << run.out;
 }
 
 TEST(CliTest, MergeJoinsWithTheDialogsChecks)

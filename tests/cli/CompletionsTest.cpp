@@ -193,13 +193,16 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli ", {"convert", "info", "merge"}},
         {"wavelory-cli c", {"convert"}},
         {"wavelory-cli -", {"--help", "--version", "-h"}},
-        {"wavelory-cli convert -", {"--help", "--jobs", "--json", "--to", "--version", "-h", "-j"}},
+        {"wavelory-cli convert -",
+            {"--help", "--jobs", "--json", "--names", "--to", "--version", "-h", "-j"}},
         {"wavelory-cli convert --jobs ", {}},
         {"wavelory-cli info --", {"--help", "--json", "--version"}},
         {"wavelory-cli merge -", {"--force", "--help", "--output", "--version", "-h", "-o"}},
         {"wavelory-cli convert --to ", {"mp3", "wav"}},
         {"wavelory-cli convert --to=", {"mp3", "wav"}},
         {"wavelory-cli convert --to=w", {"wav"}},
+        {"wavelory-cli convert --names ", {"numbers", "symbols"}},
+        {"wavelory-cli convert --names=s", {"symbols"}},
         {"wavelory-cli convert --to=wav ", movies},
         {"wavelory-cli info ", movies},
         {"wavelory-cli info sub/", {"sub/inner.flv"}},
@@ -232,7 +235,7 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
 {
     // Each word offered for `line` takes the place of "{}" in `arguments`,
     // which the parser must then take; "mp3" fits as the value of every option
-    // but the count of --jobs.
+    // but the count of --jobs and the naming of --names.
     const struct {
         std::string line;
         std::vector<std::string> arguments;
@@ -240,6 +243,7 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
         {"wavelory-cli -", {"{}", "mp3"}},
         {"wavelory-cli convert -", {"convert", "{}", "mp3", "a.swf"}},
         {"wavelory-cli convert --to ", {"convert", "--to", "{}", "a.swf"}},
+        {"wavelory-cli convert --names ", {"convert", "--names", "{}", "a.swf"}},
         {"wavelory-cli info -", {"info", "{}", "mp3", "a.swf"}},
         {"wavelory-cli merge -", {"merge", "-o", "out.mp3", "{}", "mp3", "a.mp3", "b.mp3"}},
     };
@@ -257,6 +261,9 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
                 if (word == "--jobs" || word == "-j")
                     std::replace(
                         arguments.begin(), arguments.end(), std::string("mp3"), std::string("2"));
+                if (word == "--names")
+                    std::replace(arguments.begin(), arguments.end(), std::string("mp3"),
+                        std::string("symbols"));
                 const cli::ParsedCommandLine parsed = cli::ParseCommandLine(arguments);
                 EXPECT_TRUE(parsed.options.has_value())
                     << "'" << cases[i].line << "' offers " << word

@@ -141,12 +141,14 @@ public:
             folder.WriteFile(name, {42});
     }
 
-    ConversionResult Run(const Bytes& swf, OutputFormat target)
+    ConversionResult Run(
+        const Bytes& swf, OutputFormat target, OutputNaming naming = OutputNaming::Numbers)
     {
         ConversionRequest request;
         request.path = folder.WriteFile("intro.swf", swf);
         request.target = target;
         request.places = Nowhere();
+        request.naming = naming;
         return ConvertMovie(request, progress);
     }
 
@@ -458,6 +460,93 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
             ASSERT_EQ(result.outputs.size(), c.sampleCounts.size());
             for (std::size_t i = 0; i < c.sampleCounts.size(); ++i)
                 EXPECT_EQ(result.outputs[i].sampleCount, c.sampleCounts[i]) << i;
+        }
+    }
+}
+
+// With symbol names, an event sound the movie links to a name takes it in
+// place of its number; the numbers of the others stay as they were.
+TEST(MovieConversionTest, EventSoundsTakeTheNamesTheMovieLinksThemUnder)
+{
+    using test::kTagExportAssets;
+    using test::kTagSymbolClass;
+    // A stream, then sounds 1 to 3 numbered 2 to 4; the stream ends last.
+    const auto movie = [](const test::SwfSymbolNames& exported,
+                           const test::SwfSymbolNames& classes = {}) {
+        return SwfTimeline()
+            .SoundStreamHead(kPcm8, 2)
+            .SoundStreamBlock({1, 2})
+            .DefineSound(1, kPcm8, 2, {3, 4})
+            .DefineSound(2, kPcm8, 2, {5, 6})
+            .DefineSound(3, kPcm8, 2, {7, 8})
+            .SymbolNames(kTagExportAssets, exported)
+            .SymbolNames(kTagSymbolClass, classes);
+    };
+    const Bytes named = test::BuildSwf(
+        movie({{2, "bgm forest?"}, {1, "jump_export"}}, {{1, "a.b.Jump"}, {0, "Main"}}).End());
+    const Bytes sameName = test::BuildSwf(movie({{1, "Jump"}, {2, "Jump"}}).End());
+    const Bytes cutSprite = test::BuildSwf(
+        SwfTimeline()
+            .DefineSound(1, kPcm8, 2, {3, 4})
+            .Sprite(5, SwfTimeline().SymbolNames(kTagSymbolClass, {{1, "Jump"}}).End())
+            .End());
+    struct Case {
+        const char* name;
+        Bytes swf;
+        OutputFormat target = OutputFormat::Wav;
+        OutputNaming naming = OutputNaming::Symbols;
+        std::vector<std::string> existing = {};
+        std::vector<std::string> outputs = {};
+    };
+    const std::vector<Case> cases = {
+        {"numbers", named, OutputFormat::Wav, OutputNaming::Numbers, {},
+            {"intro_002.wav", "intro_003.wav", "intro_004.wav", "intro_001.wav"}},
+        {"a class name before an exported one", named, OutputFormat::Wav, OutputNaming::Symbols, {},
+            {"Jump.wav", "bgm forest_.wav", "intro_004.wav", "intro_001.wav"}},
+        {"converted, numbers", named, OutputFormat::Mp3, OutputNaming::Numbers, {},
+            {"intro_001.mp3", "intro_002.mp3", "intro_003.mp3", "intro_004.mp3"}},
+        {"converted", named, OutputFormat::Mp3, OutputNaming::Symbols, {},
+            {"Jump.mp3", "bgm forest_.mp3", "intro_003.mp3", "intro_004.mp3"}},
+        {"one name for two sounds", sameName, OutputFormat::Wav, OutputNaming::Symbols, {},
+            {"Jump.wav", "Jump_1.wav", "intro_004.wav", "intro_001.wav"}},
+        {"a name taken on disk", sameName, OutputFormat::Wav, OutputNaming::Symbols,
+            {"Jump.wav", "Jump_2.wav"},
+            {"Jump_1.wav", "Jump_3.wav", "intro_004.wav", "intro_001.wav"}},
+        {"the name of another output of the movie", test::BuildSwf(movie({{1, "intro_004"}}).End()),
+            OutputFormat::Wav, OutputNaming::Symbols, {},
+            {"intro_004_1.wav", "intro_003.wav", "intro_004.wav", "intro_001.wav"}},
+        {"names of no sound, of nothing left, from a sprite",
+            test::BuildSwf(
+                movie({{1, " ..."}, {99, "Other"}})
+                    .Sprite(6, SwfTimeline().SymbolNames(kTagSymbolClass, {{3, "Hit"}}).End())
+                    .End()),
+            OutputFormat::Wav, OutputNaming::Symbols, {},
+            {"intro_002.wav", "intro_003.wav", "Hit.wav", "intro_001.wav"}},
+        {"a single sound",
+            test::BuildSwf(SwfTimeline()
+                               .DefineSound(1, kPcm8, 2, {3, 4})
+                               .SymbolNames(kTagExportAssets, {{1, "Jump"}})
+                               .End()),
+            OutputFormat::Wav, OutputNaming::Symbols, {}, {"Jump.wav"}},
+        // The data ends inside the sprite: what it said is taken back.
+        {"a name in a cut sprite", Bytes(cutSprite.begin(), cutSprite.end() - 3), OutputFormat::Wav,
+            OutputNaming::Symbols, {}, {"intro.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conversion run;
+        run.Existing(c.existing);
+        const ConversionResult result = run.Run(c.swf, c.target, c.naming);
+        ASSERT_TRUE(result.converted());
+        EXPECT_EQ(FileNames(result.outputs), c.outputs);
+        std::vector<std::string> folder = {"intro.swf"};
+        folder.insert(folder.end(), c.existing.begin(), c.existing.end());
+        folder.insert(folder.end(), c.outputs.begin(), c.outputs.end());
+        EXPECT_EQ(run.folder.List(), Sorted(folder));
+        if (c.target == OutputFormat::Wav && c.outputs.size() == 4) {
+            const std::vector<Bytes> contents = {{3, 4}, {5, 6}, {7, 8}, {1, 2}};
+            for (std::size_t i = 0; i < contents.size(); ++i)
+                EXPECT_EQ(Contents(result.outputs[i]), contents[i]) << i;
         }
     }
 }

@@ -65,6 +65,45 @@ TEST(OutputNamesTest, NumbersHaveAtLeastThreeDigits)
     EXPECT_EQ(names[999], "m_1000.wav");
 }
 
+TEST(OutputNamesTest, SymbolNamesBecomeNamesEveryFileSystemTakes)
+{
+    std::string eAcutes;
+    for (int i = 0; i < 150; ++i)
+        eAcutes += "\u00e9";
+    const struct {
+        std::string name;
+        bool className;
+        std::string stem;
+    } cases[] = {
+        {"com.game.sfx.Jump", true, "Jump"},
+        {"Jump", true, "Jump"},
+        {"com.game.", true, ""},
+        {"bgm_forest", false, "bgm_forest"},
+        {"jump.wav", false, "jump.wav"},
+        {"bgm forest?", false, "bgm forest_"},
+        {"a/b\\c:d*e?f\"g<h>i|j", false, "a_b_c_d_e_f_g_h_i_j"},
+        {std::string("tab\tnul") + '\0' + "del\x7f", false, "tab_nul_del_"},
+        {"  .hidden. .", false, "hidden"},
+        {".", false, ""},
+        {"..", false, ""},
+        {"", false, ""},
+        {"CON", false, "CON_"},
+        {"com1.x", false, "com1_.x"},
+        {"lpt9", true, "lpt9_"},
+        {"console", false, "console"},
+        {"Spr\u00fcnge \u30b8\u30e3\u30f3\u30d7", false, "Spr\u00fcnge \u30b8\u30e3\u30f3\u30d7"},
+        {"bad\xff\xc3(\xed\xa0\x80)", false, "bad__(___)"},
+        // Cut to 200 bytes, never inside a character, then trimmed again.
+        {eAcutes, false, eAcutes.substr(0, 200)},
+        {"x" + eAcutes, false, "x" + eAcutes.substr(0, 198)},
+        {std::string(199, 'a') + ". b", false, std::string(199, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SymbolFileStem(c.name, c.className), c.stem) << c.name;
+    EXPECT_EQ(SymbolBase("/out/intro", "Jump"), "/out/Jump");
+    EXPECT_EQ(SymbolBase("intro", "Jump"), "Jump");
+}
+
 TEST(OutputNamesTest, VideoOutputsCountFromOne)
 {
     EXPECT_EQ(FreeVideoOutputName("v", ".mp3", TakenAmong({})), "v.mp3");

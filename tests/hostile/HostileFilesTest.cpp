@@ -187,6 +187,7 @@ struct Case {
     std::string status;
     // What the folder holds afterwards, sorted.
     std::vector<std::string> folder;
+    OutputNaming naming = OutputNaming::Numbers;
 };
 
 TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
@@ -202,6 +203,12 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
                            .DefineSound(1, {1, 3, true, true}, 4000000000u, Bytes(10, 0x5A))
                            .ShowFrame()
                            .End());
+    SwfTimeline named;
+    for (std::uint16_t id = 1; id <= 3; ++id)
+        named.DefineSound(id, {3, 0, false, false}, 2, {1, 2});
+    named.SymbolNames(test::kTagSymbolClass, {{1, "../../up"}})
+        .SymbolNames(test::kTagExportAssets, {{2, "../../up"}, {3, ".."}})
+        .End();
     constexpr std::size_t k16Mb = std::size_t{16} << 20;
     const std::vector<Case> cases = {
         {"SWF declaring 4 GB in 30 bytes", "a.swf",
@@ -249,6 +256,9 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
         // copy is what is left.
         {"MP3 event sound of pure garbage", "a.swf", Holding(GarbageMp3Sound()), "1 Sound(s)",
             {"a.mp3", "a.swf"}},
+        // Names made to leave the folder stay in it, or give way to numbers.
+        {"symbol names of paths", "a.swf", Holding(test::BuildSwf(named)), "3 Sound(s)",
+            {"_.._up.wav", "_up.wav", "a.swf", "a_003.wav"}, OutputNaming::Symbols},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,8 +270,11 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
         test::FakeOutputList outputList;
         test::FakeUi ui;
         SourceIntake(sources, sourceList, ui).addPaths({path});
-        if (!sources.empty())
-            BatchConverter(sources, sourceList, outputList, ui).convertAll(OutputFormat::Wav);
+        if (!sources.empty()) {
+            BatchConverter converter(sources, sourceList, outputList, ui);
+            converter.setNaming(c.naming);
+            converter.convertAll(OutputFormat::Wav);
+        }
         const std::string status = sources.empty() ? "" : sourceList.StatusOf(path);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(folder.List(), c.folder);

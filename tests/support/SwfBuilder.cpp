@@ -108,6 +108,18 @@ SwfTimeline& SwfTimeline::Mp3StreamBlock(
     return SoundStreamBlock(FieldsThen({samples, static_cast<std::uint16_t>(seek)}, frames));
 }
 
+SwfTimeline& SwfTimeline::SymbolNames(std::uint16_t code, const SwfSymbolNames& names)
+{
+    Bytes body;
+    AppendU16(body, static_cast<std::uint16_t>(names.size()));
+    for (const auto& [id, name] : names) {
+        AppendU16(body, id);
+        body.insert(body.end(), name.begin(), name.end());
+        body.push_back(0);
+    }
+    return Tag(code, body);
+}
+
 SwfTimeline& SwfTimeline::Sprite(
     std::uint16_t id, const SwfTimeline& inner, std::uint16_t frameCount)
 {

@@ -21,7 +21,12 @@ enum SwfTagCode : std::uint16_t {
     kTagSoundStreamBlock = 19,
     kTagDefineSprite = 39,
     kTagSoundStreamHead2 = 45,
+    kTagExportAssets = 56,
+    kTagSymbolClass = 76,
 };
+
+// The entries of an ExportAssets or SymbolClass tag: ids and names.
+using SwfSymbolNames = std::vector<std::pair<std::uint16_t, std::string>>;
 
 // The sound-format byte shared by DefineSound and the stream heads.
 struct SoundFormat {
@@ -53,6 +58,9 @@ public:
     SwfTimeline& SoundStreamBlock(const Bytes& body);
     // An MP3 stream block: its sample count, seek samples and the frames.
     SwfTimeline& Mp3StreamBlock(std::uint16_t samples, std::int16_t seek, const Bytes& frames);
+    // Tags of `code` kTagExportAssets or kTagSymbolClass: the count, then
+    // each id and its name with its terminating zero.
+    SwfTimeline& SymbolNames(std::uint16_t code, const SwfSymbolNames& names);
     // A DefineSprite holding `inner` (which should end with its own End).
     SwfTimeline& Sprite(std::uint16_t id, const SwfTimeline& inner, std::uint16_t frameCount = 1);
 

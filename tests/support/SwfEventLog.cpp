@@ -21,10 +21,11 @@ void SwfEventLog::OnStreamBlock(std::span<const std::uint8_t> body)
     events.push_back({SwfEvent::Kind::StreamBlock, 0, {}, 0, Bytes(body.begin(), body.end())});
 }
 
-void SwfEventLog::OnSpriteBegin()
+void SwfEventLog::OnSpriteBegin(std::uint16_t spriteId)
 {
     SwfEvent event;
     event.kind = SwfEvent::Kind::SpriteBegin;
+    event.id = spriteId;
     events.push_back(event);
 }
 
@@ -33,6 +34,16 @@ void SwfEventLog::OnSpriteEnd(bool whole)
     SwfEvent event;
     event.kind = SwfEvent::Kind::SpriteEnd;
     event.whole = whole;
+    events.push_back(event);
+}
+
+void SwfEventLog::OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name)
+{
+    SwfEvent event;
+    event.kind = SwfEvent::Kind::SymbolName;
+    event.id = id;
+    event.nameTag = tag;
+    event.name = name;
     events.push_back(event);
 }
 
@@ -83,6 +94,11 @@ std::vector<std::string> DescribeEvents(const std::vector<SwfEvent>& events)
             break;
         case SwfEvent::Kind::SpriteEnd:
             texts.push_back(event.whole ? "end" : "end unfinished");
+            break;
+        case SwfEvent::Kind::SymbolName:
+            texts.push_back(
+                std::string(event.nameTag == SwfNameTag::SymbolClass ? "class " : "export ") +
+                std::to_string(event.id) + " '" + event.name + "'");
             break;
         }
     }

@@ -10,14 +10,16 @@ namespace wavelory::test {
 
 // One call a walk made to its consumer.
 struct SwfEvent {
-    enum class Kind { EventSound, StreamHead, StreamBlock, SpriteBegin, SpriteEnd };
+    enum class Kind { EventSound, StreamHead, StreamBlock, SpriteBegin, SpriteEnd, SymbolName };
 
     Kind kind = Kind::EventSound;
-    std::uint16_t id = 0; // of an event sound
+    std::uint16_t id = 0; // of an event sound, a sprite or a named character
     FlashSoundFormat format; // of an event sound or a head
     std::uint32_t count = 0; // an event sound's samples, a head's samples per block
     Bytes data; // an event sound's bytes after the count, a block's body
     bool whole = true; // of a sprite's end
+    SwfNameTag nameTag = SwfNameTag::ExportAssets; // of a name
+    std::string name{};
 };
 
 // A consumer that keeps every call as it came.
@@ -27,8 +29,9 @@ public:
         std::span<const std::uint8_t> data) override;
     void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override;
     void OnStreamBlock(std::span<const std::uint8_t> body) override;
-    void OnSpriteBegin() override;
+    void OnSpriteBegin(std::uint16_t spriteId) override;
     void OnSpriteEnd(bool whole) override;
+    void OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name) override;
     void OnDamage(const SwfDamage& damage) override;
 
     std::vector<SwfEvent> events;
@@ -41,7 +44,8 @@ std::vector<SwfEvent> KeptEvents(const std::vector<SwfEvent>& events);
 
 // Short texts of the events, for readable comparisons: "sound 3 (codec 2,
 // 1152 samples, 20 bytes)", "head (codec 1, 4096 per block)", "block 20",
-// "sprite", "end", "end unfinished".
+// "sprite", "end", "end unfinished", "export 3 'bgm'", "class 3 'a.b.Jump'".
+// A sprite's id is left out, as walks were pinned before it was reported.
 std::vector<std::string> DescribeEvents(const std::vector<SwfEvent>& events);
 // The same with every field: the whole format byte, and the SHA-256 of an
 // event sound's or a block's bytes, for pinning what a walk reports.

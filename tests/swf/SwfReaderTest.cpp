@@ -546,6 +546,80 @@ TEST(SwfReaderTest, SpritesOpenAndCloseInPairs)
     }
 }
 
+TEST(SwfReaderTest, NamesAndSpriteIdsAreReportedOnEveryTimeline)
+{
+    SwfTimeline sprite;
+    sprite.SymbolNames(test::kTagSymbolClass, {{1, "a.b.Jump"}, {0, "Main"}}).End();
+    SwfTimeline tags;
+    tags.DefineSound(1, kPcm, 1, {1})
+        .SymbolNames(test::kTagExportAssets, {{1, "bgm forest?"}, {2, "x"}})
+        .Sprite(7, sprite)
+        .Tag(test::kTagDefineSprite, {0x05}) // its id's second byte is missing
+        .End();
+    TempFolder folder;
+    test::SwfEventLog log;
+    NullProgressSink progress;
+    ASSERT_EQ(test::WalkSwf(folder.WriteFile("movie.swf", test::BuildSwf(tags)), log, progress),
+        SwfWalkEnd::Finished);
+    EXPECT_EQ(test::DescribeEvents(log.events),
+        (std::vector<std::string>{"sound 1 (codec 0, 1 samples, 1 bytes)", "export 1 'bgm forest?'",
+            "export 2 'x'", "sprite", "class 1 'a.b.Jump'", "class 0 'Main'", "end", "sprite",
+            "end"}));
+    std::vector<std::uint16_t> spriteIds;
+    for (const test::SwfEvent& event : log.events) {
+        if (event.kind == test::SwfEvent::Kind::SpriteBegin)
+            spriteIds.push_back(event.id);
+    }
+    EXPECT_EQ(spriteIds, (std::vector<std::uint16_t>{7, 5}));
+}
+
+TEST(SwfReaderTest, NameTablesAreReadNoFurtherThanTheirTag)
+{
+    const auto body = [](std::uint16_t count, const Bytes& entries) {
+        Bytes bytes = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8)};
+        bytes.insert(bytes.end(), entries.begin(), entries.end());
+        return bytes;
+    };
+    const std::string n255(255, 'n');
+    Bytes longName = {3, 0};
+    longName.insert(longName.end(), 300, 'n');
+    longName.push_back(0);
+    // "é" takes bytes 255 and 256: kept whole or not at all.
+    Bytes splitName = {3, 0};
+    splitName.insert(splitName.end(), 254, 'n');
+    splitName.insert(splitName.end(), {0xC3, 0xA9, 'z', 0});
+    struct Case {
+        const char* name;
+        Bytes body;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"empty tag", {}, {}},
+        {"count only", body(3, {}), {}},
+        {"count past the entries", body(5, {3, 0, 'a', 0}), {"class 3 'a'"}},
+        {"entries past the count", body(1, {3, 0, 'a', 0, 4, 0, 'b', 0}), {"class 3 'a'"}},
+        {"unterminated name", body(2, {3, 0, 'a', 0, 4, 0, 'b', 'c'}), {"class 3 'a'"}},
+        {"half an id", body(2, {3, 0, 'a', 0, 4}), {"class 3 'a'"}},
+        {"empty name and id 0", body(2, {0, 0, 0, 0xFF, 0xFF, 'z', 0}),
+            {"class 0 ''", "class 65535 'z'"}},
+        {"long name", body(1, longName), {"class 3 '" + n255 + "'"}},
+        {"a character at the cut", body(1, splitName), {"class 3 '" + n255.substr(1) + "'"}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SwfEventLog log;
+        NullProgressSink progress;
+        const Bytes file = test::BuildSwf(
+            SwfTimeline().Tag(test::kTagSymbolClass, c.body).DefineSound(9, kPcm, 1, {9}).End());
+        ASSERT_EQ(test::WalkSwf(folder.WriteFile("movie.swf", file), log, progress),
+            SwfWalkEnd::Finished);
+        std::vector<std::string> expected = c.events;
+        expected.push_back("sound 9 (codec 0, 1 samples, 1 bytes)");
+        EXPECT_EQ(test::DescribeEvents(log.events), expected);
+    }
+}
+
 TEST(SwfReaderTest, ATagTheDataEndsInsideIsNotReported)
 {
     const SwfTimeline start = SwfTimeline().SoundStreamHead(kPcm, 1).SoundStreamBlock({1});
@@ -559,6 +633,10 @@ TEST(SwfReaderTest, ATagTheDataEndsInsideIsNotReported)
         // Only the head's first fields are held; the rest must be there too.
         {"stream head", test::SwfTag(test::kTagSoundStreamHead, Bytes(100, 0x22))},
         {"stream block", SwfTimeline().SoundStreamBlock(Bytes(100, 1)).bytes()},
+        {"names",
+            SwfTimeline()
+                .SymbolNames(test::kTagExportAssets, {{1, std::string(100, 'a')}})
+                .bytes()},
     };
     TempFolder folder;
     for (const Case& c : cases) {
