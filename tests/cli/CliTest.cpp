@@ -127,7 +127,7 @@ TEST(CliTest, InfoDescribesTheSoundInside)
             ": SWF version 10, 550 x 400 pixels, 24 Hz, 1 frames, length 00:00\n"
             "    sound 1: uncompressed PCM little-endian, 22050 Hz, mono, 16 bits, 11025 samples, "
             "0.500 s, main timeline\n"
-            "    stream: ADPCM, 11025 Hz, stereo, 16 bits, 1024 samples, 0.093 s, sprite\n" +
+            "    stream: ADPCM, 11025 Hz, stereo, 16 bits, 1024 samples, 0.093 s, sprite 4\n" +
             folder / "clip.flv" +
             ": FLV version 1\n"
             "    audio: Nellymoser 8 kHz, 8000 Hz, mono, 16 bits\n"
@@ -145,7 +145,7 @@ TEST(CliTest, InfoDescribesTheSoundInside)
         R"j({"path":")j" + folder / "m.swf" +
             R"j(","kind":"swf","version":10,"width":550,"height":400,"frameRate":24,"frameCount":1,"length":"00:00","sounds":[)j"
             R"j({"type":"event","id":1,"linkName":"","format":"uncompressed PCM little-endian","codec":3,"sampleRate":22050,"channels":1,"bitsPerSample":16,"sampleCount":11025,"seconds":0.5,"timeline":"main","spriteId":null},)j"
-            R"j({"type":"stream","id":null,"linkName":null,"format":"ADPCM","codec":1,"sampleRate":11025,"channels":2,"bitsPerSample":16,"sampleCount":1024,"seconds":0.093,"timeline":"sprite","spriteId":null}],"warnings":[]})j"
+            R"j({"type":"stream","id":null,"linkName":null,"format":"ADPCM","codec":1,"sampleRate":11025,"channels":2,"bitsPerSample":16,"sampleCount":1024,"seconds":0.093,"timeline":"sprite","spriteId":4}],"warnings":[]})j"
             "\n" +
             R"j({"path":")j" + folder / "silent.flv" +
             R"j(","kind":"flv","version":1,"audio":null,"video":{"format":"AVC/H.264","codec":7,"width":null,"height":null,"frameRate":null},"duration":null,"durationFrom":null,"warnings":[]})j" +

@@ -77,6 +77,8 @@ TEST(SwfSoundListTest, ListsSoundsInWalkOrder)
     expected[1].samplesPerBlock = 512;
     expected[2].samplesPerBlock = 1152;
     expected[4].samplesPerBlock = 100;
+    expected[2].spriteId = 5;
+    expected[3].spriteId = 5;
     EXPECT_EQ(listing->list.entries(), expected);
     EXPECT_DOUBLE_EQ(expected[0].Seconds(), 0.1);
     EXPECT_DOUBLE_EQ(expected[3].Seconds(), 1.0); // Nellymoser 8 kHz whatever the flags say
@@ -86,6 +88,27 @@ TEST(SwfSoundListTest, ListsSoundsInWalkOrder)
 
 // A sprite the data ends inside takes its sounds with it, as in a
 // conversion; they are counted. A file that is no movie lists nothing.
+// The movie's own tags name its sounds: a class name beats an exported
+// name whichever comes first, and a name of another id names nothing.
+TEST(SwfSoundListTest, LinkNamesComeFromTheMovie)
+{
+    const SoundFormat pcm{3, 2, true, false};
+    SwfTimeline tags;
+    tags.DefineSound(1, pcm, 1, {0, 0})
+        .DefineSound(2, pcm, 1, {0, 0})
+        .DefineSound(3, pcm, 1, {0, 0})
+        .SymbolNames(test::kTagExportAssets, {{1, "one"}, {2, "two"}, {9, "shape"}})
+        .SymbolNames(test::kTagSymbolClass, {{2, "game.sfx.Two"}, {3, "game.sfx.Three"}})
+        .SymbolNames(test::kTagExportAssets, {{3, "three"}})
+        .End();
+    const std::optional<SwfSoundListing> listing = List(test::BuildSwf(tags));
+    ASSERT_TRUE(listing);
+    std::vector<std::string> names;
+    for (const SwfSoundEntry& entry : listing->list.entries())
+        names.push_back(entry.linkName);
+    EXPECT_EQ(names, std::vector<std::string>({"one", "game.sfx.Two", "game.sfx.Three"}));
+}
+
 TEST(SwfSoundListTest, ACutSpriteListsNothingAndNoMovieNoList)
 {
     const SoundFormat pcm{0, 0, false, false};
