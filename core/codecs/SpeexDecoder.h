@@ -37,9 +37,6 @@ public:
     // from the next whole byte. Returns the frames written.
     std::size_t DecodePacket(std::span<const std::uint8_t> packet);
 
-    // True once the sink could not keep what it was given.
-    bool WriteFailed() const { return output_ && output_->Failed(); }
-
 private:
     struct State;
 
