@@ -88,8 +88,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wavelory developers <support@wavelory.com>"
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.wavelory.com/")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The library dependencies (Qt 6, mpg123, LAME, libavcodec, zlib) are read
-# from each package's program.
+# The library dependencies (Qt 6, mpg123, LAME, libavcodec, libspeex, zlib)
+# are read from each package's program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
@@ -97,9 +97,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(_wavelory_about "Wavelory saves the sound inside Flash movies (SWF) and Flash videos (FLV)
 as MP3 or WAV files: every event sound and every streaming sound of a
 movie, in sprites too, and the audio track of a video. MP3 sound is
-copied as it is, PCM copied, ADPCM and Nellymoser decoded and AAC read;
-the result is encoded to MP3 with LAME or written as 16-bit WAV. MP3
-files can also be joined into one.
+copied as it is, PCM copied, ADPCM, Nellymoser, G.711 and Speex decoded
+and AAC read; the result is encoded to MP3 with LAME or written as 16-bit
+WAV. MP3 files can also be joined into one.
 .
 ")
 

@@ -16,7 +16,10 @@ enum FlashSoundCodec : std::uint8_t {
     kFlashCodecNellymoser16k = 4,
     kFlashCodecNellymoser8k = 5,
     kFlashCodecNellymoser = 6,
+    kFlashCodecG711ALaw = 7,
+    kFlashCodecG711MuLaw = 8,
     kFlashCodecAac = 10, // FLV only
+    kFlashCodecSpeex = 11,
     kFlashCodecMp3At8k = 14, // FLV only
 };
 
@@ -70,25 +73,31 @@ struct FlashSoundFormat {
     {
         return codec >= kFlashCodecNellymoser16k && codec <= kFlashCodecNellymoser;
     }
+    bool IsG711() const { return codec == kFlashCodecG711ALaw || codec == kFlashCodecG711MuLaw; }
+    bool IsSpeex() const { return codec == kFlashCodecSpeex; }
     // The codecs of SWF movies, which FLV files share: MP3, and those that
     // become a WAV file.
-    bool IsSupported() const { return codec <= kFlashCodecNellymoser; }
+    bool IsSupported() const { return codec <= kFlashCodecG711MuLaw || IsSpeex(); }
     // Codecs whose sound becomes a PCM WAV file.
     bool YieldsWav() const { return IsSupported() && codec != kFlashCodecMp3; }
+    // Codecs whose decoder always gives 16-bit mono, whatever the type and
+    // size bits say.
+    bool DecodesToMono16() const { return IsNellymoser() || IsG711() || IsSpeex(); }
 
     std::uint16_t Channels() const { return stereo ? 2 : 1; }
     std::uint16_t BitsPerSample() const { return sixteenBit ? 16 : 8; }
-    // What the written file holds: the Nellymoser decoder always gives
-    // 16-bit mono, whatever the type and size bits say.
-    std::uint16_t OutputChannels() const { return IsNellymoser() ? 1 : Channels(); }
-    std::uint16_t OutputBitsPerSample() const { return IsNellymoser() ? 16 : BitsPerSample(); }
+    // What the written file holds.
+    std::uint16_t OutputChannels() const { return DecodesToMono16() ? 1 : Channels(); }
+    std::uint16_t OutputBitsPerSample() const { return DecodesToMono16() ? 16 : BitsPerSample(); }
     std::uint32_t TableRate() const { return kFlashSoundRates[rateIndex & 3]; }
-    // The rate of the sound: Nellymoser's fixed-rate codecs ignore the field.
+    // The rate of the sound: fixed-rate codecs ignore the field. Players
+    // decode G.711 at 8 kHz and Speex (wideband) at 16 kHz, whatever the
+    // tags say.
     std::uint32_t SampleRate() const
     {
-        if (codec == kFlashCodecNellymoser16k)
+        if (codec == kFlashCodecNellymoser16k || IsSpeex())
             return 16000;
-        if (codec == kFlashCodecNellymoser8k)
+        if (codec == kFlashCodecNellymoser8k || IsG711())
             return 8000;
         return TableRate();
     }

@@ -36,6 +36,8 @@ public:
     void AppendAdpcm(BitSource& source, std::uint32_t frames) { data_.AppendAdpcm(source, frames); }
     void AppendAdpcmUntilEnd(BitSource& source) { data_.AppendAdpcmUntilEnd(source); }
     void AppendNellymoser(std::span<const std::uint8_t> bytes) { data_.AppendNellymoser(bytes); }
+    void AppendG711(std::span<const std::uint8_t> codes) { data_.AppendG711(codes); }
+    void AppendSpeex(std::span<const std::uint8_t> packet) { data_.AppendSpeex(packet); }
 
     // Writes what is pending and patches a WAV file's sizes; the file stays
     // open. False when any write failed.

@@ -7,6 +7,7 @@
 #include "core/convert/SoundOutput.h"
 #include "core/swf/SwfReader.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -27,6 +28,13 @@ void AddSamples(ExtractedSound& record, std::uint32_t samples)
 {
     const std::uint32_t room = std::numeric_limits<std::uint32_t>::max() - record.sampleCount;
     record.sampleCount += samples < room ? samples : room;
+}
+
+// Codecs whose tags' counts say nothing of what they decode to: their
+// records count the samples decoded.
+bool CountsDecodedSamples(FlashSoundFormat format)
+{
+    return format.IsG711() || format.IsSpeex();
 }
 
 ExtractedSound RecordOf(FlashSoundFormat format, std::uint32_t sampleCount)
@@ -85,10 +93,16 @@ public:
             output->AppendAdpcm(bits, sampleCount);
         } else if (mp3) {
             output->AppendBytes(data.subspan(kMp3SeekField));
+        } else if (format.IsG711()) {
+            output->AppendG711(data);
+        } else if (format.IsSpeex()) {
+            // The whole sound is one run of frames.
+            output->AppendSpeex(data);
         } else {
             output->AppendNellymoser(data);
         }
-        Keep(RecordOf(format, sampleCount), slot, std::move(output), id);
+        Keep(RecordOf(format, sampleCount), slot, std::move(output), CountsDecodedSamples(format),
+            id);
     }
 
     void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override
@@ -120,7 +134,11 @@ public:
             if (output)
                 output->AppendBytes(body.subspan(kMp3BlockFields));
         } else {
-            AddSamples(stream_.record, stream_.samplesPerBlock);
+            // A G.711 block holds one sample a byte, whatever the head says.
+            AddSamples(stream_.record,
+                format.IsG711() ? static_cast<std::uint32_t>(std::min<std::size_t>(
+                                      body.size(), std::numeric_limits<std::uint32_t>::max()))
+                                : stream_.samplesPerBlock);
             if (!output)
                 return;
             if (format.IsUncompressed()) {
@@ -128,6 +146,11 @@ public:
             } else if (format.codec == kFlashCodecAdpcm) {
                 BitReader bits(body.data(), body.size());
                 output->AppendAdpcm(bits, stream_.samplesPerBlock);
+            } else if (format.IsG711()) {
+                output->AppendG711(body);
+            } else if (format.IsSpeex()) {
+                // Each block is one packet.
+                output->AppendSpeex(body);
             } else {
                 output->AppendNellymoser(body);
             }
@@ -172,8 +195,10 @@ public:
                      stream_.inSprite ? "a sound stream" : "the stream of the main timeline") +
                 ": " + UnsupportedFormatText(stream_.format.codec) + ", not saved");
         }
-        if (stream_.headed && stream_.record.sampleCount != 0)
-            Keep(stream_.record, stream_.slot, std::move(stream_.output));
+        if (stream_.headed && stream_.record.sampleCount != 0) {
+            Keep(stream_.record, stream_.slot, std::move(stream_.output),
+                CountsDecodedSamples(stream_.format));
+        }
         stream_ = Stream();
     }
 
@@ -289,9 +314,11 @@ private:
 
     // Completes a sound's output at once, so that only its file waits for
     // the end of the walk: a movie of thousands of sounds holds no encoder
-    // or buffer for any of them.
+    // or buffer for any of them. `countDecoded`: the record counts the
+    // samples decoded rather than what the tags claim. `id`: an event
+    // sound's, which its link name is found by.
     void Keep(ExtractedSound record, std::size_t slot, std::unique_ptr<SoundOutput> output,
-        std::optional<std::uint16_t> id = std::nullopt)
+        bool countDecoded, std::optional<std::uint16_t> id = std::nullopt)
     {
         Sound sound{std::move(record), slot, std::nullopt, false, id};
         if (output) {
@@ -303,8 +330,11 @@ private:
             // A tag that claims more samples than its data holds is held to
             // what went into the file; an MP3 copied as it came was not
             // decoded and keeps its claim.
-            if (written->sourceFrames && *written->sourceFrames < sound.record.sampleCount)
-                sound.record.sampleCount = static_cast<std::uint32_t>(*written->sourceFrames);
+            if (written->sourceFrames &&
+                (countDecoded || *written->sourceFrames < sound.record.sampleCount)) {
+                sound.record.sampleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                    *written->sourceFrames, std::numeric_limits<std::uint32_t>::max()));
+            }
             sound.converted = written->converted;
             if (written->converted) {
                 sound.record.format = written->format;

@@ -64,6 +64,8 @@ public:
     virtual void AppendAdpcm(BitSource&, std::uint32_t) { }
     virtual void AppendAdpcmUntilEnd(BitSource&) { }
     virtual void AppendNellymoser(std::span<const std::uint8_t>) { }
+    virtual void AppendG711(std::span<const std::uint8_t>) { }
+    virtual void AppendSpeex(std::span<const std::uint8_t>) { }
     virtual void AppendAacConfig(std::span<const std::uint8_t>) { }
     virtual void AppendAacFrame(std::span<const std::uint8_t>) { }
     virtual std::optional<Written> Finish() = 0;
@@ -102,6 +104,11 @@ public:
     {
         writer_->AppendNellymoser(bytes);
     }
+    void AppendG711(std::span<const std::uint8_t> codes) override { writer_->AppendG711(codes); }
+    void AppendSpeex(std::span<const std::uint8_t> packet) override
+    {
+        writer_->AppendSpeex(packet);
+    }
 
     std::optional<Written> Finish() override
     {
@@ -135,8 +142,8 @@ private:
     std::optional<Mp3StreamDecoder> measure_;
 };
 
-// PCM, ADPCM and Nellymoser decoded and encoded to MP3. A sound with no whole
-// frame of samples stays a WAV file of what it holds.
+// PCM, ADPCM, Nellymoser, G.711 and Speex decoded and encoded to MP3. A
+// sound with no whole frame of samples stays a WAV file of what it holds.
 class SoundOutput::EncodePcm final : public Route, private ByteSink {
 public:
     EncodePcm(PendingFile file, FlashSoundFormat format, NellymoserNoise& noise)
@@ -158,6 +165,8 @@ public:
     {
         data_.AppendNellymoser(bytes);
     }
+    void AppendG711(std::span<const std::uint8_t> codes) override { data_.AppendG711(codes); }
+    void AppendSpeex(std::span<const std::uint8_t> packet) override { data_.AppendSpeex(packet); }
 
     std::optional<Written> Finish() override
     {
@@ -387,6 +396,16 @@ void SoundOutput::AppendAdpcmUntilEnd(BitSource& source)
 void SoundOutput::AppendNellymoser(std::span<const std::uint8_t> bytes)
 {
     route_->AppendNellymoser(bytes);
+}
+
+void SoundOutput::AppendG711(std::span<const std::uint8_t> codes)
+{
+    route_->AppendG711(codes);
+}
+
+void SoundOutput::AppendSpeex(std::span<const std::uint8_t> packet)
+{
+    route_->AppendSpeex(packet);
 }
 
 void SoundOutput::AppendAacConfig(std::span<const std::uint8_t> config)

@@ -21,10 +21,10 @@ namespace wavelory {
 // until it is complete and named (PendingFile). Nothing is written anywhere
 // else on the way.
 //
-// A sound becomes a file of its own format (MP3 copied; PCM, ADPCM and
-// Nellymoser in a WAV file) or is converted to the target format (PCM
-// encoded to MP3, MP3 and AAC decoded to WAV). A sound that cannot be
-// converted because nothing of it decodes keeps its own format.
+// A sound becomes a file of its own format (MP3 copied; PCM, ADPCM,
+// Nellymoser, G.711 and Speex in a WAV file) or is converted to the target
+// format (PCM encoded to MP3, MP3 and AAC decoded to WAV). A sound that
+// cannot be converted because nothing of it decodes keeps its own format.
 class SoundOutput {
 public:
     // What a finished sound holds.
@@ -65,6 +65,9 @@ public:
     void AppendAdpcm(BitSource& source, std::uint32_t frames);
     void AppendAdpcmUntilEnd(BitSource& source);
     void AppendNellymoser(std::span<const std::uint8_t> bytes);
+    void AppendG711(std::span<const std::uint8_t> codes);
+    // One packet of Speex frames.
+    void AppendSpeex(std::span<const std::uint8_t> packet);
     void AppendAacConfig(std::span<const std::uint8_t> config);
     void AppendAacFrame(std::span<const std::uint8_t> frame);
 

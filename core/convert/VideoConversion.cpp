@@ -35,6 +35,11 @@ public:
             output_->AppendAdpcmUntilEnd(bits);
         } else if (format_->IsNellymoser()) {
             output_->AppendNellymoser(data);
+        } else if (format_->IsG711()) {
+            output_->AppendG711(data);
+        } else if (format_->IsSpeex()) {
+            // One packet a tag.
+            output_->AppendSpeex(data);
         } else {
             output_->AppendBytes(data);
         }

@@ -6,8 +6,10 @@
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FlvBuilder.h"
+#include "tests/support/G711Encoder.h"
 #include "tests/support/LnkBuilder.h"
 #include "tests/support/NellymoserBlocks.h"
+#include "tests/support/SpeexEncoder.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
@@ -48,6 +50,10 @@ struct Sounds {
     Bytes mp3;
     Bytes wav;
     Bytes adts;
+    Bytes aLaw;
+    Bytes muLaw;
+    std::vector<Bytes> speex; // packets of two frames
+    Bytes speexRun; // packets joined, each ending with an end-of-stream code
 };
 
 Sounds MakeSounds()
@@ -63,6 +69,12 @@ Sounds MakeSounds()
     WriteWav16(folder / "tone.wav", Sines(400, 2, 11025, {300, 500}), 2, 11025);
     sounds.wav = ReadWholeFile(folder / "tone.wav");
     sounds.adts = EncodeAdtsTone({.sampleRate = 22050}).stream;
+    const std::vector<std::int16_t> tone8k = Sines(800, 1, 8000, {440});
+    sounds.aLaw = EncodeG711(wavelory::G711Law::ALaw, tone8k);
+    sounds.muLaw = EncodeG711(wavelory::G711Law::MuLaw, tone8k);
+    const std::vector<std::int16_t> tone16k = Sines(3200, 1, 16000, {440});
+    sounds.speex = EncodeSpeex(tone16k, {2});
+    sounds.speexRun = Joined(EncodeSpeex(tone16k, {2, 8, true}));
     return sounds;
 }
 
@@ -85,12 +97,27 @@ void MovieSeeds(const Sounds& sounds)
         .SymbolNames(kTagSymbolClass, {{5, "com.game.Jump"}, {6, "com.game.Jump"}, {0, "Main"}})
         .ShowFrame()
         .End();
+    // G.711 and Speex event sounds, and a stream of each, one in a sprite.
+    SwfTimeline speexStream;
+    speexStream.SoundStreamHead({11, 1, true, false}, 640);
+    for (const Bytes& packet : sounds.speex)
+        speexStream.SoundStreamBlock(packet).ShowFrame();
+    speexStream.End();
+    SwfTimeline speech;
+    speech.DefineSound(1, {7, 1, true, false}, 800, sounds.aLaw)
+        .DefineSound(2, {11, 1, true, false}, 3200, sounds.speexRun)
+        .SoundStreamHead({8, 0, false, false}, 200);
+    for (std::size_t at = 0; at < sounds.muLaw.size(); at += 200)
+        speech.SoundStreamBlock(Bytes(sounds.muLaw.begin() + at, sounds.muLaw.begin() + at + 200))
+            .ShowFrame();
+    speech.Sprite(3, speexStream).End();
     const SwfTimeline nested = SwfTimeline().Raw(
         NestedSprites(40, SwfTimeline().DefineSound(7, {3, 0, false, false}, 1, {1}).bytes()));
     for (const char* target : {"swf_convert", "swf_probe", "swf_reader"}) {
         Save(target, "all-formats.swf", BuildSwf(all));
         Save(target, "all-formats-zlib.swf", BuildSwf(all, {.compressed = true}));
         Save(target, "nested.swf", BuildSwf(nested));
+        Save(target, "g711-speex.swf", BuildSwf(speech));
     }
 }
 
@@ -118,12 +145,26 @@ void VideoSeeds(const Sounds& sounds)
             .Tag(kFlvVideo, {0x22, 0})
             .Audio({2, 2, true, false}, sounds.mp3)
             .bytes());
+    FlvBuilder aLaw;
+    FlvBuilder muLaw;
+    for (std::size_t at = 0; at < sounds.aLaw.size(); at += 160) {
+        aLaw.Audio(
+            {7, 1, true, false}, Bytes(sounds.aLaw.begin() + at, sounds.aLaw.begin() + at + 160));
+        muLaw.Audio(
+            {8, 0, false, true}, Bytes(sounds.muLaw.begin() + at, sounds.muLaw.begin() + at + 160));
+    }
+    FlvBuilder speex;
+    for (const Bytes& packet : sounds.speex)
+        speex.Audio({11, 1, true, false}, packet).Video(20);
     for (const char* target : {"flv_convert", "flv_probe"}) {
         Save(target, "pcm.flv", pcm.bytes());
         Save(target, "adpcm.flv", adpcm.bytes());
         Save(target, "nellymoser.flv", nellymoser.bytes());
         Save(target, "mp3.flv", mp3.bytes());
         Save(target, "aac.flv", aac.bytes());
+        Save(target, "g711-a-law.flv", aLaw.bytes());
+        Save(target, "g711-mu-law.flv", muLaw.bytes());
+        Save(target, "speex.flv", speex.bytes());
     }
 }
 
@@ -153,6 +194,18 @@ void CodecSeeds(const Sounds& sounds)
     Save("stream_decoders", "tone.aac.bin", packets);
     const Bytes samples(sounds.wav.begin() + 44, sounds.wav.end()); // 11025 Hz stereo
     Save("stream_decoders", "stereo-16-bit.pcm.bin", Prefixed({2, 9, 2 | 1 << 3 | 32}, samples));
+    // Packets with 2-byte big-endian lengths.
+    Bytes packets16;
+    for (const Bytes& packet : sounds.speex) {
+        packets16.push_back(static_cast<std::uint8_t>(packet.size() >> 8));
+        packets16.push_back(static_cast<std::uint8_t>(packet.size()));
+        packets16.insert(packets16.end(), packet.begin(), packet.end());
+    }
+    Save("speex_packets", "packets.bin", packets16);
+    const auto runSize = static_cast<std::uint16_t>(sounds.speexRun.size());
+    Save("speex_packets", "run.bin",
+        Prefixed({static_cast<std::uint8_t>(runSize >> 8), static_cast<std::uint8_t>(runSize)},
+            sounds.speexRun));
 }
 
 void ShortcutSeeds()

@@ -68,14 +68,11 @@ TEST(ConversionResultTest, EveryFailureSaysWhy)
             FlvBuilder().Tag(test::kFlvScript, Pattern(20, 1)).bytes(), OutputFormat::Mp3,
             "no audio track"},
         {"no tag at all", "clip.flv", FlvBuilder().bytes(), OutputFormat::Wav, "no audio track"},
-        {"A-law", "clip.flv", video(7), OutputFormat::Wav,
-            "unsupported sound format 7 (G.711 A-law)"},
-        {"mu-law", "clip.flv", video(8), OutputFormat::Mp3,
-            "unsupported sound format 8 (G.711 \u00B5-law)"},
         {"reserved", "clip.flv", video(9), OutputFormat::Wav,
             "unsupported sound format 9 (reserved)"},
-        {"Speex", "clip.flv", video(11), OutputFormat::Wav, "unsupported sound format 11 (Speex)"},
-        {"a code that names nothing", "clip.flv", video(13), OutputFormat::Wav,
+        {"a code that names nothing", "clip.flv", video(12), OutputFormat::Mp3,
+            "unsupported sound format 12"},
+        {"another code that names nothing", "clip.flv", video(13), OutputFormat::Wav,
             "unsupported sound format 13"},
         {"device-specific", "clip.flv", video(15), OutputFormat::Wav,
             "unsupported sound format 15 (device-specific)"},
@@ -190,7 +187,7 @@ TEST(ConversionResultTest, ACancelSaysNothing)
 {
     TempFolder folder;
     const std::string path = folder.WriteFile("intro.swf",
-        test::BuildSwf(SwfTimeline().DefineSound(1, {11, 1, true, false}, 2, {1, 2}).End()));
+        test::BuildSwf(SwfTimeline().DefineSound(1, {15, 1, true, false}, 2, {1, 2}).End()));
     ConversionRequest request;
     request.path = path;
     request.places = Nowhere();
@@ -241,19 +238,19 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
         SwfTimeline(first).Sprite(5, SwfTimeline(inner).Raw({0x8F, 0x03, 9, 9})).End());
     const std::size_t innerTag = firstEnd + 2 + 4 + inner.bytes().size();
 
-    const SoundFormat aLaw = {7, 1, true, false};
-    const SoundFormat muLaw = {8, 1, true, false};
+    const SoundFormat reserved = {9, 1, true, false};
+    const SoundFormat unnamed = {12, 1, true, false};
     const Bytes formats = test::BuildSwf(SwfTimeline(first)
-                                             .DefineSound(12, aLaw, 100, Pattern(200, 1))
-                                             .SoundStreamHead({11, 1, true, false}, 100)
+                                             .DefineSound(12, reserved, 100, Pattern(200, 1))
+                                             .SoundStreamHead({13, 1, true, false}, 100)
                                              .SoundStreamBlock(Pattern(20, 2))
-                                             .DefineSound(13, muLaw, 100, Pattern(200, 1))
+                                             .DefineSound(13, unnamed, 100, Pattern(200, 1))
                                              .Sprite(6,
                                                  SwfTimeline()
                                                      .SoundStreamHead({15, 1, true, false}, 100)
                                                      .SoundStreamBlock(Pattern(20, 3))
                                                      .End())
-                                             .SoundStreamHead(aLaw, 100) // no block: no sound
+                                             .SoundStreamHead(reserved, 100) // no block: no sound
                                              .End());
 
     FlvBuilder video;
@@ -311,11 +308,10 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
                 " runs past the end of its sprite: the sprite's sounds after it are missing"}},
         {"sounds of codecs that yield no file", "intro.swf", formats, 1,
             // A stream ends at its timeline's next head, or at its end.
-            {"sound 12: unsupported sound format 7 (G.711 A-law), not saved",
-                "sound 13: unsupported sound format 8 (G.711 \u00B5-law), not saved",
+            {"sound 12: unsupported sound format 9 (reserved), not saved",
+                "sound 13: unsupported sound format 12, not saved",
                 "a sound stream: unsupported sound format 15 (device-specific), not saved",
-                "the stream of the main timeline: unsupported sound format 11 (Speex), not "
-                "saved"}},
+                "the stream of the main timeline: unsupported sound format 13, not saved"}},
         {"whole video", "clip.flv", flv, 1, {}},
         {"a video cut inside a tag", "clip.flv", cutFlv, 1,
             {"the file ends inside a tag " + At(cutFlv.size()) + flvMissing}},
@@ -362,13 +358,14 @@ TEST(ConversionResultTest, WarningsAreBounded)
 {
     SwfTimeline tags;
     for (std::uint16_t id = 1; id <= 1000; ++id)
-        tags.DefineSound(id, {11, 1, true, false}, 10, {1, 2});
+        tags.DefineSound(id, {15, 1, true, false}, 10, {1, 2});
     TempFolder folder;
     const ConversionResult result =
         Convert(folder.WriteFile("intro.swf", test::BuildSwf(tags.End())));
     ASSERT_TRUE(result.converted());
     ASSERT_EQ(result.warnings.size(), 101u);
-    EXPECT_EQ(result.warnings[99], "sound 100: unsupported sound format 11 (Speex), not saved");
+    EXPECT_EQ(
+        result.warnings[99], "sound 100: unsupported sound format 15 (device-specific), not saved");
     EXPECT_EQ(result.warnings[100], "900 more warnings left out");
 }
 

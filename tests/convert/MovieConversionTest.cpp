@@ -3,6 +3,7 @@
 // format; the fallback folders; cancels and sources that do not load; and
 // damaged or hostile sound tags.
 #include "core/codecs/AdpcmDecoder.h"
+#include "core/codecs/G711Decoder.h"
 #include "core/codecs/NellymoserNoise.h"
 #include "core/common/BitReader.h"
 #include "core/common/File.h"
@@ -10,10 +11,12 @@
 #include "core/convert/ConvertSource.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/G711Encoder.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/Sha256.h"
+#include "tests/support/SpeexEncoder.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/SwfWalkMovies.h"
 #include "tests/support/TempFolder.h"
@@ -41,7 +44,7 @@ constexpr SoundFormat kMp3Stereo44k = {2, 3, true, true};
 constexpr SoundFormat kPcmMono22k = {3, 2, true, false}; // little-endian
 constexpr SoundFormat kAdpcmMono22k = {1, 2, true, false};
 constexpr SoundFormat kPcm8 = {0, 0, false, false};
-constexpr SoundFormat kUnsupported = {11, 3, true, true};
+constexpr SoundFormat kUnsupported = {15, 3, true, true};
 
 // Little-endian 16-bit samples of a tone.
 Bytes Pcm16(std::size_t frames, int channels, int rate)
@@ -215,7 +218,7 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
         {"Nellymoser at the rate field",
             SwfTimeline().DefineSound(1, {6, 2, true, false}, 1280, nelly).End(),
             Record(1, 16, 22050, 1280, OutputFormat::Wav, "intro.wav"), 5 * 256 * 2, {}},
-        {"unsupported format 11", SwfTimeline().DefineSound(1, kUnsupported, 100, pcm).End(), {}, 0,
+        {"unsupported format 15", SwfTimeline().DefineSound(1, kUnsupported, 100, pcm).End(), {}, 0,
             {}},
         {"MP3 stream: the blocks without their counts",
             SwfTimeline()
@@ -303,7 +306,7 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
     const Bytes pcm8 = Bytes(3000, 0x90);
     const Bytes wav8 =
         test::BuildSwf(SwfTimeline().DefineSound(1, {0, 2, false, false}, 3000, pcm8).End());
-    // The format-11 head uses up _001 without a sound.
+    // The format-15 head uses up _001 without a sound.
     const Bytes afterSoundless =
         test::BuildSwf(SwfTimeline()
                            .SoundStreamHead(kUnsupported, 100)
@@ -353,7 +356,7 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
             {"intro_002.wav"}, {pcm8}},
         {"a converted sound takes the lowest free number", afterSoundless, OutputFormat::Mp3, {},
             {"intro.mp3"}},
-        {"in tag order, format 11 taking no number", threeKinds, OutputFormat::Wav, {},
+        {"in tag order, format 15 taking no number", threeKinds, OutputFormat::Wav, {},
             {"intro_001.mp3", "intro_002.wav"}, {{1, 2, 3}, {1, 2, 3, 4}}},
         {"a taken name is skipped", threeKinds, OutputFormat::Wav, {{"intro_001.mp3"}},
             {"intro_002.mp3", "intro_003.wav"}},
@@ -682,6 +685,150 @@ TEST(MovieConversionTest, EncodedRecordTakesTheMp3Rate)
     }
 }
 
+// G.711 and Speex sounds decode to 16-bit mono, G.711 at 8 kHz and Speex at
+// 16 kHz, whatever their tags claim of rate, size, type and sample count:
+// the records count what was decoded. An event sound's Speex data is one
+// run of frames, a stream's blocks a packet each; the stream's damaged
+// block costs only its own frames. Half a second (a second for the Speex
+// stream) of a 1 kHz tone comes through, into WAV files or through LAME.
+TEST(MovieConversionTest, G711AndSpeexSoundsDecode)
+{
+    const std::vector<std::int16_t> tone8k = test::Sines(4000, 1, 8000, {1000});
+    const std::vector<std::int16_t> tone16k = test::Sines(16000, 1, 16000, {1000});
+    const Bytes aLaw = test::EncodeG711(G711Law::ALaw, tone8k);
+    const Bytes muLaw = test::EncodeG711(G711Law::MuLaw, tone8k);
+    // 25 frames in one run.
+    const Bytes speexRun =
+        test::EncodeSpeex(std::vector<std::int16_t>(tone16k.begin(), tone16k.begin() + 8000), {25})
+            .at(0);
+    std::vector<Bytes> speexBlocks = test::EncodeSpeex(tone16k, {2});
+    ASSERT_EQ(speexBlocks.size(), 25u);
+    speexBlocks[10] = Bytes(speexBlocks[10].size(), 0x55);
+
+    SwfTimeline tags;
+    tags.DefineSound(1, {7, 0, false, true}, 2000, aLaw)
+        .DefineSound(2, {11, 1, false, false}, 100, speexRun)
+        .SoundStreamHead({8, 1, false, true}, 100);
+    for (std::size_t at = 0; at < muLaw.size(); at += 800)
+        tags.SoundStreamBlock(Bytes(muLaw.begin() + at, muLaw.begin() + at + 800)).ShowFrame();
+    tags.SoundStreamHead({11, 3, true, true}, 640, true);
+    for (const Bytes& block : speexBlocks)
+        tags.SoundStreamBlock(block).ShowFrame();
+    const Bytes swf = test::BuildSwf(tags.End());
+
+    const struct {
+        std::uint32_t rate; // of the WAV file
+        std::uint32_t mp3Rate;
+        std::uint32_t count;
+        double tolerance; // of the tone's frequency
+    } sounds[] = {
+        {8000, 11025, 4000, 10},
+        {16000, 22050, 8000, 10},
+        {8000, 11025, 4000, 10}, // the first stream ends at the second head
+        // The decoder takes a few frames to settle after the gap.
+        {16000, 22050, 48 * 320, 100},
+    };
+    for (const OutputFormat target : {OutputFormat::Wav, OutputFormat::Mp3}) {
+        const bool mp3 = target == OutputFormat::Mp3;
+        SCOPED_TRACE(mp3 ? "to MP3" : "to WAV");
+        Conversion run;
+        const ConversionResult result = run.Run(swf, target);
+        ASSERT_TRUE(result.converted());
+        EXPECT_TRUE(result.warnings.empty());
+        const std::string extension = mp3 ? ".mp3" : ".wav";
+        EXPECT_EQ(FileNames(result.outputs),
+            (std::vector<std::string>{"intro_001" + extension, "intro_002" + extension,
+                "intro_003" + extension, "intro_004" + extension}));
+        ASSERT_EQ(result.outputs.size(), std::size(sounds));
+        for (std::size_t i = 0; i < std::size(sounds); ++i) {
+            SCOPED_TRACE(i);
+            const ExtractedSound& sound = result.outputs[i];
+            const auto& expected = sounds[i];
+            EXPECT_EQ(sound.format, target);
+            EXPECT_EQ(sound.channels, 1);
+            EXPECT_EQ(sound.bitsPerSample, 16);
+            EXPECT_EQ(sound.sampleCount, expected.count);
+            if (!mp3) {
+                EXPECT_EQ(sound.sampleRate, expected.rate);
+                const std::optional<test::WavContents> wav = test::ReadWav(sound.path);
+                ASSERT_TRUE(wav);
+                EXPECT_EQ(wav->format, MakeWavFormat(false, 16, expected.rate));
+                const std::vector<std::int16_t> samples = test::Samples16(wav->data);
+                EXPECT_EQ(samples.size(), expected.count);
+                EXPECT_NEAR(test::ToneFrequency(samples, static_cast<int>(expected.rate)), 1000,
+                    expected.tolerance);
+            } else {
+                EXPECT_EQ(sound.sampleRate, expected.mp3Rate);
+                const std::optional<test::DecodedMp3> decoded =
+                    test::DecodeMp3(test::ReadWholeFile(sound.path));
+                ASSERT_TRUE(decoded);
+                EXPECT_EQ(decoded->sampleRate, expected.mp3Rate);
+                EXPECT_EQ(decoded->channels, 1u);
+                EXPECT_NEAR(
+                    test::ToneFrequency(decoded->samples, static_cast<int>(expected.mp3Rate)), 1000,
+                    expected.tolerance);
+            }
+        }
+    }
+}
+
+// G.711 and Speex sounds that hold nothing or nothing sensible: each sound
+// with data becomes a WAV file of what decodes, its record counting the
+// file's samples; G.711 blocks of no bytes count no sample, so that stream
+// leaves nothing.
+TEST(MovieConversionTest, HostileG711AndSpeexSounds)
+{
+    Bytes garbage(5000);
+    std::uint32_t state = 7;
+    for (std::uint8_t& byte : garbage) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    SwfTimeline oneByteBlocks;
+    oneByteBlocks.SoundStreamHead({11, 1, true, false}, 320);
+    for (unsigned byte = 0; byte < 256; ++byte)
+        oneByteBlocks.SoundStreamBlock({static_cast<std::uint8_t>(byte)});
+    struct Case {
+        const char* name;
+        SwfTimeline tags;
+        std::size_t outputs;
+    };
+    const std::vector<Case> cases = {
+        {"empty event sounds",
+            SwfTimeline()
+                .DefineSound(1, {7, 1, true, false}, 100, {})
+                .DefineSound(2, {8, 1, true, false}, 0, {})
+                .DefineSound(3, {11, 1, true, false}, 4000000000u, {}),
+            3},
+        {"a Speex event sound of garbage",
+            SwfTimeline().DefineSound(1, {11, 1, true, false}, 100, garbage), 1},
+        {"a Speex event sound of one byte",
+            SwfTimeline().DefineSound(1, {11, 1, true, false}, 100, {0}), 1},
+        {"Speex blocks of one byte", oneByteBlocks, 1},
+        {"Speex blocks of garbage",
+            SwfTimeline()
+                .SoundStreamHead({11, 1, true, false}, 320)
+                .SoundStreamBlock(garbage)
+                .SoundStreamBlock(Bytes(garbage.begin(), garbage.begin() + 40)),
+            1},
+        {"G.711 blocks of no bytes",
+            SwfTimeline().SoundStreamHead({7, 1, true, false}, 320).SoundStreamBlock({}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conversion run;
+        const ConversionResult result =
+            run.Run(test::BuildSwf(SwfTimeline(c.tags).End()), OutputFormat::Wav);
+        ASSERT_TRUE(result.converted());
+        ASSERT_EQ(result.outputs.size(), c.outputs);
+        for (const ExtractedSound& sound : result.outputs) {
+            const std::optional<test::WavContents> wav = test::ReadWav(sound.path);
+            ASSERT_TRUE(wav);
+            EXPECT_EQ(sound.sampleCount, wav->data.size() / 2) << sound.path;
+        }
+    }
+}
+
 // A sound of which nothing converts keeps its own format and its number;
 // the other sounds are still converted.
 TEST(MovieConversionTest, ASoundThatDoesNotConvertKeepsItsOwnFormat)
@@ -742,7 +889,7 @@ TEST(MovieConversionTest, MovieWithoutSoundsLeavesOnlyTheSource)
     };
     const std::vector<Case> cases = {
         {"no sound tags", SwfTimeline().ShowFrame().End()},
-        {"only a format-11 stream",
+        {"only a format-15 stream",
             SwfTimeline().SoundStreamHead(kUnsupported, 100).SoundStreamBlock({1, 2, 3}).End()},
         {"a stream head without blocks", SwfTimeline().SoundStreamHead(kPcmMono22k, 100).End()},
     };
@@ -1183,8 +1330,9 @@ std::string DescribeOutputs(const std::vector<ExtractedSound>& outputs)
 // they were, record for record and byte for byte, the files the whole-movie
 // walk that the streaming reader replaced wrote; since then only the sample
 // counts of sounds that claim more than their data holds have changed, to
-// what the files hold. None of their MP3 data decodes, so the outputs hold
-// only what this program itself writes.
+// what the files hold, and the Speex sounds, decoded now, have joined the
+// outputs (taking their numbers). None of their MP3 data decodes, so the
+// outputs hold only what this program itself writes.
 TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
 {
     struct Pin {
@@ -1193,12 +1341,12 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         const char* sha256; // of DescribeOutputs
     };
     const Pin pins[] = {
-        {"event sounds", 9, "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
-        {"event sounds, compressed", 9,
-            "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
-        {"streams", 4, "33c583bb0d4fafc2a2d0bf604afd8bdc26dde14851a5b795f1af2f0c8bd73000"},
-        {"streams, compressed", 4,
-            "33c583bb0d4fafc2a2d0bf604afd8bdc26dde14851a5b795f1af2f0c8bd73000"},
+        {"event sounds", 10, "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
+        {"event sounds, compressed", 10,
+            "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
+        {"streams", 5, "d1fd7755fbe7a4bed6b4d9d0ea2249b5ce36add6ff166e48d786147c3b1ced9e"},
+        {"streams, compressed", 5,
+            "d1fd7755fbe7a4bed6b4d9d0ea2249b5ce36add6ff166e48d786147c3b1ced9e"},
         {"sprites with their own streams", 7,
             "46bc0f90ec5015b8fcc955a8d460647e5abb5b4b7899d62b2d2bcc8b3bbcb98f"},
         {"sprites with their own streams, compressed", 7,
@@ -1210,9 +1358,9 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"tags after End", 1, "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
         {"tags after End, compressed", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
-        {"no End tag", 9, "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
-        {"no End tag, compressed", 9,
-            "0195d5caa83b711687f92c387c0af9cbbdc69568a45236f4d0fc79476be1dd07"},
+        {"no End tag", 10, "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
+        {"no End tag, compressed", 10,
+            "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
         {"a tag running past a sprite's end", 3,
             "ad3befd9bb61b1b7dfa43696cb826464b3744f0b3d1391af3faf991c59c378ff"},
         {"a tag running past a sprite's end, compressed", 3,
@@ -1237,18 +1385,18 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
         {"long headers and unknown tags, compressed", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
-        {"cut inside a tag's body", 20,
-            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
-        {"cut inside a tag's header", 20,
-            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
-        {"cut after a tag's header", 20,
-            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
-        {"cut at a tag's end", 21,
-            "c5f2b8695fc0eaa0bb5cfb395925320a3f5ecefbed422179a4ae7d0d401aba42"},
-        {"cut one byte into a tag", 21,
-            "c5f2b8695fc0eaa0bb5cfb395925320a3f5ecefbed422179a4ae7d0d401aba42"},
-        {"declared length inside a tag", 20,
-            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
+        {"cut inside a tag's body", 22,
+            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
+        {"cut inside a tag's header", 22,
+            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
+        {"cut after a tag's header", 22,
+            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
+        {"cut at a tag's end", 23,
+            "2fb8fd8bfbf29af2ed985770a918bb6e08259da5624fe9f68bee822e256fde72"},
+        {"cut one byte into a tag", 23,
+            "2fb8fd8bfbf29af2ed985770a918bb6e08259da5624fe9f68bee822e256fde72"},
+        {"declared length inside a tag", 22,
+            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
         {"cut inside a sprite, in a tag", 1,
             "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
         {"cut inside a sprite, at a tag's start", 1,
@@ -1281,14 +1429,14 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
             "afaca0ad5f8c012086d0e4784c7a29118841383509ba3b7bcf720de31c92b3cb"},
         {"compressed stream cut at 5/10", 5,
             "fc63e65fe5ff7ffb377090d9cff3fbc75224c0125999e59ca05c83647dde2a54"},
-        {"compressed stream damaged at 5/10", 6,
-            "87f45a2d028fd880149ac901962a2f59e6242a878ac2b95e7bfadc5ad82f1379"},
-        {"compressed stream cut at 9/10", 12,
-            "00254ed43ef73ace28ff72fb9ce68f5194095d4d14ee390696c9b75392bec3d4"},
-        {"compressed stream damaged at 9/10", 12,
-            "37937d0bba50b4d1a4d949e9798f263fc0fe46865dfb2bf1852da27aad3acfe6"},
-        {"compressed stream with a wrong check value", 20,
-            "7ab949fc1d9d4e5a5a7ddeeb00115933aa359701a3f8399c864581d3c3701254"},
+        {"compressed stream damaged at 5/10", 7,
+            "301f51fd76d6604aae3936f73f10ccc4d1e3f3a4fe532b4dde4ae0cd503edd07"},
+        {"compressed stream cut at 9/10", 13,
+            "98eb3ac6a4f0541740b1972580004c5f73f8b39f049f4b7d4f9f71487bc9e661"},
+        {"compressed stream damaged at 9/10", 13,
+            "beeccc1a6a3bd598f2fa3c9b096802cf8db4c9c460c3a868412b997ad7df6e1a"},
+        {"compressed stream with a wrong check value", 22,
+            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
     };
     const std::vector<test::SwfWalkMovie> movies = test::SwfWalkMovies();
     ASSERT_EQ(movies.size(), std::size(pins));

@@ -1,4 +1,5 @@
 #include "core/codecs/AdpcmDecoder.h"
+#include "core/codecs/G711Decoder.h"
 #include "core/codecs/NellymoserDecoder.h"
 #include "core/codecs/NellymoserNoise.h"
 #include "core/codecs/WavFile.h"
@@ -11,8 +12,10 @@
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FlvBuilder.h"
+#include "tests/support/G711Encoder.h"
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/RecordingProgress.h"
+#include "tests/support/SpeexEncoder.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -323,6 +326,159 @@ TEST(VideoConversionTest, NellymoserIsDecodedAcrossTags)
     }
 }
 
+// A track of an audio tag for each payload, between video tags.
+FlvBuilder TrackOf(SoundFormat format, const std::vector<Bytes>& payloads)
+{
+    FlvBuilder flv;
+    for (const Bytes& payload : payloads)
+        flv.Audio(format, payload).Video(20);
+    return flv;
+}
+
+std::vector<Bytes> Split(const Bytes& bytes, std::size_t size)
+{
+    std::vector<Bytes> pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += size) {
+        const auto end = static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + size));
+        pieces.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + end);
+    }
+    return pieces;
+}
+
+// G.711 and Speex tracks decode to 16-bit mono, G.711 at 8 kHz and Speex at
+// 16 kHz, whatever rate, size and type their tags claim; the output is a WAV
+// file of that, or LAME's MP3 of it at its table's rate. A second of a 1 kHz
+// tone comes through either way; a Speex packet that does not decode costs
+// only its own frames.
+TEST(VideoConversionTest, G711AndSpeexTracksDecode)
+{
+    const std::vector<std::int16_t> tone8k = test::Sines(8000, 1, 8000, {1000});
+    const Bytes aLaw = test::EncodeG711(G711Law::ALaw, tone8k);
+    const Bytes muLaw = test::EncodeG711(G711Law::MuLaw, tone8k);
+    const auto expanded = [](G711Law law, const Bytes& codes) {
+        std::vector<std::int16_t> samples(codes.size());
+        ExpandG711(law, codes, samples.data());
+        return samples;
+    };
+    // 25 packets of two 20 ms frames.
+    std::vector<Bytes> speex = test::EncodeSpeex(test::Sines(16000, 1, 16000, {1000}), {2});
+    ASSERT_EQ(speex.size(), 25u);
+    std::vector<Bytes> damaged = speex;
+    damaged[10] = Bytes(damaged[10].size(), 0x55);
+
+    const struct {
+        const char* name;
+        Bytes video;
+        std::uint32_t rate; // of the WAV file
+        std::uint32_t mp3Rate;
+        std::uint32_t frames;
+        double tolerance; // of the tone's frequency
+        std::vector<std::int16_t> samples; // checked when given
+    } cases[] = {
+        {"A-law", TrackOf({7, 0, false, true}, Split(aLaw, 800)).bytes(), 8000, 11025, 8000, 10,
+            expanded(G711Law::ALaw, aLaw)},
+        {"mu-law", TrackOf({8, 1, true, false}, Split(muLaw, 333)).bytes(), 8000, 11025, 8000, 10,
+            expanded(G711Law::MuLaw, muLaw)},
+        {"Speex", TrackOf({11, 0, false, true}, speex).bytes(), 16000, 22050, 16000, 10, {}},
+        // The decoder takes a few frames to settle after the gap.
+        {"Speex with a damaged packet", TrackOf({11, 3, true, false}, damaged).bytes(), 16000,
+            22050, 48 * 320, 100, {}},
+    };
+    for (const auto& c : cases) {
+        for (const OutputFormat target : {OutputFormat::Wav, OutputFormat::Mp3}) {
+            SCOPED_TRACE(testing::Message()
+                << c.name << (target == OutputFormat::Mp3 ? " to MP3" : " to WAV"));
+            TempFolder folder;
+            const ConversionResult result = Convert(folder, c.video, target);
+            ASSERT_TRUE(result.converted()) << result.reason;
+            ASSERT_EQ(result.outputs.size(), 1u);
+            const ExtractedSound& sound = result.outputs[0];
+            EXPECT_EQ(sound.format, target);
+            EXPECT_EQ(sound.channels, 1);
+            EXPECT_EQ(sound.bitsPerSample, 16);
+            if (target == OutputFormat::Wav) {
+                EXPECT_EQ(sound.sampleRate, c.rate);
+                EXPECT_EQ(sound.sampleCount, c.frames);
+                const std::optional<test::WavContents> wav = test::ReadWav(sound.path);
+                ASSERT_TRUE(wav);
+                EXPECT_EQ(wav->format, MakeWavFormat(false, 16, c.rate));
+                const std::vector<std::int16_t> samples = test::Samples16(wav->data);
+                EXPECT_EQ(samples.size(), c.frames);
+                if (!c.samples.empty()) {
+                    EXPECT_EQ(samples, c.samples);
+                }
+                EXPECT_NEAR(
+                    test::ToneFrequency(samples, static_cast<int>(c.rate)), 1000, c.tolerance);
+            } else {
+                EXPECT_EQ(sound.sampleRate, c.mp3Rate);
+                const std::optional<test::DecodedMp3> mp3 =
+                    test::DecodeMp3(test::ReadWholeFile(sound.path));
+                ASSERT_TRUE(mp3);
+                EXPECT_EQ(mp3->sampleRate, c.mp3Rate);
+                EXPECT_EQ(mp3->channels, 1u);
+                EXPECT_EQ(sound.sampleCount, mp3->samples.size());
+                // The frames, resampled, and the codec's delay and padding.
+                EXPECT_GE(mp3->samples.size(), std::uint64_t{c.frames} * c.mp3Rate / c.rate);
+                EXPECT_NEAR(test::ToneFrequency(mp3->samples, static_cast<int>(c.mp3Rate)), 1000,
+                    c.tolerance);
+            }
+        }
+    }
+}
+
+// Tracks that hold nothing or nothing sensible: each ends as a WAV file of
+// what decodes, its record counting the file's samples, or, going to MP3
+// with nothing decoded, as a failure that leaves no file.
+TEST(VideoConversionTest, HostileG711AndSpeexTracks)
+{
+    std::vector<Bytes> oneByte;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        oneByte.push_back({static_cast<std::uint8_t>(byte)});
+    std::vector<Bytes> garbage;
+    std::uint32_t state = 99;
+    for (std::size_t size = 1; size < 3000; size += size / 2 + 1) {
+        Bytes packet(size);
+        for (std::uint8_t& byte : packet) {
+            state = state * 1103515245u + 12345u;
+            byte = static_cast<std::uint8_t>(state >> 24);
+        }
+        garbage.push_back(packet);
+    }
+    const struct {
+        const char* name;
+        Bytes video;
+        std::optional<std::uint32_t> frames; // to WAV; checked when given
+    } cases[] = {
+        {"A-law tags of no bytes", TrackOf({7, 1, true, false}, {{}, {}, {}}).bytes(), 0},
+        {"mu-law tags of one byte", TrackOf({8, 1, true, false}, oneByte).bytes(), 256},
+        {"Speex tags of no bytes", TrackOf({11, 1, true, false}, {{}, {}, {}}).bytes(), 0},
+        {"Speex tags of one byte", TrackOf({11, 1, true, false}, oneByte).bytes(), std::nullopt},
+        {"Speex tags of garbage", TrackOf({11, 1, true, false}, garbage).bytes(), std::nullopt},
+        {"Speex tags of an invalid mode", TrackOf({11, 1, true, false}, {Bytes(500, 0x55)}).bytes(),
+            0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const ConversionResult result = Convert(folder, c.video, OutputFormat::Wav);
+        ASSERT_TRUE(result.converted()) << result.reason;
+        const ExtractedSound& sound = result.outputs.at(0);
+        const std::optional<test::WavContents> wav = test::ReadWav(sound.path);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(sound.sampleCount, wav->data.size() / 2);
+        if (c.frames) {
+            EXPECT_EQ(sound.sampleCount, *c.frames);
+        }
+
+        TempFolder mp3Folder;
+        const ConversionResult mp3 = Convert(mp3Folder, c.video, OutputFormat::Mp3);
+        EXPECT_EQ(mp3.converted(), sound.sampleCount != 0) << mp3.reason;
+        if (!mp3.converted()) {
+            EXPECT_EQ(mp3Folder.List(), std::vector<std::string>{"clip.flv"});
+        }
+    }
+}
+
 // The output is named after the video, else with the first free number.
 TEST(VideoConversionTest, NamesSkipTakenFiles)
 {
@@ -398,7 +554,7 @@ TEST(VideoConversionTest, FailuresLeaveNothingBehind)
         {"cancel while decoding", mp3, OutputFormat::Wav, 5},
         {"cancel after the last tag", mp3, OutputFormat::Wav, walkReports},
     };
-    for (const std::uint8_t codec : {7, 8, 9, 11, 12, 13, 15}) {
+    for (const std::uint8_t codec : {9, 12, 13, 15}) {
         cases.push_back({"codec " + std::to_string(codec),
             FlvBuilder()
                 .Audio({codec, 1, true, false}, Pattern(10, 1))

@@ -428,7 +428,7 @@ std::vector<Input> SwfInputs()
     }
     {
         // Two Nellymoser sounds share the process's noise generator; the
-        // unsupported sound between them takes no number.
+        // Speex sound between them decodes to nothing, an empty WAV file.
         constexpr SoundFormat kNelly{6, k22k, true, false};
         constexpr SoundFormat kPcm8{0, k11k, false, false};
         constexpr SoundFormat kPcm16{3, k22k, true, true};
@@ -1021,22 +1021,26 @@ constexpr GoldenRun kGoldenRuns[] = {
         {{
             {"movie_001.mp3", "cfbb7964b71f91cd267b3dbc075321a8cbb8642d45ca0cfbdc9a742c3e8d585a"},
             {"movie_002.mp3", "456a5f71ceb83d0e44f987fd8948145abe2b9b53748d87a231ede5191b25c2c3"},
-            {"movie_003.mp3", "a7f3cd6df63b2b03b4491026d98558f449f0ce6f744c7e35099a6407a55b2007"},
-            {"movie_004.mp3", "f6d9f6547df391f660378a89fd6dd98a413164b490ca64f2ae55beb337d0b9e1"},
+            {"movie_003.wav", "ba584a378b11d9e9c98736fd8c256fe1453a84ee4139416d24b07acff424f0fb"},
+            {"movie_004.mp3", "a7f3cd6df63b2b03b4491026d98558f449f0ce6f744c7e35099a6407a55b2007"},
+            {"movie_005.mp3", "f6d9f6547df391f660378a89fd6dd98a413164b490ca64f2ae55beb337d0b9e1"},
         }}},
     {"swf-mixed-nelly-pcm", "wav", 0,
         {{
             {"movie_001.wav", "0094d20dde0efce59f15155449b2411c1ef4f8e1f0d4d1e79eb03b67fb47b45e"},
             {"movie_002.wav", "89097dbaddda137941e17bf514d7941d9f0cd4230857172977d861772ca18eac"},
-            {"movie_003.wav", "604848aa61682ba3c814fe0dcc39f1de5b1f706ce0fdd73a63dec6fb00d67705"},
-            {"movie_004.wav", "22b605b75d171fb36b54a3a018ce3669599736240d44975b25adaa8b802193ba"},
+            {"movie_003.wav", "ba584a378b11d9e9c98736fd8c256fe1453a84ee4139416d24b07acff424f0fb"},
+            {"movie_004.wav", "604848aa61682ba3c814fe0dcc39f1de5b1f706ce0fdd73a63dec6fb00d67705"},
+            {"movie_005.wav", "22b605b75d171fb36b54a3a018ce3669599736240d44975b25adaa8b802193ba"},
         }}},
     {"swf-unsupported-stream", "mp3", 0,
         {{
-            {"movie.mp3", "4af84587c4c18d60fa0ffa7eecaeeb1bd0c1731b544ec3d213095079bc068b02"},
+            {"movie_001.mp3", "4af84587c4c18d60fa0ffa7eecaeeb1bd0c1731b544ec3d213095079bc068b02"},
+            {"movie_002.mp3", "7ebfa6b170827593dcddb0f59dec48b7126731d6f3395f8449de9b5d2ada98ce"},
         }}},
     {"swf-unsupported-stream", "wav", 0,
         {{
+            {"movie_001.wav", "ffb50c3e275d3dcbd2dcb2c52b6155fceb64df25355e5adac3785d57824df7e0"},
             {"movie_002.wav", "e85ba9fcf1f5d27b743e1281cf6b36f955c9607188ddf66b62c20dac239bf6f1"},
         }}},
     {"swf-rates-pcm", "mp3", 0,
@@ -1237,8 +1241,14 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"flv-video-only", "mp3", 1, {}},
     {"flv-video-only", "wav", 1, {}},
-    {"flv-g711", "mp3", 1, {}},
-    {"flv-g711", "wav", 1, {}},
+    {"flv-g711", "mp3", 0,
+        {{
+            {"video.mp3", "ddb894bb7afd5101c7cfc59a1bd637425af11c80a8050825426d2b316114d5f3"},
+        }}},
+    {"flv-g711", "wav", 0,
+        {{
+            {"video.wav", "97a5ff3dd1fa7cb185f3259f8cc68ea07b52896e6447697970e8ef1bc01cdeb2"},
+        }}},
     {"flv-cut-in-tag", "mp3", 0,
         {{
             {"video.mp3", "90c65c3e2efb9caec277be9645e9b0eaa512b7954833b43ea0746e4bf56c5752"},

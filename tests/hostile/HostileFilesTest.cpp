@@ -228,6 +228,14 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
         {"a 16 MB ADPCM stream block", "a.swf",
             Holding(MovieOfOneHugeBlock({1, 3, true, true}, 4096, k16Mb)), "1 Sound(s)",
             {"a.swf", "a.wav"}},
+        // G.711 expands every byte; Speex stops at the first frame that
+        // does not decode.
+        {"a 16 MB G.711 stream block", "a.swf",
+            Holding(MovieOfOneHugeBlock({7, 3, true, true}, 100, k16Mb)), "1 Sound(s)",
+            {"a.swf", "a.wav"}},
+        {"a 16 MB Speex stream block", "a.swf",
+            Holding(MovieOfOneHugeBlock({11, 3, true, true}, 320, k16Mb)), "1 Sound(s)",
+            {"a.swf", "a.wav"}},
         // Nothing decodes: the source fails and leaves no file.
         {"FLV AAC without its configuration", "a.flv", Holding(FlvAacFrames(std::nullopt)),
             "Failure", {"a.flv"}},

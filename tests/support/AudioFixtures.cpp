@@ -4,11 +4,14 @@
 #include "core/codecs/WavWriter.h"
 #include "core/common/FileSystem.h"
 #include "core/transcode/Mp3Encoder.h"
+#include "core/transcode/Mp3StreamDecoder.h"
 #include "tests/support/LittleEndian.h"
+#include "tests/support/MemoryPcmSink.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <lame/lame.h>
 #include <numbers>
 #include <string_view>
@@ -137,6 +140,47 @@ std::optional<WavContents> ReadWavBytes(const std::vector<std::uint8_t>& file)
     contents.format.bitsPerSample = U16At(file, 34);
     contents.data.assign(file.begin() + kWavHeaderSize, file.end());
     return contents;
+}
+
+std::vector<std::int16_t> Samples16(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return samples;
+}
+
+double ToneFrequency(const std::vector<std::int16_t>& samples, int sampleRate)
+{
+    int peak = 0;
+    for (const std::int16_t sample : samples)
+        peak = std::max(peak, std::abs(int{sample}));
+    const int band = peak / 4;
+    bool low = false;
+    std::size_t crossings = 0, first = 0, last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] < -band) {
+            low = true;
+        } else if (low && samples[i] > band) {
+            low = false;
+            if (crossings++ == 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (crossings < 2)
+        return 0;
+    return static_cast<double>(crossings - 1) * sampleRate / static_cast<double>(last - first);
+}
+
+std::optional<DecodedMp3> DecodeMp3(const std::vector<std::uint8_t>& file)
+{
+    MemoryPcmSink sink;
+    Mp3StreamDecoder decoder(sink);
+    decoder.Feed(file);
+    if (decoder.Finish() != StreamResult::Finished)
+        return std::nullopt;
+    return DecodedMp3{sink.format().sampleRate, sink.format().channels, sink.Samples()};
 }
 
 double Correlation(const std::int16_t* actual, const std::int16_t* expected, std::size_t count)

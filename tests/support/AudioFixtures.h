@@ -41,6 +41,24 @@ struct WavContents {
 std::optional<WavContents> ReadWav(const std::string& path);
 std::optional<WavContents> ReadWavBytes(const std::vector<std::uint8_t>& file);
 
+// 16-bit little-endian sample bytes as samples; an odd last byte is left
+// out.
+std::vector<std::int16_t> Samples16(const std::vector<std::uint8_t>& bytes);
+
+// The frequency of the one tone `samples` hold, from the rising crossings
+// of a band around zero (so that noise near zero does not count): 0 for
+// fewer than two crossings.
+double ToneFrequency(const std::vector<std::int16_t>& samples, int sampleRate);
+
+// An MP3 file as the pipeline's decoder gives it back: its rate and
+// channels, and its samples interleaved. Nothing when nothing decodes.
+struct DecodedMp3 {
+    std::uint32_t sampleRate = 0;
+    unsigned channels = 0;
+    std::vector<std::int16_t> samples;
+};
+std::optional<DecodedMp3> DecodeMp3(const std::vector<std::uint8_t>& file);
+
 // Normalised correlation of `actual` with `expected` over `count` samples,
 // 1 for the same waveform at any scale.
 double Correlation(const std::int16_t* actual, const std::int16_t* expected, std::size_t count);
