@@ -88,7 +88,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wavelory developers <support@wavelory.com>"
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.wavelory.com/")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The library dependencies (Qt 6, mpg123, LAME, libavcodec, libspeex, zlib)
+# The library dependencies (Qt 6, mpg123, LAME, libavcodec, libspeex, zlib,
+# liblzma)
 # are read from each package's program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

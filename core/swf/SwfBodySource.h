@@ -27,8 +27,8 @@ public:
     bool ReadFailed() const { return readFailed_; }
     // The system's error number of that read.
     int ReadError() const { return readError_; }
-    // The compressed stream is damaged: the body ended where zlib found the
-    // damage (a stream that is merely cut off is not damaged).
+    // The compressed stream is damaged: the body ended where its decoder
+    // found the damage (a stream that is merely cut off is not damaged).
     bool Damaged() const { return damaged_; }
 
 protected:
@@ -93,6 +93,50 @@ private:
     std::unique_ptr<Inflater> inflater_;
     bool inputEnded_ = false; // the file has no more bytes
     bool ended_ = false; // the stream is over: its end, a cut or damage
+};
+
+// A body stored as LZMA data ("ZWS"), decoded as it is read, in chunks of
+// `inputChunk` bytes. The stream's length field is passed over: the data
+// itself says where it ends. The dictionary the properties claim is cut
+// down to what the body can use: a match reaches back no further than the
+// bytes that came out, and no more than `limit` ever come out.
+class SwfLzmaBody final : public SwfBodySource {
+public:
+    static constexpr std::size_t kInputChunk = SwfZlibBody::kInputChunk;
+    static constexpr std::size_t kSmallInputChunk = SwfZlibBody::kSmallInputChunk;
+    // The largest dictionary set up, whatever the movie claims: a movie whose
+    // matches reach further back than this reads as damaged where they do.
+    static constexpr std::uint32_t kMaxDictionary = std::uint32_t{64} << 20;
+    // The most the decoder may take: that dictionary and the decoder's tables.
+    static constexpr std::uint64_t kMemoryLimit = kMaxDictionary + (std::uint64_t{1} << 20);
+
+    // Nothing when memory cannot be had. The stream's length and properties
+    // are read with the first bytes of the body: properties that liblzma
+    // refuses end the body there, damaged.
+    static std::unique_ptr<SwfLzmaBody> Create(
+        File file, std::uint64_t limit, std::size_t inputChunk = kInputChunk);
+    ~SwfLzmaBody() override;
+
+    // What liblzma was asked to take for the decoder: 0 until the first
+    // read has set it up.
+    std::uint64_t DecoderMemory() const { return decoderMemory_; }
+
+private:
+    struct Decoder;
+
+    SwfLzmaBody(File file, std::uint64_t limit, std::unique_ptr<Decoder> decoder);
+    std::size_t ReadMore(std::uint8_t* out, std::size_t max) override;
+    // Reads the stream's length and properties and sets up the decoder;
+    // false when the body ends there.
+    bool Start();
+
+    File file_;
+    std::uint64_t limit_;
+    std::unique_ptr<Decoder> decoder_;
+    std::uint64_t decoderMemory_ = 0;
+    bool started_ = false;
+    bool inputEnded_ = false; // the file has no more bytes
+    bool ended_ = false; // the stream is over: its end marker, a cut or damage
 };
 
 // The body of a movie whose file header is `header`, read from `file`

@@ -8,11 +8,23 @@ namespace wavelory {
 
 std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8>& bytes)
 {
-    if ((bytes[0] != 'F' && bytes[0] != 'C') || bytes[1] != 'W' || bytes[2] != 'S')
+    if (bytes[1] != 'W' || bytes[2] != 'S')
         return std::nullopt;
     SwfFileHeader header;
+    switch (bytes[0]) {
+    case 'F':
+        header.compression = SwfCompression::None;
+        break;
+    case 'C':
+        header.compression = SwfCompression::Zlib;
+        break;
+    case 'Z':
+        header.compression = SwfCompression::Lzma;
+        break;
+    default:
+        return std::nullopt;
+    }
     header.bytes = bytes;
-    header.compressed = bytes[0] == 'C';
     header.version = bytes[3];
     BitReader fields(bytes);
     fields.SkipBytes(4); // the signature and the version

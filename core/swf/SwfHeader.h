@@ -8,20 +8,31 @@
 
 namespace wavelory {
 
+// How a movie stores its body (everything after the 8-byte file header).
+enum class SwfCompression : std::uint8_t {
+    None, // "FWS": as it is
+    Zlib, // "CWS": one zlib stream
+    // "ZWS": the stream's length (4 bytes, untrusted), the 5 bytes of LZMA
+    // properties, then raw LZMA data, with or without an end marker
+    Lzma,
+};
+
 // The 8 bytes that open every SWF file.
 struct SwfFileHeader {
     std::array<std::uint8_t, 8> bytes{}; // as read, signature not rewritten
-    bool compressed = false; // "CWS": the body is one zlib stream
+    SwfCompression compression = SwfCompression::None;
     std::uint8_t version = 0;
-    // Length of the whole movie with a plain body, these 8 bytes included.
-    // Untrusted: it only ever caps what is read, never sizes an allocation.
+    // Length of the whole movie as a plain one, these 8 bytes included,
+    // whatever the compression. Untrusted: it only ever caps what is read,
+    // never sizes an allocation.
     std::uint32_t declaredLength = 0;
 };
 
 constexpr std::size_t kSwfFileHeaderSize = 8;
 
-// Checks the signature ("FWS" or "CWS", case-sensitive) and takes the fields
-// apart. Nothing when the signature is wrong.
+// Checks the signature ("FWS", "CWS" or "ZWS", case-sensitive) and takes the
+// fields apart. Nothing when the signature is wrong. Any version is taken:
+// an LZMA movie that declares a version older than LZMA is read all the same.
 std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8>& bytes);
 
 // The header fields shown for a movie in the source list.

@@ -27,9 +27,12 @@ constexpr std::uint32_t kMinDeclaredLength = 21;
 // A probe reads at most the movie header; a plain movie must hold 20 bytes
 // of it (the 21st only completes the frame count of the widest rectangle).
 constexpr std::uint64_t kProbeRequiredBodyBytes = 20;
-// Deflate turns at most 1032 bytes into one: a compressed movie is no longer
-// than that many times its stream.
+// Deflate turns at most 1032 bytes into one: a zlib-compressed movie is no
+// longer than that many times its stream.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
+// LZMA's cheapest step, the last match repeated at its longest (273 bytes),
+// takes 14 decisions of at best 0.022 bits each: some 7090 bytes out of one.
+constexpr std::uint64_t kMaxLzmaRatio = 7200;
 
 // Sound id, format byte and sample count.
 constexpr std::size_t kDefineSoundFields = 7;
@@ -125,19 +128,21 @@ std::optional<SwfReader> SwfReader::Start(
     if (cursor->Failed())
         return refuse(
             SourceRefusal::Unreadable(cursor->ReadFailed() ? cursor->ReadError() : ENOMEM));
-    if (header->compressed ? start.empty() : probe && start.size() < kProbeRequiredBodyBytes)
+    const bool compressed = header->compression != SwfCompression::None;
+    if (compressed ? start.empty() : probe && start.size() < kProbeRequiredBodyBytes)
         return refuse(SourceRefusal::NotOfTheKind());
 
     const SwfMovieHeaderFields fields = ParseSwfMovieHeader(start, header->version);
     SwfReader reader;
-    reader.header_ = {fields.info, header->declaredLength, header->compressed};
+    reader.header_ = {fields.info, header->declaredLength, compressed, header->compression};
     reader.tagsStart_ = kSwfFileHeaderSize + fields.tagsOffset;
     reader.movieEnd_ = header->declaredLength;
     const std::uint64_t stored = *fileSize - kSwfFileHeaderSize;
-    const std::uint64_t most = !header->compressed ? *fileSize
-        : stored > (UINT64_MAX - kSwfFileHeaderSize) / kMaxInflateRatio
-        ? UINT64_MAX
-        : kSwfFileHeaderSize + stored * kMaxInflateRatio;
+    const std::uint64_t ratio =
+        header->compression == SwfCompression::Lzma ? kMaxLzmaRatio : kMaxInflateRatio;
+    const std::uint64_t most = !compressed                   ? *fileSize
+        : stored > (UINT64_MAX - kSwfFileHeaderSize) / ratio ? UINT64_MAX
+                                                             : kSwfFileHeaderSize + stored * ratio;
     reader.progressTotal_ = std::min<std::uint64_t>(header->declaredLength, most);
     if (!probe)
         cursor->Skip(fields.tagsOffset); // where the data ends first, the walk finds no tag

@@ -22,7 +22,7 @@ struct SwfDamage {
         // The data ends at `offset`, short of the length the movie declares:
         // the file is cut off, or its compressed stream is.
         DataEnds,
-        // The same, where zlib found the compressed stream damaged.
+        // The same, where zlib or liblzma found the compressed stream damaged.
         CompressedDataDamaged,
         // The tag at `offset` claims more than its timeline has left (the
         // movie's declared length, or its sprite): that timeline stops there.
@@ -93,7 +93,8 @@ public:
 struct SwfHeaderFields {
     SwfMovieInfo info; // its version is the file header's
     std::uint32_t declaredLength = 0; // the file header's, untrusted
-    bool compressed = false;
+    bool compressed = false; // zlib or LZMA
+    SwfCompression compression = SwfCompression::None;
 
     bool operator==(const SwfHeaderFields&) const = default;
 };
@@ -115,24 +116,25 @@ public:
     static constexpr unsigned kMaxSpriteDepth = 64;
 
     // Nothing when the file cannot be read or is no SWF movie: a signature
-    // other than "FWS" or "CWS", a declared length under 21, or a compressed
-    // body that yields no byte. `refusal`, when given, then says which.
+    // other than "FWS", "CWS" or "ZWS", a declared length under 21, or a
+    // compressed body that yields no byte (LZMA properties that cannot be
+    // decoded among them). `refusal`, when given, then says which.
     static std::optional<SwfReader> Open(const std::string& path, SourceRefusal* refusal = nullptr);
     // The header fields, read with as little of the file as possible: a
-    // plain movie needs 20 body bytes, a compressed one one inflated byte.
+    // plain movie needs 20 body bytes, a compressed one one decoded byte.
     static std::optional<SwfHeaderFields> Probe(
         const std::string& path, SourceRefusal* refusal = nullptr);
 
     const SwfHeaderFields& header() const { return header_; }
     // What the walk's positions run up to: the declared length, clamped to
     // what the file can hold (the file's size when plain; when compressed,
-    // what zlib can make of its bytes at best). The real length shows only
-    // at the end of the walk.
+    // what zlib or LZMA can make of its bytes at best). The real length
+    // shows only at the end of the walk.
     std::uint64_t ProgressTotal() const { return progressTotal_; }
 
     // Walks the main timeline and, inside it, every sprite down to
     // kMaxSpriteDepth, reporting the sounds to `consumer`. Reports the
-    // position (counted in the file, or in the inflated movie) at the start
+    // position (counted in the file, or in the uncompressed movie) at the start
     // of each timeline and after every tag; stops at a cancel. A timeline
     // stops after its End tag or at a tag that runs past its end; the walk
     // stops where the data ends. Damage is reported as it is met. Call once.

@@ -116,6 +116,9 @@ void MovieSeeds(const Sounds& sounds)
     for (const char* target : {"swf_convert", "swf_probe", "swf_reader"}) {
         Save(target, "all-formats.swf", BuildSwf(all));
         Save(target, "all-formats-zlib.swf", BuildSwf(all, {.compressed = true}));
+        Save(target, "all-formats-lzma.swf", BuildZws(all));
+        Save(target, "all-formats-lzma-no-end-marker.swf",
+            BuildZws(all, {.version = 13}, {.endMarker = false}));
         Save(target, "nested.swf", BuildSwf(nested));
         Save(target, "g711-speex.swf", BuildSwf(speech));
     }

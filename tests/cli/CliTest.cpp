@@ -156,12 +156,16 @@ TEST(CliTest, InfoShowsTheMovieHeader)
 {
     TempFolder folder;
     folder.WriteFile("m.swf", test::PcmSwf(0, 300, 12));
-    const test::CliResult run = RunCli({"info", "--json", "m.swf", "missing.flv"}, folder.path());
+    // The same movie stored as LZMA shows the same.
+    folder.WriteFile("z.swf", test::ZwsFromPlain(test::PcmSwf(0, 300, 12)));
+    const test::CliResult run =
+        RunCli({"info", "--json", "m.swf", "z.swf", "missing.flv"}, folder.path());
+    const std::string header =
+        R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25","sounds":[],"warnings":[]})j";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-        R"j({"path":")j" + folder / "m.swf" +
-            R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25","sounds":[],"warnings":[]})j" +
-            "\n" + R"j({"path":")j" + folder / "missing.flv" +
+        R"j({"path":")j" + folder / "m.swf" + header + "\n" + R"j({"path":")j" + folder / "z.swf" +
+            header + "\n" + R"j({"path":")j" + folder / "missing.flv" +
             R"j(","status":"Rejected","reason":"no such file"})j" + "\n");
 }
 

@@ -223,6 +223,8 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
     const Bytes cutTags = Cut(two.bytes(), two.bytes().size() - 50);
     const Bytes cutCompressed = test::BuildSwf(SwfTimeline().Raw(cutTags),
         {.compressed = true, .declaredLength = static_cast<std::uint32_t>(whole.size())});
+    const Bytes cutLzma = test::BuildZws(
+        SwfTimeline().Raw(cutTags), {.declaredLength = static_cast<std::uint32_t>(whole.size())});
 
     // A sprite holding two sounds, cut inside its End tag.
     const Bytes withSprite = test::BuildSwf(SwfTimeline(first)
@@ -296,6 +298,9 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
         {"compressed, cut inside a tag", "intro.swf", cutCompressed, 1,
             {"the file ends inside a tag " + At(kFirstTag + cutTags.size()) +
                 " of the uncompressed movie" + missing}},
+        {"LZMA, cut inside a tag", "intro.swf", cutLzma, 1,
+            {"the file ends inside a tag " + At(kFirstTag + cutTags.size()) +
+                " of the uncompressed movie" + missing}},
         {"declared length inside a tag", "intro.swf",
             test::BuildSwf(SwfTimeline(two).End(),
                 {.declaredLength = static_cast<std::uint32_t>(whole.size() - 40)}),
@@ -334,22 +339,30 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
         EXPECT_EQ(result.warnings, c.warnings);
     }
 
-    // Damage at 7/10 of a compressed movie of twenty sounds: zlib stops where
-    // it finds it, wherever that is.
+    // Damage in a compressed movie of twenty sounds: zlib and liblzma stop
+    // where they find it, wherever that is. LZMA spends most of its data on
+    // the first sound: its damage goes where the later ones are.
     SwfTimeline many;
     for (std::uint8_t id = 1; id <= 20; ++id)
         many.DefineSound(id, kPcm8, 300, Pattern(300, id));
-    Bytes damaged = test::BuildSwf(many.End(), {.compressed = true});
-    std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() * 7 / 10), 8, 0xFF);
-    TempFolder folder;
-    const ConversionResult result = Convert(folder.WriteFile("intro.swf", damaged));
-    ASSERT_EQ(result.status, ConversionStatus::Converted);
-    EXPECT_GE(result.outputs.size(), 1u);
-    EXPECT_LT(result.outputs.size(), 20u);
-    ASSERT_EQ(result.warnings.size(), 1u);
-    const std::string& warning = result.warnings[0];
-    EXPECT_EQ(warning.rfind("the compressed data is damaged at byte ", 0), 0u) << warning;
-    EXPECT_NE(warning.find(" of the uncompressed movie" + missing), std::string::npos) << warning;
+    many.End();
+    const std::pair<Bytes, std::size_t> damages[] = {
+        {test::BuildSwf(many, {.compressed = true}), 7}, {test::BuildZws(many), 9}};
+    for (auto [damaged, tenths] : damages) {
+        SCOPED_TRACE(damaged[0]);
+        std::fill_n(
+            damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() * tenths / 10), 8, 0xFF);
+        TempFolder folder;
+        const ConversionResult result = Convert(folder.WriteFile("intro.swf", damaged));
+        ASSERT_EQ(result.status, ConversionStatus::Converted);
+        EXPECT_GE(result.outputs.size(), 1u);
+        EXPECT_LT(result.outputs.size(), 20u);
+        ASSERT_EQ(result.warnings.size(), 1u);
+        const std::string& warning = result.warnings[0];
+        EXPECT_EQ(warning.rfind("the compressed data is damaged at byte ", 0), 0u) << warning;
+        EXPECT_NE(warning.find(" of the uncompressed movie" + missing), std::string::npos)
+            << warning;
+    }
 }
 
 // A movie of thousands of sounds of a codec that yields no file says so a

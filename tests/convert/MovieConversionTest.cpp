@@ -1453,5 +1453,72 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
     }
 }
 
+// A movie stored as LZMA converts to the same outputs, byte for byte, as
+// the same movie stored plain, to MP3 and to WAV: every walk movie that is
+// stored plain (cut ones among them: the same body, cut the same way, in an
+// LZMA stream that is whole), and one whose sounds decode, with an event
+// sound, a stream and a sprite of its own. The warnings are the same, their
+// offsets counted in the uncompressed movie. LZMA data without an end
+// marker has only the declared length to end it: where that says more than
+// the data holds, the decoder can make a few bytes more out of the data's
+// last ones, so the cut movies are stored with the marker.
+TEST(MovieConversionTest, LzmaMoviesConvertAsTheirPlainSelves)
+{
+    const Bytes frames = Mp3Frames(4410);
+    ASSERT_FALSE(frames.empty());
+    SwfTimeline sprite;
+    sprite.SoundStreamHead(kAdpcmMono22k, 1024)
+        .SoundStreamBlock(AdpcmOf(1024, false))
+        .SoundStreamBlock(AdpcmOf(1024, false))
+        .End();
+    SwfTimeline tags;
+    tags.DefineSound(1, kMp3Mono22k, 4410, WithSeekField(frames))
+        .SoundStreamHead(kPcmMono22k, 500)
+        .SoundStreamBlock(Pcm16(500, 1, 22050))
+        .ShowFrame()
+        .Sprite(2, sprite)
+        .SoundStreamBlock(Pcm16(500, 1, 22050))
+        .End();
+    std::vector<test::SwfWalkMovie> movies = {{"sounds that decode", test::BuildSwf(tags)}};
+    for (test::SwfWalkMovie& movie : test::SwfWalkMovies()) {
+        if (movie.file[0] == 'F')
+            movies.push_back(std::move(movie));
+    }
+    const std::string uncompressed = " of the uncompressed movie";
+    for (const test::SwfWalkMovie& movie : movies) {
+        const bool cut = test::U32At(movie.file, 4) > movie.file.size();
+        for (const bool endMarker : {true, false}) {
+            if (cut && !endMarker)
+                continue;
+            const Bytes lzma = test::ZwsFromPlain(movie.file, {.endMarker = endMarker});
+            for (const OutputFormat target : {OutputFormat::Mp3, OutputFormat::Wav}) {
+                SCOPED_TRACE(movie.name + (endMarker ? "" : ", no end marker") +
+                    (target == OutputFormat::Mp3 ? ", to MP3" : ", to WAV"));
+                Conversion plainRun;
+                const ConversionResult plain = plainRun.Run(movie.file, target);
+                Conversion lzmaRun;
+                const ConversionResult fromLzma = lzmaRun.Run(lzma, target);
+                ASSERT_EQ(fromLzma.status, plain.status);
+                EXPECT_EQ(DescribeOutputs(fromLzma.outputs), DescribeOutputs(plain.outputs));
+                std::vector<std::string> warnings = fromLzma.warnings;
+                for (std::string& warning : warnings) {
+                    const std::size_t at = warning.find(uncompressed);
+                    if (at != std::string::npos)
+                        warning.erase(at, uncompressed.size());
+                }
+                EXPECT_EQ(warnings, plain.warnings);
+                // The walk's positions count the same bytes; only the total,
+                // reported last, is what each file could hold at most.
+                std::vector<std::uint64_t> positions = lzmaRun.progress.stages.at(0).positions;
+                std::vector<std::uint64_t> plainPositions =
+                    plainRun.progress.stages.at(0).positions;
+                positions.pop_back();
+                plainPositions.pop_back();
+                EXPECT_EQ(positions, plainPositions);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace wavelory

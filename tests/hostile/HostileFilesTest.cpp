@@ -29,14 +29,16 @@ Bytes WithDeclaredLength(Bytes file, std::uint32_t length)
     return file;
 }
 
-// A zlib-compressed movie whose compressed stream stops halfway.
-Bytes CutCompressedMovie()
+// A movie of twenty sounds, compressed by zlib or by LZMA, whose compressed
+// stream stops halfway.
+Bytes CutCompressedMovie(bool lzma)
 {
     SwfTimeline tags;
     tags.Tag(9, {1, 2, 3});
     for (std::uint16_t id = 1; id <= 20; ++id)
         tags.DefineSound(id, {3, 1, true, false}, 500, Bytes(1000, static_cast<std::uint8_t>(id)));
-    Bytes movie = test::BuildSwf(tags.ShowFrame().End(), {.compressed = true});
+    tags.ShowFrame().End();
+    Bytes movie = lzma ? test::BuildZws(tags) : test::BuildSwf(tags, {.compressed = true});
     movie.resize(movie.size() / 2);
     return movie;
 }
@@ -241,10 +243,21 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
             "Failure", {"a.flv"}},
         {"FLV AAC configuration of two garbage bytes", "a.flv",
             Holding(FlvAacFrames(Bytes{0xFF, 0xFF})), "Failure", {"a.flv"}},
-        // What inflates before the cut is kept.
-        {"cut zlib stream", "a.swf", Holding(CutCompressedMovie()), "6 Sound(s)",
+        // What comes out before the cut is kept.
+        {"cut zlib stream", "a.swf", Holding(CutCompressedMovie(false)), "6 Sound(s)",
             {"a.swf", "a_001.wav", "a_002.wav", "a_003.wav", "a_004.wav", "a_005.wav",
                 "a_006.wav"}},
+        {"cut LZMA stream", "a.swf", Holding(CutCompressedMovie(true)), "5 Sound(s)",
+            {"a.swf", "a_001.wav", "a_002.wav", "a_003.wav", "a_004.wav", "a_005.wav"}},
+        {"LZMA SWF claiming a 4 GiB dictionary, declaring 4 GB", "a.swf",
+            Holding(WithDeclaredLength(
+                test::BuildZws(SwfTimeline().Raw(Bytes(9, 0)), {}, {.dictionaryField = 0xFFFFFFFF}),
+                0xFFFFFFFF)),
+            "0 Sound(s)", {"a.swf"}},
+        // Nothing can be decoded: the file is no movie and is not added.
+        {"LZMA SWF with properties liblzma refuses", "a.swf",
+            Holding(test::BuildZws(SwfTimeline().Raw(Bytes(9, 0)), {}, {.propertiesByte = 225})),
+            "", {"a.swf"}},
         {"ADPCM claiming 4,000,000,000 samples in 10 bytes", "a.swf", Holding(adpcmClaim),
             "1 Sound(s)", {"a.swf", "a.wav"}},
         {"sprites nested 100,000 deep", "a.swf",

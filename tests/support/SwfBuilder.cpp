@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <lzma.h>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -195,6 +196,64 @@ Bytes Deflate(const Bytes& bytes, int level)
         throw std::runtime_error("compress2 failed");
     out.resize(size);
     return out;
+}
+
+LzmaData CompressLzma(const Bytes& bytes, const ZwsOptions& options)
+{
+    lzma_options_lzma lzma{};
+    if (lzma_lzma_preset(&lzma, options.preset))
+        throw std::runtime_error("no such LZMA preset");
+    lzma.dict_size = options.dictionary;
+    // LZMA1 always writes the end marker; LZMA1EXT without the flag never.
+    lzma_filter filters[] = {
+        {options.endMarker ? LZMA_FILTER_LZMA1 : LZMA_FILTER_LZMA1EXT, &lzma},
+        {LZMA_VLI_UNKNOWN, nullptr},
+    };
+    LzmaData out;
+    out.properties.resize(5);
+    const lzma_filter propertiesOf = {LZMA_FILTER_LZMA1, &lzma};
+    if (lzma_properties_encode(&propertiesOf, out.properties.data()) != LZMA_OK)
+        throw std::runtime_error("lzma_properties_encode failed");
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
+        throw std::runtime_error("lzma_raw_encoder failed");
+    out.data.resize(bytes.size() + bytes.size() / 16 + 4096);
+    stream.next_in = bytes.data();
+    stream.avail_in = bytes.size();
+    lzma_ret result = LZMA_OK;
+    while (result == LZMA_OK) {
+        if (stream.total_out == out.data.size())
+            out.data.resize(out.data.size() * 2);
+        stream.next_out = out.data.data() + stream.total_out;
+        stream.avail_out = out.data.size() - stream.total_out;
+        result = lzma_code(&stream, LZMA_FINISH);
+    }
+    out.data.resize(stream.total_out);
+    lzma_end(&stream);
+    if (result != LZMA_STREAM_END)
+        throw std::runtime_error("lzma_code failed");
+    return out;
+}
+
+Bytes ZwsFromPlain(const Bytes& fws, const ZwsOptions& options)
+{
+    LzmaData lzma = CompressLzma(Bytes(fws.begin() + 8, fws.end()), options);
+    if (options.propertiesByte)
+        lzma.properties[0] = *options.propertiesByte;
+    if (options.dictionaryField) {
+        lzma.properties.resize(1);
+        AppendU32(lzma.properties, *options.dictionaryField);
+    }
+    Bytes file = {'Z', 'W', 'S', fws[3], fws[4], fws[5], fws[6], fws[7]};
+    AppendU32(file, options.streamLength.value_or(static_cast<std::uint32_t>(lzma.data.size())));
+    return Joined({file, lzma.properties, lzma.data});
+}
+
+Bytes BuildZws(const SwfTimeline& tags, const SwfFileOptions& options, const ZwsOptions& zws)
+{
+    SwfFileOptions plain = options;
+    plain.compressed = false;
+    return ZwsFromPlain(BuildSwf(tags, plain), zws);
 }
 
 struct StreamedCwsWriter::Stream {

@@ -101,6 +101,32 @@ Bytes BuildSwf(const SwfTimeline& tags, const SwfFileOptions& options = {});
 // The zlib stream of `bytes` (best compression unless told otherwise).
 Bytes Deflate(const Bytes& bytes, int level = 9);
 
+// How the LZMA data of a ZWS file is made and which of its fields lie.
+struct ZwsOptions {
+    std::uint32_t preset = 6; // liblzma's, but with `dictionary`
+    std::uint32_t dictionary = std::uint32_t{1} << 20;
+    bool endMarker = true;
+    // Replace, in the file, the lc, lp and pb byte, the dictionary size the
+    // properties claim, and the stream's length field.
+    std::optional<std::uint8_t> propertiesByte = std::nullopt;
+    std::optional<std::uint32_t> dictionaryField = std::nullopt;
+    std::optional<std::uint32_t> streamLength = std::nullopt;
+};
+
+// Raw LZMA data as a ZWS file stores it: the 5 bytes of properties, then
+// the data (liblzma's encoder).
+struct LzmaData {
+    Bytes properties;
+    Bytes data;
+};
+LzmaData CompressLzma(const Bytes& bytes, const ZwsOptions& options = {});
+// The plain file `fws` stored as "ZWS": its version and declared length
+// kept, its body (whatever it holds) compressed as `options` say.
+Bytes ZwsFromPlain(const Bytes& fws, const ZwsOptions& options = {});
+// BuildSwf's movie stored as "ZWS" (`options.compressed` is not looked at).
+Bytes BuildZws(
+    const SwfTimeline& tags, const SwfFileOptions& options = {}, const ZwsOptions& zws = {});
+
 // A CWS file written as its body comes, for movies too large to hold: the
 // file header declaring `declaredLength`, the movie header of `options`,
 // then whatever is appended, deflated at once (fastest level).

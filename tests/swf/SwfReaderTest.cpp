@@ -59,6 +59,9 @@ TEST(SwfReaderTest, OpensAndProbesHeaders)
         {.xMin = -(1 << 30), .xMax = (1 << 30) - 1, .rectBits = 31, .frameCount = 0x1234});
     const Bytes emptyStream = Joined({{'C', 'W', 'S', 7, 100, 0, 0, 0}, test::Deflate({})});
     const Bytes nineZeros = test::BuildSwf(SwfTimeline().Raw(Bytes(9, 0)));
+    const Bytes lzma = test::BuildZws(FiveFrames(), {.version = 13});
+    Bytes lzmaLowerCase = lzma;
+    lzmaLowerCase[0] = 'z';
     const SwfMovieInfo usual = {550, 400, 24, 1, 10};
     struct Case {
         const char* name;
@@ -120,6 +123,17 @@ TEST(SwfReaderTest, OpensAndProbesHeaders)
             WithDeclaredLength(
                 test::BuildSwf(SwfTimeline().Raw(Bytes(9, 0)), {.compressed = true}), 0xFFFFFFFF),
             usual, usual, 21},
+        {"LZMA", lzma, SwfMovieInfo{550, 400, 24, 1, 13}, SwfMovieInfo{550, 400, 24, 1, 13}, 21},
+        // Older than LZMA movies can be, read all the same.
+        {"LZMA fields, version 6, no end marker",
+            test::BuildZws(FiveFrames(),
+                {.version = 6, .xMax = 12800, .yMax = 9600, .frameCount = 2}, {.endMarker = false}),
+            SwfMovieInfo{640, 480, 24, 2, 6}, SwfMovieInfo{640, 480, 24, 2, 6}, 21},
+        {"LZMA, lower-case signature", lzmaLowerCase, {}, {}},
+        {"LZMA, properties and no data", Bytes(lzma.begin(), lzma.begin() + 17), {}, {}},
+        {"LZMA, declaring 4 GB",
+            WithDeclaredLength(test::BuildZws(SwfTimeline().Raw(Bytes(9, 0))), 0xFFFFFFFF), usual,
+            usual, 21},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -129,7 +143,11 @@ TEST(SwfReaderTest, OpensAndProbesHeaders)
         ASSERT_EQ(reader.has_value(), c.opened.has_value());
         if (reader) {
             EXPECT_EQ(reader->header().info, *c.opened);
-            EXPECT_EQ(reader->header().compressed, c.file[0] == 'C');
+            const SwfCompression compression = c.file[0] == 'C' ? SwfCompression::Zlib
+                : c.file[0] == 'Z'                              ? SwfCompression::Lzma
+                                                                : SwfCompression::None;
+            EXPECT_EQ(reader->header().compression, compression);
+            EXPECT_EQ(reader->header().compressed, compression != SwfCompression::None);
             EXPECT_EQ(reader->header().declaredLength, test::U32At(c.file, 4));
             test::SwfEventLog log;
             test::RecordingProgress progress;
@@ -162,6 +180,9 @@ TEST(SwfReaderTest, RefusalsSayWhy)
         {"empty.swf", Bytes{}, false, 0},
         {"text.swf", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, false, 0},
         {"short.swf", WithDeclaredLength(test::BuildSwf(SwfTimeline().End()), 20), false, 0},
+        // lc + lp over 4: liblzma decodes nothing of it.
+        {"lzma-properties.swf", test::BuildZws(SwfTimeline().End(), {}, {.propertiesByte = 103}),
+            false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +218,7 @@ TEST(SwfReaderTest, DamageIsReported)
     for (std::uint8_t id = 1; id <= 20; ++id)
         sounds.DefineSound(id, kPcm, 300, test::Pattern(300, id));
     const Bytes plainSounds = test::BuildSwf(SwfTimeline(sounds).End());
-    Bytes damaged = test::BuildSwf(sounds.End(), {.compressed = true});
-    std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() * 7 / 10), 8, 0xFF);
+    sounds.End();
     struct Case {
         const char* name;
         Bytes file;
@@ -231,6 +251,8 @@ TEST(SwfReaderTest, DamageIsReported)
             {{Kind::DataEnds, sprite.size() - 3, true, true}}},
         {"compressed, cut", test::BuildSwf(first, {.compressed = true, .declaredLength = length}),
             {{Kind::DataEnds, firstEnd, false, false}}},
+        {"LZMA, cut", test::BuildZws(first, {.declaredLength = length}),
+            {{Kind::DataEnds, firstEnd, false, false}}},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -242,14 +264,19 @@ TEST(SwfReaderTest, DamageIsReported)
         EXPECT_EQ(log.damages, c.damages);
     }
 
-    // zlib stops where it finds the damage, wherever that is.
-    test::SwfEventLog log;
-    NullProgressSink progress;
-    ASSERT_EQ(
-        test::WalkSwf(folder.WriteFile("movie.swf", damaged), log, progress), SwfWalkEnd::Finished);
-    ASSERT_EQ(log.damages.size(), 1u);
-    EXPECT_EQ(log.damages[0].kind, Kind::CompressedDataDamaged);
-    EXPECT_LT(log.damages[0].offset, plainSounds.size());
+    // zlib and liblzma stop where they find the damage, wherever that is.
+    for (Bytes damaged : {test::BuildSwf(sounds, {.compressed = true}), test::BuildZws(sounds)}) {
+        SCOPED_TRACE(damaged[0]);
+        std::fill_n(
+            damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() * 7 / 10), 8, 0xFF);
+        test::SwfEventLog log;
+        NullProgressSink progress;
+        ASSERT_EQ(test::WalkSwf(folder.WriteFile("movie.swf", damaged), log, progress),
+            SwfWalkEnd::Finished);
+        ASSERT_EQ(log.damages.size(), 1u);
+        EXPECT_EQ(log.damages[0].kind, Kind::CompressedDataDamaged);
+        EXPECT_LT(log.damages[0].offset, plainSounds.size());
+    }
 }
 
 TEST(SwfReaderTest, TagHeadersShortAndLong)
@@ -283,6 +310,7 @@ TEST(SwfReaderTest, ProgressTotalIsWhatTheFileCanHold)
     Bytes longer = plain;
     longer.insert(longer.end(), 64, 0xEE);
     const Bytes zeros = test::BuildSwf(SwfTimeline().Raw(Bytes(100000, 0)), {.compressed = true});
+    const Bytes lzmaZeros = test::BuildZws(SwfTimeline().Raw(Bytes(100000, 0)));
     struct Case {
         const char* name;
         Bytes file;
@@ -296,6 +324,9 @@ TEST(SwfReaderTest, ProgressTotalIsWhatTheFileCanHold)
         {"compressed", deflated, length},
         {"compressed, declaring 4 GB", WithDeclaredLength(zeros, 0xFFFFFFFF),
             8 + (zeros.size() - 8) * 1032},
+        {"LZMA", test::BuildZws(SwfTimeline().Raw(tags)), length},
+        {"LZMA, declaring 4 GB", WithDeclaredLength(lzmaZeros, 0xFFFFFFFF),
+            8 + (lzmaZeros.size() - 8) * 7200},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -334,6 +365,9 @@ TEST(SwfReaderTest, BodiesStreamWhatTheFileHolds)
     longer.insert(longer.end(), 64, 0xEE);
     Bytes trailing = deflated;
     trailing.insert(trailing.end(), 64, 0xEE);
+    const Bytes lzma = test::ZwsFromPlain(plain);
+    Bytes lzmaTrailing = lzma;
+    lzmaTrailing.insert(lzmaTrailing.end(), 64, 0xEE);
     struct Expected {
         std::size_t size = 0;
         std::string sha256;
@@ -359,6 +393,16 @@ TEST(SwfReaderTest, BodiesStreamWhatTheFileHolds)
         {"compressed, bytes after the stream", trailing, start(body, body.size())},
         {"compressed, declared short", WithDeclaredLength(deflated, 70000), start(body, 70000 - 8)},
         {"compressed, declaring 4 GB", WithDeclaredLength(deflatedSparse, 0xFFFFFFFF),
+            start(sparseBody, sparseBody.size())},
+        {"LZMA", lzma, start(body, body.size())},
+        {"LZMA, no end marker", test::ZwsFromPlain(plain, {.endMarker = false}),
+            start(body, body.size())},
+        // The last match gives its bytes after the data has run out.
+        {"LZMA, sparse, no end marker", test::ZwsFromPlain(sparsePlain, {.endMarker = false}),
+            start(sparseBody, sparseBody.size())},
+        {"LZMA, bytes after the stream", lzmaTrailing, start(body, body.size())},
+        {"LZMA, declared short", WithDeclaredLength(lzma, 70000), start(body, 70000 - 8)},
+        {"LZMA, declaring 4 GB", WithDeclaredLength(test::ZwsFromPlain(sparsePlain), 0xFFFFFFFF),
             start(sparseBody, sparseBody.size())},
     };
     // A cut stream yields the start of the body; a damaged one whatever
@@ -400,6 +444,106 @@ TEST(SwfReaderTest, BodiesStreamWhatTheFileHolds)
             EXPECT_EQ(streamed.size(), c.body.size) << read;
             EXPECT_EQ(test::Sha256Hex(streamed), c.body.sha256) << read;
         }
+    }
+}
+
+// LZMA bodies whose fields lie, whose properties liblzma refuses, and whose
+// data is cut off or damaged: a cut keeps what came out, damage is told, a
+// field says nothing the data does not.
+TEST(SwfReaderTest, HostileLzmaBodies)
+{
+    const Bytes plain = test::BuildSwf(SwfTimeline().Raw(RandomBytes(200000, 4)));
+    const Bytes body(plain.begin() + 8, plain.end());
+    const Bytes lzma = test::ZwsFromPlain(plain);
+    const std::size_t data = lzma.size() - 17; // after the length and the properties
+    const auto atData = [](std::size_t offset) {
+        return static_cast<std::ptrdiff_t>(17 + offset);
+    };
+    struct Case {
+        std::string name;
+        Bytes file;
+        std::size_t atLeast; // bytes of the body that come out whole
+        std::size_t atMost; // bytes that come out at all
+        bool damaged;
+    };
+    std::vector<Case> cases = {
+        {"whole, version 10", lzma, body.size(), body.size(), false},
+        {"a dictionary of 4 GiB claimed",
+            test::ZwsFromPlain(plain, {.dictionaryField = 0xFFFFFFFF}), body.size(), body.size(),
+            false},
+        {"stream length 0", test::ZwsFromPlain(plain, {.streamLength = 0}), body.size(),
+            body.size(), false},
+        {"stream length 4 GB", test::ZwsFromPlain(plain, {.streamLength = 0xFFFFFFFF}), body.size(),
+            body.size(), false},
+        {"stream length of half the data",
+            test::ZwsFromPlain(plain, {.streamLength = static_cast<std::uint32_t>(data / 2)}),
+            body.size(), body.size(), false},
+        // lc + lp over 4, and a byte past the largest lc, lp and pb.
+        {"properties byte 103", test::ZwsFromPlain(plain, {.propertiesByte = 103}), 0, 0, true},
+        {"properties byte 225", test::ZwsFromPlain(plain, {.propertiesByte = 225}), 0, 0, true},
+        {"cut in the properties", Bytes(lzma.begin(), lzma.begin() + 14), 0, 0, false},
+    };
+    // Random bytes do not compress: a cut leaves about as many bytes as it
+    // keeps of the data.
+    for (const std::size_t at :
+        {std::size_t{3}, std::size_t{100}, std::size_t{5000}, std::size_t{100000}, data - 1}) {
+        for (const bool endMarker : {true, false}) {
+            const Bytes whole = endMarker ? lzma : test::ZwsFromPlain(plain, {.endMarker = false});
+            cases.push_back({"cut at " + std::to_string(at) + (endMarker ? "" : ", no end marker"),
+                Bytes(whole.begin(), whole.begin() + atData(at)), at - at / 10 - 3, at, false});
+        }
+    }
+    // What comes out before the damage is found may not be the body's.
+    for (const std::size_t at : {std::size_t{0}, std::size_t{100}, std::size_t{100000}}) {
+        Bytes file = lzma;
+        std::fill(file.begin() + atData(at), file.begin() + atData(at + 4), 0xFF);
+        cases.push_back(
+            {"damaged at " + std::to_string(at), file, at - at / 10, body.size(), true});
+    }
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t limit = 0;
+        const std::unique_ptr<SwfBodySource> source =
+            OpenBody(folder.WriteFile("movie.swf", c.file), limit);
+        ASSERT_TRUE(source);
+        Bytes streamed(body.size() + 1);
+        std::size_t size = 0;
+        while (const std::size_t got = source->Read(streamed.data() + size, 777))
+            size += got;
+        EXPECT_GE(size, c.atLeast);
+        EXPECT_LE(size, c.atMost);
+        // All of it is the body's, unless damage made some of it.
+        const std::size_t whole = c.damaged ? c.atLeast : size;
+        EXPECT_TRUE(std::equal(
+            streamed.begin(), streamed.begin() + static_cast<std::ptrdiff_t>(whole), body.begin()));
+        EXPECT_EQ(source->Damaged(), c.damaged);
+        EXPECT_FALSE(source->ReadFailed());
+    }
+
+    // A dictionary claimed far beyond the body costs what the body can use:
+    // the declared body, a probe's few bytes, and never more than the limit.
+    const Bytes hugeDictionary = test::ZwsFromPlain(plain, {.dictionaryField = 0xFFFFFFFF});
+    const std::string path = folder.WriteFile("movie.swf", hugeDictionary);
+    const struct {
+        std::uint64_t limit;
+        std::uint64_t most;
+    } memory[] = {
+        {21, 128 * 1024},
+        {body.size(), body.size() + 128 * 1024},
+        {0xFFFFFFFF, SwfLzmaBody::kMemoryLimit},
+    };
+    for (const auto& m : memory) {
+        std::optional<File> file = File::OpenForReading(path);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->Seek(8));
+        const std::unique_ptr<SwfLzmaBody> source = SwfLzmaBody::Create(std::move(*file), m.limit);
+        ASSERT_TRUE(source);
+        std::uint8_t byte = 0;
+        EXPECT_EQ(source->Read(&byte, 1), 1u);
+        EXPECT_EQ(byte, body[0]);
+        EXPECT_GT(source->DecoderMemory(), 0u);
+        EXPECT_LE(source->DecoderMemory(), m.most) << m.limit;
     }
 }
 
