@@ -84,10 +84,8 @@ std::size_t SwfZlibBody::ReadMore(std::uint8_t* out, std::size_t max)
             zs.next_in = inflater_->input.get();
             zs.avail_in = static_cast<uInt>(*got);
         }
-        if (zs.avail_in == 0 && inputEnded_) {
-            ended_ = true; // the stream was cut off: keep what came out
-            break;
-        }
+        // Once the input is used up, inflate is still asked: a cut stream
+        // may hold the rest of a match that did not fit in the last output.
         const uInt inputBefore = zs.avail_in;
         const uInt outputBefore = zs.avail_out;
         const int result = inflate(&zs, Z_NO_FLUSH);
@@ -98,8 +96,9 @@ std::size_t SwfZlibBody::ReadMore(std::uint8_t* out, std::size_t max)
         } else if (result != Z_OK && result != Z_BUF_ERROR) {
             ended_ = true;
             SetDamaged();
-        } else if (zs.avail_out == outputBefore && zs.avail_in == inputBefore && inputEnded_)
-            ended_ = true; // nothing moves any more
+        } else if (zs.avail_out == outputBefore && zs.avail_in == inputBefore && inputEnded_) {
+            ended_ = true; // the stream was cut off: what came out is kept
+        }
     }
     return room - zs.avail_out;
 }

@@ -394,6 +394,10 @@ TEST(SwfReaderTest, BodiesStreamWhatTheFileHolds)
         {"compressed, declared short", WithDeclaredLength(deflated, 70000), start(body, 70000 - 8)},
         {"compressed, declaring 4 GB", WithDeclaredLength(deflatedSparse, 0xFFFFFFFF),
             start(sparseBody, sparseBody.size())},
+        // Cut inside its last block: the match being copied when the data ran
+        // out still gives all its bytes, also to reads of one byte.
+        {"compressed, sparse, cut in its last block",
+            Bytes(deflatedSparse.begin(), deflatedSparse.end() - 8), start(sparseBody, 299241)},
         {"LZMA", lzma, start(body, body.size())},
         {"LZMA, no end marker", test::ZwsFromPlain(plain, {.endMarker = false}),
             start(body, body.size())},
