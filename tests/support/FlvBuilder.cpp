@@ -78,8 +78,11 @@ FlvBuilder& FlvBuilder::At(std::uint32_t timestamp)
 
 FlvBuilder& FlvBuilder::SizeField(std::uint32_t size)
 {
-    bytes_.resize(bytes_.size() - 4);
-    AppendBigEndian(bytes_, size, 4);
+    // The bytes always end with a size field (the header's first one at
+    // least): it is written over in place.
+    Bytes field;
+    AppendBigEndian(field, size, 4);
+    std::copy(field.begin(), field.end(), bytes_.end() - 4);
     return *this;
 }
 
