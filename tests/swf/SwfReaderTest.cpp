@@ -489,10 +489,12 @@ TEST(SwfReaderTest, HostileLzmaBodies)
     };
     // Random bytes do not compress: a cut leaves about as many bytes as it
     // keeps of the data.
-    for (const std::size_t at :
-        {std::size_t{3}, std::size_t{100}, std::size_t{5000}, std::size_t{100000}, data - 1}) {
-        for (const bool endMarker : {true, false}) {
-            const Bytes whole = endMarker ? lzma : test::ZwsFromPlain(plain, {.endMarker = false});
+    for (const bool endMarker : {true, false}) {
+        const Bytes whole = endMarker ? lzma : test::ZwsFromPlain(plain, {.endMarker = false});
+        // Each stream is cut within its own data, one byte short at most.
+        const std::size_t wholeData = whole.size() - 17;
+        for (const std::size_t at : {std::size_t{3}, std::size_t{100}, std::size_t{5000},
+                 std::size_t{100000}, wholeData - 1}) {
             cases.push_back({"cut at " + std::to_string(at) + (endMarker ? "" : ", no end marker"),
                 Bytes(whole.begin(), whole.begin() + atData(at)), at - at / 10 - 3, at, false});
         }
