@@ -124,8 +124,11 @@ std::vector<std::string> ListingWarnings(const SwfSoundListing& listing)
 std::string StringsJson(const std::vector<std::string>& texts)
 {
     std::string list = "[";
-    for (const std::string& text : texts)
-        list += (list.size() > 1 ? "," : "") + JsonString(text);
+    for (const std::string& text : texts) {
+        if (list.size() > 1)
+            list += ',';
+        list += JsonString(text);
+    }
     return list + "]";
 }
 
@@ -298,8 +301,11 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
             .Add("length", row[kSourceLength].text);
         std::string sounds = "[";
         if (contents.movie) {
-            for (const SwfSoundEntry& sound : contents.movie->list.entries())
-                sounds += (sounds.size() > 1 ? "," : "") + SoundJson(sound);
+            for (const SwfSoundEntry& sound : contents.movie->list.entries()) {
+                if (sounds.size() > 1)
+                    sounds += ',';
+                sounds += SoundJson(sound);
+            }
         }
         object.AddRaw("sounds", sounds + "]");
     } else if (contents.video) {

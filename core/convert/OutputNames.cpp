@@ -1,5 +1,6 @@
 #include "core/convert/OutputNames.h"
 
+#include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
 
 #include <algorithm>
@@ -189,9 +190,11 @@ std::string SymbolFileStem(std::string_view name, bool className)
             --size;
         stem = Trimmed(stem.substr(0, size));
     }
-    const std::size_t dot = stem.find('.');
+    // A device name gets a "_" after it, before any extension: "CON_.txt".
+    const std::size_t dot = std::min(stem.find('.'), stem.size());
     if (IsDeviceName(std::string_view(stem).substr(0, dot)))
-        stem.insert(dot == std::string::npos ? stem.size() : dot, "_");
+        return Concat(
+            std::string_view(stem).substr(0, dot), "_", std::string_view(stem).substr(dot));
     return stem;
 }
 
