@@ -2,6 +2,7 @@
 
 #include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
+#include "core/common/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -20,31 +21,6 @@ constexpr std::string_view kRefusedCharacters = "/\\:*?\"<>|";
 constexpr std::array<std::string_view, 22> kDeviceNames = {"con", "prn", "aux", "nul", "com1",
     "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4",
     "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
-
-// The length of the valid UTF-8 sequence of two to four bytes at `at`, or 0.
-std::size_t MultibyteLength(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) {
-        return static_cast<unsigned char>(text[i]);
-    };
-    const unsigned char lead = byte(at);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
-        : lead >= 0xE0 && lead <= 0xEF                      ? 3
-        : lead >= 0xF0 && lead <= 0xF4                      ? 4
-                                                            : 0;
-    if (length == 0 || text.size() - at < length)
-        return 0;
-    std::uint32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (byte(at + k) & 0x3F);
-    }
-    constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 bool IsTrimmed(char c)
 {
@@ -172,7 +148,7 @@ std::string SymbolFileStem(std::string_view name, bool className)
     for (std::size_t at = 0; at < name.size();) {
         const char c = name[at];
         if (static_cast<unsigned char>(c) >= 0x80) {
-            const std::size_t length = MultibyteLength(name, at);
+            const std::size_t length = Utf8SequenceLength(name, at);
             stem += length == 0 ? std::string_view("_") : name.substr(at, length);
             at += length == 0 ? 1 : length;
             continue;
