@@ -91,8 +91,8 @@ const std::vector<OptionHelp>& OptionsHelp()
             "exists"},
         {"-q, --quiet", {}, "print only errors"},
         {"-v, --verbose", {},
-            "also print the folders searched, and after convert how many sources converted "
-            "and how long it took"},
+            "also print the folders searched and, for convert, how many sources converted "
+            "in how long"},
         {"-h, --help", {}, "show this help and exit; after a command, that command's help"},
         {"--version", {}, "show the version and exit"},
     };
@@ -200,8 +200,8 @@ std::string CommandUsageText(Command command)
     for (const CommandHelp& help : kCommandHelp) {
         if (help.command != command)
             continue;
-        std::string text = std::string("Usage: wavelory-cli ") + help.name + " " + help.synopsis +
-            "\n" + Wrap(help.text, 0);
+        std::string text =
+            std::string("Usage: wavelory-cli ") + help.name + " " + help.synopsis + "\n";
         text += "\nOptions:\n";
         for (const OptionHelp& option : OptionsHelp()) {
             if (Belongs(option, command))
@@ -227,7 +227,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             if (!commandSeen) {
                 const std::optional<Command> command = CommandNamed(argument);
                 if (!command)
-                    return Error("unknown command '" + argument + "'");
+                    return Error("unknown command '" + argument +
+                        "' (the commands are convert, info and merge)");
                 options.command = *command;
                 commandSeen = true;
             } else {
