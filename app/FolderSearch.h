@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wavelory {
@@ -8,8 +9,9 @@ namespace wavelory {
 // Appends the SWF and FLV files of the folder tree to `paths`: folder by
 // folder, depth first, the folder itself before its subfolders; within a
 // folder its SWF files, then its FLV files, then the SWF and FLV targets of
-// its shortcuts (one level of shortcut only). A folder reached twice, as
-// through a link to one of its parents, is searched once.
+// its shortcuts (one level of shortcut only), each group and the subfolders
+// in name order (FileNameBefore), whatever order the system lists them in. A folder reached twice,
+// as through a link to one of its parents, is searched once.
 void searchFolder(std::vector<std::string>& paths, const std::string& folder);
 
 // Appends what a drop of `items` adds: the files found in dropped folders,
@@ -18,5 +20,12 @@ void searchFolder(std::vector<std::string>& paths, const std::string& folder);
 void collectDroppedPaths(std::vector<std::string>& paths, const std::vector<std::string>& items);
 
 inline constexpr int kShortcutChainLimit = 8;
+
+// The order Windows Explorer and the NTFS directory index list names in, so
+// that a folder's files take the same numbers everywhere: the names compared
+// unit by unit in UTF-16 after folding to upper case ("a.swf", "B.swf",
+// "c.swf"); names equal but for case in the order of their bytes. Bytes that
+// are not UTF-8 compare by their value, after every character.
+bool FileNameBefore(std::string_view left, std::string_view right);
 
 } // namespace wavelory

@@ -68,7 +68,8 @@ void SourceIntake::addPaths(
     window->close();
     window.reset();
     ui_.setMainWindowEnabled(true);
-    if (!failures.empty())
+    // A handler that is told of each path has reported them already.
+    if (!failures.empty() && !rejected_)
         ui_.showMessage(texts::FailedToLoad(failures), MessageIcon::Exclamation);
 }
 

@@ -15,10 +15,12 @@ namespace wavelory {
 // Turns chosen, searched and dropped paths into sources: each path is probed
 // and becomes a row when it is a SWF or FLV file that its reader accepts; a
 // path already listed is skipped without a word; the paths that could not
-// be added are reported together at the end.
+// be added are reported together at the end, unless a Rejected handler is
+// told of each instead.
 class SourceIntake {
 public:
-    // Told of each path that could not be added, with the reason.
+    // Told of each path that could not be added, with the reason, in place
+    // of the message that lists them together.
     using Rejected = std::function<void(const std::string& path, const std::string& reason)>;
 
     SourceIntake(SourceCollection& sources, SourceListView& sourceList, UserInterface& ui);

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
+
 namespace wavelory::cli {
 namespace {
 
@@ -35,59 +37,179 @@ std::size_t ParseJobs(const std::string& text)
 
 } // namespace
 
+namespace {
+
+struct CommandHelp {
+    Command command;
+    const char* name;
+    const char* synopsis; // what follows the name on the usage line
+    const char* text;
+};
+
+constexpr CommandHelp kCommandHelp[] = {
+    {Command::Convert, "convert",
+        "[-q|-v] [--to mp3|wav] [--names numbers|symbols] [--jobs N] [--json] PATH...",
+        "save every sound of SWF movies and the audio of FLV videos as MP3 (the default) or "
+        "16-bit WAV files next to each source; a PATH that is a folder is searched with its "
+        "subfolders, in name order, for SWF and FLV files and shortcuts to them"},
+    {Command::Info, "info", "[-q|-v] [--json] PATH...",
+        "describe each SWF or FLV file: a movie's header and each sound (id, format, rate, "
+        "channels, samples, length, and timeline); a video's audio and video codecs and "
+        "duration"},
+    {Command::Merge, "merge", "[-q|-v] [--force] -o OUTPUT INPUT...",
+        "join MP3 files byte for byte, in the order given, into OUTPUT"},
+};
+
+struct OptionHelp {
+    const char* names;
+    // The commands the option belongs to; none for every command.
+    std::vector<Command> commands;
+    const char* text;
+};
+
+const std::vector<OptionHelp>& OptionsHelp()
+{
+    static const std::vector<OptionHelp> options = {
+        {"--to mp3|wav", {Command::Convert}, "the output format, MP3 by default"},
+        {"--names numbers|symbols", {Command::Convert},
+            "what the sounds of a movie are named after: numbers (the default) gives "
+            "intro_001.mp3, intro_002.mp3 and so on; symbols names an event sound that the "
+            "movie exports or binds to a class after that name (Jump.mp3 for com.game.Jump, "
+            "Jump_1.mp3 when that is taken) and numbers the others as before. The sources of a "
+            "folder then convert one after another."},
+        {"-j, --jobs N", {Command::Convert},
+            "convert N sources side by side; by default as many as there are processors, 1 "
+            "converts them one after another. Results and names are those of one after "
+            "another."},
+        {"--json", {Command::Convert, Command::Info},
+            "one JSON object per source and line on standard output, in the order the sources "
+            "were given"},
+        {"-o, --output OUTPUT", {Command::Merge},
+            "the file the inputs are joined into; - writes them to standard output"},
+        {"--force", {Command::Merge},
+            "join files whose sample rate or channels differ, and replace an OUTPUT that "
+            "exists"},
+        {"-q, --quiet", {}, "print only errors"},
+        {"-v, --verbose", {},
+            "also print the folders searched and, for convert, how many sources converted "
+            "in how long"},
+        {"-h, --help", {}, "show this help and exit; after a command, that command's help"},
+        {"--version", {}, "show the version and exit"},
+    };
+    return options;
+}
+
+constexpr std::size_t kHelpIndent = 20;
+constexpr std::size_t kHelpWidth = 79;
+
+// `text` in lines of at most kHelpWidth, each indented by `indent`.
+std::string Wrap(const std::string& text, std::size_t indent)
+{
+    std::string wrapped(indent, ' ');
+    std::size_t column = indent;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (column > indent && column + 1 + word.size() > kHelpWidth) {
+            wrapped += "\n" + std::string(indent, ' ');
+            column = indent;
+        }
+        if (column > indent) {
+            wrapped += ' ';
+            ++column;
+        }
+        wrapped += word;
+        column += word.size();
+    }
+    return wrapped + "\n";
+}
+
+// `name` in a column of its own and `text` wrapped beside it, as help2man
+// reads an option's description.
+std::string HelpEntry(const std::string& name, const std::string& text)
+{
+    const std::string head = "  " + name;
+    const std::string wrapped = Wrap(text, kHelpIndent);
+    if (head.size() + 2 > kHelpIndent)
+        return head + "\n" + wrapped;
+    return head + wrapped.substr(head.size());
+}
+
+std::string CommandList(const std::vector<Command>& commands)
+{
+    std::string list;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        for (const CommandHelp& help : kCommandHelp) {
+            if (help.command == commands[i])
+                list += (i > 0 ? (i + 1 == commands.size() ? " and " : ", ") : "") +
+                    std::string(help.name);
+        }
+    }
+    return list;
+}
+
+bool Belongs(const OptionHelp& option, Command command)
+{
+    return option.commands.empty() ||
+        std::find(option.commands.begin(), option.commands.end(), command) != option.commands.end();
+}
+
+} // namespace
+
 // In the shape help2man reads, since the manual page is made from it.
 std::string UsageText()
 {
     // The synopsis stays on one line each, for help2man.
-    return "Usage: wavelory-cli convert [--to mp3|wav] [--names numbers|symbols] [--jobs N] "
-           "[--json] PATH...\n"
-           "  or:  wavelory-cli info [--json] PATH...\n"
-           "  or:  wavelory-cli merge [--force] -o OUTPUT INPUT...\n"
-           "  or:  wavelory-cli --help | --version\n"
-           "Saves the sound of Flash movies (SWF) and Flash videos (FLV) as MP3 or WAV\n"
-           "files.\n"
-           "\n"
-           "Commands:\n"
-           "  convert           save every sound of SWF movies and the audio of FLV videos\n"
-           "                    as MP3 (the default) or 16-bit WAV files next to each\n"
-           "                    source; a PATH that is a folder is searched with its\n"
-           "                    subfolders for SWF and FLV files and shortcuts to them\n"
-           "  info              describe each SWF or FLV file: a movie's header and each\n"
-           "                    sound (id, format, rate, channels, samples, length, and\n"
-           "                    timeline); a video's audio and video codecs and duration\n"
-           "  merge             join MP3 files byte for byte, in the order given, into\n"
-           "                    OUTPUT\n"
-           "\n"
-           "Options:\n"
-           "  --to mp3|wav      (convert) the output format, MP3 by default\n"
-           "  --names numbers|symbols\n"
-           "                    (convert) what the sounds of a movie are named after:\n"
-           "                    numbers (the default) gives intro_001.mp3, intro_002.mp3\n"
-           "                    and so on; symbols names an event sound that the movie\n"
-           "                    exports or binds to a class after that name (Jump.mp3\n"
-           "                    for com.game.Jump, Jump_1.mp3 when that is taken) and\n"
-           "                    numbers the others as before. The sources of a folder\n"
-           "                    then convert one after another.\n"
-           "  -j, --jobs N      (convert) convert N sources side by side; by default as\n"
-           "                    many as there are processors, 1 converts them one after\n"
-           "                    another. Results and names are those of one after another.\n"
-           "  --json            (convert, info) one JSON object per source and line on\n"
-           "                    standard output, in the order the sources were given\n"
-           "  -o, --output OUTPUT\n"
-           "                    (merge) the file the inputs are joined into\n"
-           "  --force           (merge) join files whose sample rate or channels differ,\n"
-           "                    and replace an OUTPUT that exists\n"
-           "  -h, --help        show this help and exit\n"
-           "  --version         show the version and exit\n"
-           "\n"
-           "Progress shows on standard error when it is a terminal. Ctrl-C, SIGTERM or\n"
-           "SIGHUP cancels the sources converting, removes their partial files and stops; a\n"
-           "second one quits at once.\n"
-           "\n"
-           "Exit status:\n"
-           "  0                 every source succeeded\n"
-           "  1                 a source failed, was cancelled or was not a SWF or FLV file\n"
-           "  2                 the command line was wrong\n";
+    std::string text;
+    for (const CommandHelp& command : kCommandHelp)
+        text += std::string(text.empty() ? "Usage: " : "  or:  ") + "wavelory-cli " + command.name +
+            " " + command.synopsis + "\n";
+    text += "  or:  wavelory-cli COMMAND --help\n"
+            "  or:  wavelory-cli --help | --version\n"
+            "Saves the sound of Flash movies (SWF) and Flash videos (FLV) as MP3 or WAV\n"
+            "files.\n"
+            "\n"
+            "Commands:\n";
+    for (const CommandHelp& command : kCommandHelp)
+        text += HelpEntry(command.name, command.text);
+    text += "\nOptions:\n";
+    for (const OptionHelp& option : OptionsHelp()) {
+        const std::string owners =
+            option.commands.empty() ? std::string() : "(" + CommandList(option.commands) + ") ";
+        text += HelpEntry(option.names, owners + option.text);
+    }
+    text += "\n"
+            "Messages go to standard error after \"wavelory-cli: \"; results go to standard\n"
+            "output. Progress shows on standard error when it is a terminal. Ctrl-C, SIGTERM\n"
+            "or SIGHUP cancels the sources converting, removes their partial files and\n"
+            "stops; a second one quits at once.\n"
+            "\n"
+            "Exit status:\n"
+            "  0                 every source succeeded\n"
+            "  1                 a source failed, was cancelled or was not a SWF or FLV file\n"
+            "  2                 the command line was wrong\n";
+    return text;
+}
+
+std::string CommandUsageText(Command command)
+{
+    for (const CommandHelp& help : kCommandHelp) {
+        if (help.command != command)
+            continue;
+        std::string text =
+            std::string("Usage: wavelory-cli ") + help.name + " " + help.synopsis + "\n";
+        text += "\nOptions:\n";
+        for (const OptionHelp& option : OptionsHelp()) {
+            if (Belongs(option, command))
+                text += HelpEntry(option.names, option.text);
+        }
+        return text;
+    }
+    return UsageText();
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -105,7 +227,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             if (!commandSeen) {
                 const std::optional<Command> command = CommandNamed(argument);
                 if (!command)
-                    return Error("unknown command '" + argument + "'");
+                    return Error("unknown command '" + argument +
+                        "' (the commands are convert, info and merge)");
                 options.command = *command;
                 commandSeen = true;
             } else {
@@ -118,7 +241,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
         if (argument == "--help" || argument == "-h") {
+            // "convert --help" and "--help convert" both ask for the
+            // command's help.
+            std::optional<Command> command;
+            if (commandSeen)
+                command = options.command;
+            else if (i + 1 < arguments.size())
+                command = CommandNamed(arguments[i + 1]);
             options.command = Command::Help;
+            options.helpFor = command;
             return {options, {}};
         }
         if (argument == "--version") {
@@ -127,6 +258,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         if (argument == "--json") {
             options.json = true;
+            continue;
+        }
+        if (argument == "--quiet" || argument == "-q") {
+            options.verbosity = Verbosity::Quiet;
+            continue;
+        }
+        if (argument == "--verbose" || argument == "-v") {
+            options.verbosity = Verbosity::Verbose;
             continue;
         }
         if (argument == "--force") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Messages.h"
 #include "core/common/SoundRecords.h"
 #include "core/convert/OutputNames.h"
 
@@ -18,7 +19,11 @@ struct Options {
     OutputNaming naming = OutputNaming::Numbers; // convert --names
     bool json = false; // convert, info
     bool force = false; // merge
-    std::string output; // merge -o
+    std::string output; // merge -o; "-" is standard output
+    Verbosity verbosity = Verbosity::Normal; // -q, -v
+    // Help: the command whose help was asked for ("convert --help"); none
+    // for the whole help.
+    std::optional<Command> helpFor;
     std::vector<std::string> paths;
 };
 
@@ -29,7 +34,12 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// The whole help, as --help prints it.
 std::string UsageText();
+// The help of one command: its usage line and its options.
+std::string CommandUsageText(Command command);
+// The line after a usage error.
+inline constexpr const char* kTryHelp = "Try 'wavelory-cli --help'.";
 
 // More workers than this gain nothing and cost a thread each.
 inline constexpr std::size_t kMaxJobs = 1024;

@@ -1,13 +1,17 @@
 #include "cli/HeadlessWindow.h"
 
+#include "cli/Messages.h"
 #include "cli/TerminalProgress.h"
 
 namespace wavelory::cli {
 
 MessageAnswer HeadlessWindow::showMessage(
-    const std::string& text, MessageIcon, MessageButtons buttons)
+    const std::string& text, MessageIcon icon, MessageButtons buttons)
 {
-    std::fprintf(messages_, "%s\n", text.c_str());
+    if (icon == MessageIcon::Information)
+        PrintNote(text);
+    else
+        PrintError(text);
     // Nobody is there to say yes.
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }

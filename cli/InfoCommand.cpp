@@ -1,5 +1,6 @@
 #include "app/RowTexts.h"
 #include "app/SourceProbe.h"
+#include "app/Texts.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 namespace wavelory::cli {
 namespace {
@@ -20,7 +20,10 @@ void PrintRefusal(bool json, const std::string& path, const std::string& reason)
 {
     if (json) {
         JsonObject object;
-        object.Add("path", path).Add("status", "Rejected").Add("reason", reason);
+        object.Add("source", path)
+            .Add("status", StatusWord(ConversionStatus::Rejected))
+            .Add("text", texts::kStatusRejected)
+            .Add("reason", reason);
         std::printf("%s\n", object.Text().c_str());
     } else {
         std::printf("%s: Rejected (%s)\n", path.c_str(), reason.c_str());
@@ -290,7 +293,7 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
         return;
     }
     JsonObject object;
-    object.Add("path", path)
+    object.Add("source", path)
         .Add("kind", details.kind == SourceKind::Swf ? "swf" : "flv")
         .Add("version", std::int64_t{details.version});
     if (details.kind == SourceKind::Swf) {
@@ -320,21 +323,20 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
 int RunInfo(const Options& options)
 {
     bool allAccepted = true;
-    const auto refuse = [&](const std::string& path, const std::string& reason) {
-        allAccepted = false;
-        PrintRefusal(options.json, path, reason);
-    };
-    const std::vector<std::string> paths = ExpandSourceArguments(options.paths, refuse);
-    std::set<std::string> seen;
     std::size_t number = 0;
-    for (const std::string& path : paths) {
+    for (const SourceArgument& source : ExpandSourceArguments(options.paths)) {
         if (InterruptRequested())
             return kExitFailure;
-        if (!seen.insert(path).second)
+        const std::string& path = source.path;
+        if (!source.refusal.empty()) {
+            allAccepted = false;
+            PrintRefusal(options.json, path, source.refusal);
             continue;
+        }
         const ProbeOutcome outcome = ProbeSource(path);
         if (!outcome.details) {
-            refuse(path, outcome.reason);
+            allAccepted = false;
+            PrintRefusal(options.json, path, outcome.reason);
             continue;
         }
         Contents contents;

@@ -2,9 +2,11 @@
 
 #include "app/FolderSearch.h"
 #include "app/shortcuts/Shortcut.h"
+#include "cli/Messages.h"
 #include "core/common/FileSystem.h"
 
 #include <filesystem>
+#include <unordered_set>
 
 namespace wavelory::cli {
 std::string AbsolutePath(const std::string& path)
@@ -14,24 +16,32 @@ std::string AbsolutePath(const std::string& path)
     return error ? path : absolute.lexically_normal().string();
 }
 
-std::vector<std::string> ExpandSourceArguments(const std::vector<std::string>& arguments,
-    const std::function<void(const std::string& path, const std::string& reason)>& refused)
+std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> paths;
+    std::vector<SourceArgument> sources;
+    std::unordered_set<std::string> listed;
+    const auto add = [&](std::string path, std::string refusal) {
+        if (listed.insert(path).second)
+            sources.push_back({std::move(path), std::move(refusal)});
+    };
     for (const std::string& argument : arguments) {
         const std::string path = AbsolutePath(argument);
+        std::vector<std::string> found;
         if (files::IsFolder(path)) {
-            searchFolder(paths, path);
+            searchFolder(found, path);
+            PrintDetail("'" + path + "' holds " + std::to_string(found.size()) +
+                (found.size() == 1 ? " SWF or FLV file" : " SWF and FLV files"));
         } else if (IsShortcutPath(path) && files::Exists(path)) {
-            const std::size_t before = paths.size();
-            collectDroppedPaths(paths, {path});
-            if (paths.size() == before)
-                refused(path, "a shortcut to no SWF or FLV file");
+            collectDroppedPaths(found, {path});
+            if (found.empty())
+                add(path, "a shortcut to no SWF or FLV file");
         } else {
-            paths.push_back(path);
+            found.push_back(path);
         }
+        for (std::string& each : found)
+            add(std::move(each), {});
     }
-    return paths;
+    return sources;
 }
 
 } // namespace wavelory::cli

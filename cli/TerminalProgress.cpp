@@ -1,6 +1,7 @@
 #include "cli/TerminalProgress.h"
 
 #include "cli/Interrupt.h"
+#include "cli/Messages.h"
 #include "core/common/Concat.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void ClearProgressLine()
 
 TerminalLine::TerminalLine(std::FILE* stream)
     : stream_(stream)
-    , enabled_(::isatty(::fileno(stream)) != 0)
+    , enabled_(::isatty(::fileno(stream)) != 0 && CurrentVerbosity() != Verbosity::Quiet)
 {
 }
 

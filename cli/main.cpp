@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
+#include "cli/Messages.h"
 #include "core/common/OpenFileLimit.h"
 #include "core/transcode/AudioLibraries.h"
 
@@ -17,13 +18,15 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (!parsed.options) {
-        std::fprintf(stderr, "wavelory-cli: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
+        std::fprintf(stderr, "wavelory-cli: %s\n%s\n", parsed.error.c_str(), kTryHelp);
         return kExitUsage;
     }
     const Options& options = *parsed.options;
+    SetVerbosity(options.verbosity);
     switch (options.command) {
     case Command::Help:
-        std::printf("%s", UsageText().c_str());
+        std::printf(
+            "%s", (options.helpFor ? CommandUsageText(*options.helpFor) : UsageText()).c_str());
         return kExitSuccess;
     case Command::Version:
         std::printf("%s\n", std::string(texts::kVersionLine).c_str());
@@ -38,7 +41,7 @@ int main(int argc, char** argv)
     }
 
     if (!StartAudioLibraries()) {
-        std::fprintf(stderr, "Failed to initialize the software (0x0002020).\n");
+        PrintError("cannot start the audio libraries");
         return kExitFailure;
     }
     InstallInterruptHandler();

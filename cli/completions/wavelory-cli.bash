@@ -20,6 +20,8 @@ _wavelory_cli()
         [merge]="--force -o --output"
     )
     local global="--help -h --version"
+    # Options every command takes.
+    local common="--quiet -q --verbose -v"
 
     local cur prev words cword
     if declare -F _init_completion >/dev/null; then
@@ -57,7 +59,7 @@ _wavelory_cli()
     elif [[ ! $command ]]; then
         COMPREPLY=($(compgen -W "${!options[*]}" -- "$cur"))
     elif [[ $cur == -* && ! $ended ]]; then
-        COMPREPLY=($(compgen -W "$global ${options[$command]}" -- "$cur"))
+        COMPREPLY=($(compgen -W "$global $common ${options[$command]}" -- "$cur"))
     elif [[ $command == merge ]]; then
         _wavelory_cli_paths '*.mp3'
     else

@@ -17,6 +17,8 @@ complete -c wavelory-cli -n "not __fish_seen_subcommand_from $commands" -a merge
 
 complete -c wavelory-cli -s h -l help -d 'Show the usage'
 complete -c wavelory-cli -l version -d 'Show the version'
+complete -c wavelory-cli -n "__fish_seen_subcommand_from $commands" -s q -l quiet -d 'Print only errors'
+complete -c wavelory-cli -n "__fish_seen_subcommand_from $commands" -s v -l verbose -d 'Also print folders searched and timings'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l to -x -a 'mp3 wav' -d 'Format of the saved sound'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l names -x -a 'numbers symbols' -d 'What event sounds are named after'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -s j -l jobs -x -d 'Sources converted side by side'

@@ -90,6 +90,26 @@ TEST_F(SourceIntakeTest, AcceptedFilesBecomeRowsAndEveryFailureIsListedOnce)
     EXPECT_EQ(ui.disabledCount, 1);
 }
 
+// A front end told of each refusal reports it itself, once: no message
+// lists them again.
+TEST_F(SourceIntakeTest, ARejectedHandlerIsToldInPlaceOfTheMessage)
+{
+    const std::string movie = folder.WriteFile("a.swf", test::PcmSwf(1));
+    const std::string fake = folder.WriteFile("fake.swf", {'n', 'o'});
+    const std::string text = folder.WriteFile("notes.txt", {});
+    std::vector<std::string> told;
+    SourceIntake intake = Intake();
+    intake.setRejected([&](const std::string& path, const std::string& reason) {
+        told.push_back(files::FileName(path) + ": " + reason);
+    });
+    intake.addPaths({fake, movie, text});
+    EXPECT_EQ(sources.size(), 1u);
+    EXPECT_EQ(told,
+        std::vector<std::string>(
+            {"fake.swf: not a SWF movie", "notes.txt: not a .swf or .flv file"}));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(SourceIntakeTest, DuplicatesAreSkippedWithoutAWord)
 {
     const std::string movie = folder.WriteFile("a.swf", test::PcmSwf(1));
@@ -149,6 +169,62 @@ TEST_F(SourceIntakeTest, FolderSearchTakesEachFolderInTurnWithItsShortcutsLast)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(folder / "elsewhere/g.flv: no such file\n"));
     EXPECT_EQ(ui.waitDepth, 0);
+}
+
+// Names as Windows lists them: letters without regard to case, so that "_"
+// and "[" come after every letter; names equal but for case by their bytes.
+TEST(FileNameOrderTest, ComparesNamesAsNtfsListsThem)
+{
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"a.swf", "B.swf"}, {"B.swf", "c.swf"}, {"a.swf", "_a.swf"}, {"Z.swf", "[1].swf"},
+        {"A.swf", "a.swf"}, // equal folded: the bytes decide
+        {"ab.swf", "AC.swf"}, {"a.swf", "a1.swf"},
+        {"intro10.swf", "intro2.swf"}, // no number sense: character by character
+        {"z.swf", "\xC3\xA9.swf"}, // é folds to É, after Z
+        {"\xC3\x89.swf", "\xC3\xA9.swf"}, // É and é: the bytes decide
+        {"\xC3\xA9_a.swf", "\xC3\x89_b.swf"},
+        {"\xD0\xB0.swf", "\xD0\x91.swf"}, // Cyrillic а before Б
+        {"\xE4\xB8\xAD.swf", "\xFF.swf"}, // a byte that is not UTF-8 comes last
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(FileNameBefore(c.before, c.after)) << c.before << " < " << c.after;
+        EXPECT_FALSE(FileNameBefore(c.after, c.before)) << c.after << " > " << c.before;
+    }
+    EXPECT_FALSE(FileNameBefore("a.swf", "a.swf"));
+}
+
+// The order does not depend on the order the file system keeps, which on
+// most Linux file systems follows a hash of the names.
+TEST_F(SourceIntakeTest, FolderSearchTakesEachGroupAndSubfolderInNameOrder)
+{
+    const std::string root = Folder("tree");
+    const std::vector<std::string> names = {"b.swf", "A.swf", "_c.swf", "C.swf", "a2.swf",
+        "a10.swf", "B.FLV", "a.flv", "y.lnk", "x.desktop"};
+    for (const std::string& name : names) {
+        if (name == "y.lnk")
+            folder.WriteFile("tree/y.lnk", LnkTo(folder / "elsewhere/t1.swf"));
+        else if (name == "x.desktop")
+            folder.WriteFile("tree/x.desktop", DesktopLinkTo(folder / "elsewhere/t2.flv"));
+        else
+            folder.WriteFile("tree/" + name, {});
+    }
+    for (const char* sub : {"sub_b", "Sub_a", "sub_C"}) {
+        Folder(std::string("tree/") + sub);
+        folder.WriteFile(std::string("tree/") + sub + "/m.swf", {});
+    }
+
+    std::vector<std::string> paths;
+    searchFolder(paths, root);
+    std::vector<std::string> relative;
+    for (const std::string& path : paths)
+        relative.push_back(std::filesystem::path(path).lexically_relative(folder.path()).string());
+    EXPECT_EQ(relative,
+        std::vector<std::string>({"tree/A.swf", "tree/a10.swf", "tree/a2.swf", "tree/b.swf",
+            "tree/C.swf", "tree/_c.swf", "tree/a.flv", "tree/B.FLV", "elsewhere/t2.flv",
+            "elsewhere/t1.swf", "tree/Sub_a/m.swf", "tree/sub_b/m.swf", "tree/sub_C/m.swf"}));
 }
 
 TEST_F(SourceIntakeTest, DropsFollowShortcutChainsButNotForever)

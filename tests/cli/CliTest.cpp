@@ -29,13 +29,15 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The folder's files in name order, each source's line where its source
+// stands, refused or not, and every line of the same shape.
 TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
 {
     TempFolder folder;
     std::filesystem::create_directories(folder / "in/sub");
     const std::string movie = folder.WriteFile("in/a.swf", test::PcmSwf(2));
     const std::string video = folder.WriteFile("in/sub/b.flv", test::PcmFlv());
-    const std::string broken = folder.WriteFile("in/broken.swf", {'F', 'W', 'S'});
+    const std::string broken = folder.WriteFile("in/Broken.swf", {'F', 'W', 'S'});
     const std::string notes = folder.WriteFile("notes.txt", {});
 
     const test::CliResult run =
@@ -44,32 +46,84 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
     EXPECT_EQ(run.status, 1) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
+    const std::string wav =
+        R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"seconds":0.045,"onDisk":true})j";
     EXPECT_EQ(lines[0],
-        R"j({"source":")j" + broken +
-            R"j(","kind":"swf","status":"Rejected","reason":"not a SWF movie"})j");
-    EXPECT_EQ(lines[1],
-        R"j({"source":")j" + notes +
-            R"j(","kind":null,"status":"Rejected","reason":"not a .swf or .flv file"})j");
-    EXPECT_EQ(lines[2],
         R"j({"source":")j" + movie +
-            R"j(","kind":"swf","status":"2 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
-            folder / "in/a_001.wav" +
-            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true},{"path":")j" +
-            folder / "in/a_002.wav" +
-            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}]})j");
-    EXPECT_EQ(lines[3],
+            R"j(","kind":"swf","status":"converted","sounds":2,"text":"2 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
+            folder / "in/a_001.wav" + wav + R"j(,{"path":")j" + folder / "in/a_002.wav" + wav +
+            "]}");
+    EXPECT_EQ(lines[1],
+        R"j({"source":")j" + broken +
+            R"j(","kind":"swf","status":"rejected","sounds":0,"text":"Rejected","reason":"not a SWF movie","warnings":[],"outputs":[]})j");
+    EXPECT_EQ(lines[2],
         R"j({"source":")j" + video +
-            R"j(","kind":"flv","status":"1 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
-            folder / "in/sub/b.wav" +
-            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}]})j");
+            R"j(","kind":"flv","status":"converted","sounds":1,"text":"1 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
+            folder / "in/sub/b.wav" + wav + "]}");
+    EXPECT_EQ(lines[3],
+        R"j({"source":")j" + notes +
+            R"j(","kind":null,"status":"rejected","sounds":0,"text":"Rejected","reason":"not a .swf or .flv file","warnings":[],"outputs":[]})j");
     EXPECT_TRUE(files::Exists(folder / "in/a_002.wav"));
     EXPECT_TRUE(files::Exists(folder / "in/sub/b.wav"));
-    // The window's failure message goes to standard error, with every path
-    // and its reason.
-    EXPECT_NE(run.err.find("Failed to load the following files.\n\n" + broken +
-                  ": not a SWF movie\n" + notes + ": not a .swf or .flv file\n"),
-        std::string::npos)
-        << run.err;
+    // Each refusal is told once, in its line.
+    EXPECT_EQ(run.err, "");
+}
+
+// A refused source waits for the conversions of the sources before it, and
+// a failed one keeps its place among those that converted.
+TEST(CliTest, TextLinesKeepTheOrderOfTheSourcesGiven)
+{
+    TempFolder folder;
+    folder.WriteFile("1.flv", test::PcmFlv());
+    folder.WriteFile("2.swf", {'F', 'W', 'S'});
+    folder.WriteFile("3.flv", test::FlvBuilder().Video(10).bytes());
+    folder.WriteFile("4.swf", test::PcmSwf(1));
+    const test::CliResult run =
+        RunCli({"convert", "--to=wav", "-j", "2", "1.flv", "2.swf", "gone.flv", "3.flv", "4.swf"},
+            folder.path());
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> heads;
+    for (const std::string& line : Lines(run.out)) {
+        if (line.rfind("    ", 0) != 0)
+            heads.push_back(line.substr(folder.path().size() + 1));
+    }
+    EXPECT_EQ(heads,
+        std::vector<std::string>({"1.flv: 1 Sound(s)", "2.swf: Rejected (not a SWF movie)",
+            "gone.flv: Rejected (no such file)", "3.flv: Failure (video only: no audio track)",
+            "4.swf: 1 Sound(s)"}))
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+// -q keeps the sources that did not convert and the errors; -v adds the
+// folders searched and a closing count.
+TEST(CliTest, QuietAndVerboseSayLessAndMore)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "in");
+    folder.WriteFile("in/a.flv", test::PcmFlv());
+    folder.WriteFile("in/b.swf", {'F', 'W', 'S'});
+
+    test::CliResult run = RunCli({"convert", "-q", "in"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, folder / "in/b.swf" + ": Rejected (not a SWF movie)\n");
+    EXPECT_EQ(run.err, "");
+
+    run = RunCli({"convert", "--verbose", "--to", "wav", "in"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], "wavelory-cli: '" + folder / "in" + "' holds 2 SWF and FLV files");
+    EXPECT_EQ(lines[1].rfind("wavelory-cli: converted 1 of 2 sources in ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 2), " s");
+
+    // Nothing at all to convert is said, unless quiet.
+    std::filesystem::create_directories(folder / "empty");
+    run = RunCli({"convert", "empty"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "wavelory-cli: found no SWF or FLV file\n");
+    run = RunCli({"convert", "-q", "empty"}, folder.path());
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(CliTest, ASuccessfulRunListsItsOutputsAndSaysNothingOnAPipe)
@@ -86,7 +140,7 @@ TEST(CliTest, ASuccessfulRunListsItsOutputsAndSaysNothingOnAPipe)
     const test::CliResult info = RunCli({"info", "--json", "clip.flv"}, folder.path());
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out,
-        R"j({"path":")j" + folder / "clip.flv" +
+        R"j({"source":")j" + folder / "clip.flv" +
             R"j(","kind":"flv","version":1,"audio":{"format":"uncompressed PCM little-endian","codec":3,"sampleRate":22050,"channels":1,"bitsPerSample":16},"video":{"format":"AVC/H.264","codec":7,"width":null,"height":null,"frameRate":null},"duration":0.046,"durationFrom":"last audio tag","warnings":[]})j" +
             "\n");
 }
@@ -142,12 +196,12 @@ TEST(CliTest, InfoDescribesTheSoundInside)
     const test::CliResult json = RunCli({"info", "--json", "m.swf", "silent.flv"}, folder.path());
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out,
-        R"j({"path":")j" + folder / "m.swf" +
+        R"j({"source":")j" + folder / "m.swf" +
             R"j(","kind":"swf","version":10,"width":550,"height":400,"frameRate":24,"frameCount":1,"length":"00:00","sounds":[)j"
             R"j({"type":"event","id":1,"linkName":"","format":"uncompressed PCM little-endian","codec":3,"sampleRate":22050,"channels":1,"bitsPerSample":16,"sampleCount":11025,"seconds":0.5,"timeline":"main","spriteId":null},)j"
             R"j({"type":"stream","id":null,"linkName":null,"format":"ADPCM","codec":1,"sampleRate":11025,"channels":2,"bitsPerSample":16,"sampleCount":1024,"seconds":0.093,"timeline":"sprite","spriteId":4}],"warnings":[]})j"
             "\n" +
-            R"j({"path":")j" + folder / "silent.flv" +
+            R"j({"source":")j" + folder / "silent.flv" +
             R"j(","kind":"flv","version":1,"audio":null,"video":{"format":"AVC/H.264","codec":7,"width":null,"height":null,"frameRate":null},"duration":null,"durationFrom":null,"warnings":[]})j" +
             "\n");
 }
@@ -164,9 +218,9 @@ TEST(CliTest, InfoShowsTheMovieHeader)
         R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25","sounds":[],"warnings":[]})j";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-        R"j({"path":")j" + folder / "m.swf" + header + "\n" + R"j({"path":")j" + folder / "z.swf" +
-            header + "\n" + R"j({"path":")j" + folder / "missing.flv" +
-            R"j(","status":"Rejected","reason":"no such file"})j" + "\n");
+        R"j({"source":")j" + folder / "m.swf" + header + "\n" + R"j({"source":")j" +
+            folder / "z.swf" + header + "\n" + R"j({"source":")j" + folder / "missing.flv" +
+            R"j(","status":"rejected","text":"Rejected","reason":"no such file"})j" + "\n");
 }
 
 TEST(CliTest, WrongCommandLinesExitWithTwo)
@@ -196,10 +250,43 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
     for (const std::vector<std::string>& arguments : wrong) {
         const test::CliResult run = RunCli(arguments, folder.path());
         EXPECT_EQ(run.status, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+        // What is wrong on one line, and where to read more.
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 2u) << run.err;
+        EXPECT_EQ(lines[0].rfind("wavelory-cli: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "Try 'wavelory-cli --help'.");
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(RunCli({"--help"}, folder.path()).status, 0);
+    EXPECT_EQ(RunCli({"convert", "--bogus", "a.swf"}, folder.path()).err,
+        "wavelory-cli: unknown option '--bogus'\nTry 'wavelory-cli --help'.\n");
+
+    // The whole help, and each command's own: its usage line and its options.
+    const test::CliResult help = RunCli({"--help"}, folder.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: wavelory-cli convert ", 0), 0u);
+    EXPECT_NE(help.out.find("  or:  wavelory-cli merge "), std::string::npos);
+    const struct {
+        std::vector<std::string> arguments;
+        const char* command;
+        std::vector<const char*> options;
+        std::vector<const char*> others;
+    } helps[] = {
+        {{"convert", "--help"}, "convert", {"--to", "--names", "--jobs", "--json", "--quiet"},
+            {"--force", "--output", "or:"}},
+        {{"--help", "info"}, "info", {"--json", "--verbose"}, {"--to", "--force", "or:"}},
+        {{"merge", "--force", "-h"}, "merge", {"--output", "--force", "--quiet"},
+            {"--to", "--json", "or:"}},
+    };
+    for (const auto& h : helps) {
+        const test::CliResult run = RunCli(h.arguments, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: wavelory-cli ") + h.command + " ", 0), 0u)
+            << run.out;
+        for (const char* option : h.options)
+            EXPECT_NE(run.out.find(option), std::string::npos) << h.command << " " << option;
+        for (const char* other : h.others)
+            EXPECT_EQ(run.out.find(other), std::string::npos) << h.command << " " << other;
+    }
     const test::CliResult version = RunCli({"convert", "--version"}, folder.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Wavelory v2.4 build 189\n");
@@ -245,31 +332,89 @@ TEST(CliTest, MergeJoinsWithTheDialogsChecks)
 
     test::CliResult run = RunCli({"merge", "-o", "ab.mp3", "a.mp3", "b.mp3"}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Successfully merge 2 MP3 files to '" + folder / "ab.mp3" + "'.\n");
+    EXPECT_EQ(run.out, "merged 2 MP3 files into '" + folder / "ab.mp3" + "'\n");
+    EXPECT_EQ(run.err, "");
     std::vector<std::uint8_t> joined = a;
     joined.insert(joined.end(), b.begin(), b.end());
     EXPECT_EQ(test::ReadWholeFile(folder / "ab.mp3"), joined);
 
-    // Other parameters: the warning, and nothing written without --force.
+    // Other parameters: what differs, and nothing written without --force.
     run = RunCli({"merge", "-o", "ac.mp3", "a.mp3", "c.mp3"}, folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("Some of MP3 files you are going to merge", 0), 0u) << run.err;
+    EXPECT_EQ(run.err,
+        "wavelory-cli: '" + folder / "c.mp3" + "' is 44100 Hz mono where '" + folder / "a.mp3" +
+            "' is 22050 Hz mono, and players may stumble where they meet; --force merges them "
+            "anyway\n");
     EXPECT_FALSE(files::Exists(folder / "ac.mp3"));
     run = RunCli({"merge", "--force", "-o", "ac.mp3", "a.mp3", "c.mp3"}, folder.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(test::ReadWholeFile(folder / "ac.mp3").size(), a.size() + c.size());
 
     // An output among the inputs, an existing output, a missing input.
-    run = RunCli({"merge", "--force", "-o", "./b.mp3", "a.mp3", "b.mp3"}, folder.path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Invalid file name. 'b.mp3' has existed in MP3 list.\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } refusals[] = {
+        {{"merge", "--force", "-o", "./b.mp3", "a.mp3", "b.mp3"},
+            "'" + folder / "b.mp3" + "' is one of the inputs; choose another output"},
+        {{"merge", "-o", "ab.mp3", "b.mp3", "a.mp3"},
+            "'" + folder / "ab.mp3" + "' exists; --force replaces it"},
+        {{"merge", "-o", "x.mp3", "a.mp3", "gone.mp3"},
+            "'" + folder / "gone.mp3" + "' does not exist"},
+    };
+    for (const auto& refusal : refusals) {
+        run = RunCli(refusal.arguments, folder.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "wavelory-cli: " + refusal.error + "\n");
+        EXPECT_EQ(run.out, "");
+    }
     EXPECT_EQ(test::ReadWholeFile(folder / "b.mp3"), b);
-    run = RunCli({"merge", "-o", "ab.mp3", "b.mp3", "a.mp3"}, folder.path());
-    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(test::ReadWholeFile(folder / "ab.mp3"), joined);
-    run = RunCli({"merge", "-o", "x.mp3", "a.mp3", "gone.mp3"}, folder.path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "File '" + folder / "gone.mp3" + "' don't exist.\n");
+    EXPECT_FALSE(files::Exists(folder / "x.mp3"));
+}
+
+// Not even --force joins what does not start with an MP3 frame.
+TEST(CliTest, MergeRefusesWhatIsNotMp3)
+{
+    TempFolder folder;
+    ASSERT_TRUE(
+        test::WriteMp3(folder / "a.mp3", test::Sines(22050, 1, 22050, {440}), 1, 22050, 32));
+    folder.WriteFile("movie.swf", test::PcmSwf(1));
+    folder.WriteFile("clip.flv", test::PcmFlv());
+    folder.WriteFile("noise.mp3", test::Pattern(4000, 7));
+    const struct {
+        const char* input;
+        const char* reason;
+    } cases[] = {
+        {"movie.swf", "' is a Flash movie, not an MP3 file; convert it first"},
+        {"clip.flv", "' is a Flash video, not an MP3 file; convert it first"},
+        {"noise.mp3", "' is not an MP3 file: it does not start with an MP3 frame"},
+    };
+    for (const auto& c : cases) {
+        const test::CliResult run =
+            RunCli({"merge", "--force", "-o", "out.mp3", "a.mp3", c.input}, folder.path());
+        EXPECT_EQ(run.status, 1) << c.input;
+        EXPECT_EQ(run.err, "wavelory-cli: '" + folder / c.input + c.reason + "\n");
+        EXPECT_FALSE(files::Exists(folder / "out.mp3"));
+    }
+}
+
+// -o - joins onto standard output, with nothing else there.
+TEST(CliTest, MergeWritesToStandardOutput)
+{
+    TempFolder folder;
+    const std::vector<std::int16_t> tone = test::Sines(22050, 1, 22050, {440});
+    ASSERT_TRUE(test::WriteMp3(folder / "a.mp3", tone, 1, 22050, 32));
+    ASSERT_TRUE(test::WriteMp3(folder / "b.mp3", tone, 1, 22050, 64));
+    const std::vector<std::uint8_t> a = test::ReadWholeFile(folder / "a.mp3");
+    const std::vector<std::uint8_t> b = test::ReadWholeFile(folder / "b.mp3");
+    const test::CliResult run = RunCli({"merge", "-o", "-", "a.mp3", "b.mp3"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string joined(a.begin(), a.end());
+    joined.append(b.begin(), b.end());
+    EXPECT_TRUE(run.out == joined) << run.out.size() << " bytes, not " << joined.size();
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
 }
 
 // One second of stereo PCM; two minutes of it take long enough to convert to
@@ -365,7 +510,8 @@ TEST(CliTest, AStopSignalCancelsTheSourcesInFlightAndLeavesNoPartialFile)
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_NE(lines[i].find(c.sources[i].first), std::string::npos) << lines[i];
             EXPECT_NE(
-                lines[i].find(R"j("status":"Cancelled","reason":null,"warnings":[],"outputs":[])j"),
+                lines[i].find(
+                    R"j("status":"cancelled","sounds":0,"text":"Cancelled","reason":null,"warnings":[],"outputs":[])j"),
                 std::string::npos)
                 << lines[i];
         }
