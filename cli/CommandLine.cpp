@@ -99,6 +99,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     bool outputGiven = false;
     bool jobsGiven = false;
     bool namingGiven = false;
+    bool outputDirGiven = false;
+    bool shortOutputGiven = false;
+    bool resumeGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -133,6 +136,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             options.force = true;
             continue;
         }
+        if (argument == "--overwrite") {
+            options.overwrite = true;
+            continue;
+        }
         // Options with a value, as "--to wav" or "--to=wav".
         std::string name = argument;
         std::optional<std::string> value;
@@ -141,7 +148,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             value = argument.substr(equals + 1);
         }
         if (name != "--to" && name != "--names" && name != "-o" && name != "--output" &&
-            name != "--jobs" && name != "-j")
+            name != "--jobs" && name != "-j" && name != "--output-dir" && name != "--resume")
             return Error("unknown option '" + argument + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -170,8 +177,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             if (options.jobs == 0)
                 return Error(name + " takes a number of sources from 1 to " +
                     std::to_string(kMaxJobs) + ", not '" + *value + "'");
+        } else if (name == "--output-dir") {
+            outputDirGiven = true;
+            options.outputDir = *value;
+        } else if (name == "--resume") {
+            resumeGiven = true;
+            options.resume = *value;
         } else {
-            outputGiven = true;
+            // -o is merge's OUTPUT, or convert's --output-dir.
+            outputGiven = name == "--output" || outputGiven;
+            shortOutputGiven = name == "-o" || shortOutputGiven;
             options.output = *value;
         }
     }
@@ -186,6 +201,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return Error("--jobs belongs to convert");
     if (!convert && namingGiven)
         return Error("--names belongs to convert");
+    if (convert && shortOutputGiven) {
+        if (outputDirGiven)
+            return Error("-o and --output-dir are the same option");
+        outputDirGiven = true;
+        options.outputDir = options.output;
+        options.output.clear();
+        shortOutputGiven = false;
+    }
+    outputGiven = outputGiven || shortOutputGiven;
+    if (!convert && (outputDirGiven || options.overwrite || resumeGiven))
+        return Error("--output-dir, --overwrite and --resume belong to convert");
+    if (outputDirGiven && options.outputDir.empty())
+        return Error("--output-dir needs a folder");
+    if (resumeGiven && options.resume.empty())
+        return Error("--resume needs a file");
     if (merge && options.json)
         return Error("--json belongs to convert and info");
     if (!merge && (options.force || outputGiven))

@@ -20,6 +20,10 @@ struct Options {
     bool force = false; // merge
     std::string output; // merge -o
     std::vector<std::string> paths;
+    // Where convert's outputs go and what an earlier run already did.
+    std::string outputDir; // convert -o, --output-dir
+    bool overwrite = false; // convert --overwrite
+    std::string resume; // convert --resume MANIFEST
 };
 
 // The options, or the reason the command line makes no sense.

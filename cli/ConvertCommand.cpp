@@ -6,11 +6,15 @@
 #include "cli/HeadlessWindow.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
+#include "cli/Manifest.h"
 #include "cli/SourceArguments.h"
 #include "cli/TerminalProgress.h"
 #include "core/common/FileSystem.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
 
 namespace wavelory::cli {
 namespace {
@@ -20,20 +24,25 @@ const char* KindName(SourceKind kind)
     return kind == SourceKind::Swf ? "swf" : "flv";
 }
 
+std::string RefusalJson(const std::string& path, const std::string& reason)
+{
+    JsonObject object;
+    object.Add("source", path);
+    if (files::HasExtension(path, ".swf"))
+        object.Add("kind", "swf");
+    else if (files::HasExtension(path, ".flv"))
+        object.Add("kind", "flv");
+    else
+        object.AddNull("kind");
+    object.Add("status", "Rejected").Add("reason", reason);
+    return object.Text();
+}
+
 void PrintRefusal(bool json, const std::string& path, const std::string& reason)
 {
     ClearProgressLine();
     if (json) {
-        JsonObject object;
-        object.Add("source", path);
-        if (files::HasExtension(path, ".swf"))
-            object.Add("kind", "swf");
-        else if (files::HasExtension(path, ".flv"))
-            object.Add("kind", "flv");
-        else
-            object.AddNull("kind");
-        object.Add("status", "Rejected").Add("reason", reason);
-        std::printf("%s\n", object.Text().c_str());
+        std::printf("%s\n", RefusalJson(path, reason).c_str());
     } else {
         std::printf("%s: Rejected (%s)\n", path.c_str(), reason.c_str());
     }
@@ -70,19 +79,34 @@ std::string WarningsJson(const ConversionResult& result)
     return list + "]";
 }
 
-void PrintResult(bool json, const SourceFile& source, const ConversionResult& result)
+// The source's size and modification time, as it was when the batch began,
+// let a later --resume tell that it is the same file.
+std::string ResultJson(
+    const SourceFile& source, const ConversionResult& result, const std::optional<FileStamp>& stamp)
+{
+    JsonObject object;
+    object.Add("source", source.path)
+        .Add("kind", KindName(source.kind))
+        .Add("status", texts::StatusText(result));
+    if (result.reason.empty())
+        object.AddNull("reason");
+    else
+        object.Add("reason", result.reason);
+    object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(source));
+    if (stamp)
+        object.Add("size", stamp->size).Add("mtime", stamp->mtime);
+    else
+        object.AddNull("size").AddNull("mtime");
+    return object.Text();
+}
+
+void PrintResult(bool json, const SourceFile& source, const ConversionResult& result,
+    const std::optional<FileStamp>& stamp)
 {
     ClearProgressLine();
     const std::string status = texts::StatusText(result);
     if (json) {
-        JsonObject object;
-        object.Add("source", source.path).Add("kind", KindName(source.kind)).Add("status", status);
-        if (result.reason.empty())
-            object.AddNull("reason");
-        else
-            object.Add("reason", result.reason);
-        object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(source));
-        std::printf("%s\n", object.Text().c_str());
+        std::printf("%s\n", ResultJson(source, result, stamp).c_str());
     } else {
         if (result.reason.empty())
             std::printf("%s: %s\n", source.path.c_str(), status.c_str());
@@ -102,6 +126,24 @@ void PrintResult(bool json, const SourceFile& source, const ConversionResult& re
     std::fflush(stdout);
 }
 
+// Where the outputs of a source found under the folder argument `root` go
+// below `outputDir`: at its place relative to `root`. A source given itself,
+// or that a shortcut leads to outside `root`, goes straight into
+// `outputDir`.
+std::string OutputFolderOf(
+    const std::string& outputDir, const std::string& root, const std::string& path)
+{
+    if (root.empty())
+        return outputDir;
+    const std::filesystem::path relative =
+        std::filesystem::path(path).parent_path().lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..")
+        return outputDir;
+    if (relative == ".")
+        return outputDir;
+    return (std::filesystem::path(outputDir) / relative).lexically_normal().string();
+}
+
 } // namespace
 
 int RunConvert(const Options& options)
@@ -116,18 +158,78 @@ int RunConvert(const Options& options)
         allSucceeded = false;
         PrintRefusal(options.json, path, reason);
     };
-    const std::vector<std::string> paths = ExpandSourceArguments(options.paths, refuse);
+    std::vector<std::string> roots;
+    std::vector<std::string> paths = ExpandSourceArguments(options.paths, refuse, &roots);
+
+    // What an earlier run converted is skipped; each new result goes to the
+    // manifest the moment it is known.
+    std::optional<ManifestAppender> manifest;
+    std::size_t skipped = 0;
+    if (!options.resume.empty()) {
+        const ConvertedSources done = ReadManifest(options.resume, [&](std::size_t line) {
+            std::fprintf(stderr, "wavelory-cli: %s: line %zu is no result, ignored\n",
+                options.resume.c_str(), line);
+        });
+        int error = 0;
+        manifest = ManifestAppender::Open(options.resume, &error);
+        if (!manifest) {
+            std::fprintf(
+                stderr, "wavelory-cli: %s: %s\n", options.resume.c_str(), std::strerror(error));
+            return kExitFailure;
+        }
+        std::vector<std::string> left;
+        std::vector<std::string> leftRoots;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const auto found = done.find(paths[i]);
+            const std::optional<FileStamp> stamp = StampOf(paths[i]);
+            if (found != done.end() && stamp && stamp->size == found->second.size &&
+                stamp->mtime == found->second.mtime) {
+                ++skipped;
+                continue;
+            }
+            left.push_back(paths[i]);
+            leftRoots.push_back(roots[i]);
+        }
+        paths = std::move(left);
+        roots = std::move(leftRoots);
+    }
+    const auto record = [&](const std::string& line) {
+        if (manifest && !manifest->Append(line))
+            std::fprintf(stderr, "wavelory-cli: %s: cannot add a result: %s\n",
+                options.resume.c_str(), std::strerror(errno));
+    };
+    std::size_t rejected = 0;
+    const auto refuseAndRecord = [&](const std::string& path, const std::string& reason) {
+        ++rejected;
+        refuse(path, reason);
+        record(RefusalJson(path, reason));
+    };
+    // A source given twice keeps the place it was first found at.
+    std::unordered_map<std::string, std::string> outputFolders;
+    std::unordered_map<std::string, std::optional<FileStamp>> stamps;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        stamps.try_emplace(paths[i], StampOf(paths[i]));
+        if (!options.outputDir.empty())
+            outputFolders.try_emplace(
+                paths[i], OutputFolderOf(AbsolutePath(options.outputDir), roots[i], paths[i]));
+    }
+    const auto summary = [&](std::size_t converted, std::size_t failed) {
+        if (manifest)
+            std::fprintf(stderr, "wavelory-cli: %zu converted, %zu skipped, %zu failed\n",
+                converted, skipped, failed);
+    };
 
     SourceIntake intake(sources, sourceList, window);
-    intake.setRejected(refuse);
+    intake.setRejected(refuseAndRecord);
     intake.addPaths(paths);
     if (InterruptRequested()) {
         std::fprintf(stderr, "Cancelled\n");
         return kExitFailure;
     }
     if (sources.empty()) {
-        if (allSucceeded)
+        if (allSucceeded && skipped == 0)
             window.showMessage(std::string(texts::kNoFilesInList), MessageIcon::Information);
+        summary(0, rejected);
         return allSucceeded ? kExitSuccess : kExitFailure;
     }
 
@@ -138,12 +240,36 @@ int RunConvert(const Options& options)
     if (options.jobs != 0)
         converter.setWorkers(options.jobs);
     converter.setNaming(options.naming);
+    if (!options.outputDir.empty()) {
+        converter.setOutputFolders([&](const std::string& path) {
+            const auto found = outputFolders.find(path);
+            return found != outputFolders.end() ? found->second : AbsolutePath(options.outputDir);
+        });
+    }
+    converter.setOverwrite(options.overwrite);
+    std::size_t converted = 0;
+    std::size_t failed = rejected;
     converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
+        if (result.converted())
+            ++converted;
+        else
+            ++failed;
         if (!result.converted())
             allSucceeded = false;
-        PrintResult(options.json, source, result);
+        const auto stamp = stamps.find(source.path);
+        const std::optional<FileStamp> sourceStamp =
+            stamp != stamps.end() ? stamp->second : StampOf(source.path);
+        record(ResultJson(source, result, sourceStamp));
+        PrintResult(options.json, source, result, sourceStamp);
+        if (!result.fallbackFolder.empty()) {
+            ClearProgressLine();
+            std::fprintf(stderr,
+                "wavelory-cli: %s: outputs go to %s: its own folder takes no new files\n",
+                source.path.c_str(), result.fallbackFolder.c_str());
+        }
     });
     converter.run(batch, options.target);
+    summary(converted, failed);
     return allSucceeded ? kExitSuccess : kExitFailure;
 }
 

@@ -15,7 +15,8 @@ std::string AbsolutePath(const std::string& path)
 }
 
 std::vector<std::string> ExpandSourceArguments(const std::vector<std::string>& arguments,
-    const std::function<void(const std::string& path, const std::string& reason)>& refused)
+    const std::function<void(const std::string& path, const std::string& reason)>& refused,
+    std::vector<std::string>* roots)
 {
     std::vector<std::string> paths;
     for (const std::string& argument : arguments) {
@@ -30,6 +31,8 @@ std::vector<std::string> ExpandSourceArguments(const std::vector<std::string>& a
         } else {
             paths.push_back(path);
         }
+        if (roots)
+            roots->resize(paths.size(), files::IsFolder(path) ? path : std::string());
     }
     return paths;
 }

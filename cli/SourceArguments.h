@@ -14,7 +14,10 @@ namespace wavelory::cli {
 // The path made absolute and normal ("/a/./b" is "/a/b").
 std::string AbsolutePath(const std::string& path);
 
+// When `roots` is given, it gets the folder argument each path was found
+// under, in the same order; empty for a path given itself or by a shortcut.
 std::vector<std::string> ExpandSourceArguments(const std::vector<std::string>& arguments,
-    const std::function<void(const std::string& path, const std::string& reason)>& refused);
+    const std::function<void(const std::string& path, const std::string& reason)>& refused,
+    std::vector<std::string>* roots = nullptr);
 
 } // namespace wavelory::cli

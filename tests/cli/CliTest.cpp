@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 
 namespace wavelory {
@@ -27,6 +28,16 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+// The "size" and "mtime" members that end a result line about `path`.
+std::string StampJson(const std::string& path)
+{
+    struct stat info { };
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return R"j(,"size":)j" + std::to_string(info.st_size) + R"j(,"mtime":)j" +
+        std::to_string(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec) +
+        "}";
 }
 
 TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
@@ -56,12 +67,14 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
             folder / "in/a_001.wav" +
             R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true},{"path":")j" +
             folder / "in/a_002.wav" +
-            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}]})j");
+            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}])j" +
+            StampJson(movie));
     EXPECT_EQ(lines[3],
         R"j({"source":")j" + video +
             R"j(","kind":"flv","status":"1 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
             folder / "in/sub/b.wav" +
-            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}]})j");
+            R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"onDisk":true}])j" +
+            StampJson(video));
     EXPECT_TRUE(files::Exists(folder / "in/a_002.wav"));
     EXPECT_TRUE(files::Exists(folder / "in/sub/b.wav"));
     // The window's failure message goes to standard error, with every path
