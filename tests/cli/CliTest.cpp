@@ -36,8 +36,7 @@ std::string StampJson(const std::string& path)
     struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return R"j(,"size":)j" + std::to_string(info.st_size) + R"j(,"mtime":)j" +
-        std::to_string(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec) +
-        "}";
+        std::to_string(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec) + "}";
 }
 
 TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
