@@ -204,6 +204,13 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
         {"convert", "--names", "titles", "a.swf"},
         {"convert", "--names"},
         {"info", "--names=symbols", "a.swf"},
+        {"convert", "-o", "out", "--output-dir", "out", "a.swf"},
+        {"convert", "--output", "out", "a.swf"},
+        {"convert", "--output-dir=", "a.swf"},
+        {"convert", "--resume"},
+        {"info", "--overwrite", "a.swf"},
+        {"info", "--resume", "m.jsonl", "a.swf"},
+        {"merge", "--output-dir", "out", "-o", "out.mp3", "a.mp3", "b.mp3"},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         const test::CliResult run = RunCli(arguments, folder.path());

@@ -194,7 +194,8 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli c", {"convert"}},
         {"wavelory-cli -", {"--help", "--version", "-h"}},
         {"wavelory-cli convert -",
-            {"--help", "--jobs", "--json", "--names", "--to", "--version", "-h", "-j"}},
+            {"--help", "--jobs", "--json", "--names", "--output-dir", "--overwrite", "--resume",
+                "--to", "--version", "-h", "-j", "-o"}},
         {"wavelory-cli convert --jobs ", {}},
         {"wavelory-cli info --", {"--help", "--json", "--version"}},
         {"wavelory-cli merge -", {"--force", "--help", "--output", "--version", "-h", "-o"}},
@@ -212,6 +213,8 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli merge -o ",
             {"-n.swf", "B.FLV", "E.MP3", "a.swf", "c.Swf", "d.mp3", "notes.txt", "sub"}},
         {"wavelory-cli merge --output=n", {"notes.txt"}},
+        // An output folder is a folder.
+        {"wavelory-cli convert --output-dir ", {"sub"}},
         // Past "--" everything is a path.
         {"wavelory-cli convert -- -", {"-n.swf"}},
     };
