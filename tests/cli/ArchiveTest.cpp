@@ -253,5 +253,45 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
         << again.err;
 }
 
+// The README's recipe for spreading a collection over machines with GNU
+// parallel, the local machine standing in for two hosts: a job per top
+// folder, each resuming from a manifest of its own, their JSON lines joined
+// into one. Run twice, it converts every source once.
+TEST(ArchiveTest, TheParallelRecipeConvertsEverySourceOnce)
+{
+    if (std::system("command -v parallel >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/setup installs it)";
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "flash/one");
+    std::filesystem::create_directories(folder / "flash/two/sub");
+    std::filesystem::create_directories(folder / "flash/three");
+    const std::vector<std::string> sources{folder.WriteFile("flash/one/a.swf", test::PcmSwf(2)),
+        folder.WriteFile("flash/one/b.flv", test::PcmFlv()),
+        folder.WriteFile("flash/two/c.flv", test::PcmFlv()),
+        folder.WriteFile("flash/two/sub/d.swf", test::PcmSwf(1)),
+        folder.WriteFile("flash/three/e.flv", test::PcmFlv())};
+
+    // As in the README, with two hosts that are this machine.
+    const std::string recipe = "cd '" + folder / "flash" + "' && mkdir -p '" +
+        folder / "mp3/.manifests" +
+        "' && find . -mindepth 1 -maxdepth 1 -type d -printf '%P\n' | "
+        "parallel --will-cite -j 1 -S 1/:,1/: '" WAVELORY_CLI_PATH "' convert --jobs 2 --json "
+        "--output-dir '" +
+        folder / "mp3" + "'/{} --resume '" + folder / "mp3/.manifests" + "'/{}.jsonl '" +
+        folder / "flash" + "'/{} >> '" + folder / "mp3/manifest.jsonl" + "'";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        EXPECT_EQ(std::system(("bash -c \"" + recipe + "\" 2>/dev/null").c_str()), 0) << recipe;
+        std::map<std::string, int> expected;
+        for (const std::string& source : sources)
+            expected[source] = 1;
+        EXPECT_EQ(ConvertedCounts(Lines(ReadText(folder / "mp3/manifest.jsonl"))), expected);
+        EXPECT_EQ(FilesBelow(folder / "mp3"),
+            (std::vector<std::string>{".manifests/one.jsonl", ".manifests/three.jsonl",
+                ".manifests/two.jsonl", "manifest.jsonl", "one/a_001.mp3", "one/a_002.mp3",
+                "one/b.mp3", "three/e.mp3", "two/c.mp3", "two/sub/d.mp3"}));
+    }
+}
+
 } // namespace
 } // namespace wavelory
