@@ -174,11 +174,12 @@ private:
         }
     }
 
-    // Skips an array or object by counting brackets outside strings, with
-    // no recursion however deep it nests.
+    // Skips an array or object, its brackets matched on a stack of their
+    // own rather than by recursion, however deep it nests. Only the brackets
+    // are checked, which is all a skipped value needs.
     bool SkipNested()
     {
-        std::size_t depth = 0;
+        std::string open;
         while (at_ < text_.size()) {
             const char c = text_[at_];
             if (c == '"') {
@@ -188,11 +189,12 @@ private:
             }
             ++at_;
             if (c == '{' || c == '[') {
-                ++depth;
+                open += c;
             } else if (c == '}' || c == ']') {
-                if (depth == 0)
+                if (open.empty() || open.back() != (c == '}' ? '{' : '['))
                     return false;
-                if (--depth == 0)
+                open.pop_back();
+                if (open.empty())
                     return true;
             }
         }
