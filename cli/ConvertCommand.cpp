@@ -153,20 +153,12 @@ int RunConvert(const Options& options)
     HeadlessOutputList outputList;
     SourceCollection sources;
 
-    bool allSucceeded = true;
-    const auto refuse = [&](const std::string& path, const std::string& reason) {
-        allSucceeded = false;
-        PrintRefusal(options.json, path, reason);
-    };
-    std::vector<std::string> roots;
-    std::vector<std::string> paths = ExpandSourceArguments(options.paths, refuse, &roots);
-
-    // What an earlier run converted is skipped; each new result goes to the
-    // manifest the moment it is known.
+    // With --resume, what an earlier run converted is skipped, and each new
+    // result goes to the manifest the moment it is known.
     std::optional<ManifestAppender> manifest;
-    std::size_t skipped = 0;
+    ConvertedSources done;
     if (!options.resume.empty()) {
-        const ConvertedSources done = ReadManifest(options.resume, [&](std::size_t line) {
+        done = ReadManifest(options.resume, [&](std::size_t line) {
             std::fprintf(stderr, "wavelory-cli: %s: line %zu is no result, ignored\n",
                 options.resume.c_str(), line);
         });
@@ -177,59 +169,61 @@ int RunConvert(const Options& options)
                 stderr, "wavelory-cli: %s: %s\n", options.resume.c_str(), std::strerror(error));
             return kExitFailure;
         }
-        std::vector<std::string> left;
-        std::vector<std::string> leftRoots;
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            const auto found = done.find(paths[i]);
-            const std::optional<FileStamp> stamp = StampOf(paths[i]);
-            if (found != done.end() && stamp && stamp->size == found->second.size &&
-                stamp->mtime == found->second.mtime) {
-                ++skipped;
-                continue;
-            }
-            left.push_back(paths[i]);
-            leftRoots.push_back(roots[i]);
-        }
-        paths = std::move(left);
-        roots = std::move(leftRoots);
     }
     const auto record = [&](const std::string& line) {
         if (manifest && !manifest->Append(line))
             std::fprintf(stderr, "wavelory-cli: %s: cannot add a result: %s\n",
                 options.resume.c_str(), std::strerror(errno));
     };
-    std::size_t rejected = 0;
-    const auto refuseAndRecord = [&](const std::string& path, const std::string& reason) {
-        ++rejected;
-        refuse(path, reason);
+
+    bool allSucceeded = true;
+    std::size_t converted = 0;
+    std::size_t skipped = 0;
+    std::size_t failed = 0;
+    const auto refuse = [&](const std::string& path, const std::string& reason) {
+        allSucceeded = false;
+        ++failed;
+        PrintRefusal(options.json, path, reason);
         record(RefusalJson(path, reason));
     };
-    // A source given twice keeps the place it was first found at.
-    std::unordered_map<std::string, std::string> outputFolders;
-    std::unordered_map<std::string, std::optional<FileStamp>> stamps;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        stamps.try_emplace(paths[i], StampOf(paths[i]));
-        if (!options.outputDir.empty())
-            outputFolders.try_emplace(
-                paths[i], OutputFolderOf(AbsolutePath(options.outputDir), roots[i], paths[i]));
-    }
-    const auto summary = [&](std::size_t converted, std::size_t failed) {
+    const auto summary = [&] {
         if (manifest)
             std::fprintf(stderr, "wavelory-cli: %zu converted, %zu skipped, %zu failed\n",
                 converted, skipped, failed);
     };
 
+    std::vector<std::string> roots;
+    const std::vector<std::string> found = ExpandSourceArguments(options.paths, refuse, &roots);
+    std::vector<std::string> paths;
+    // A source given twice keeps the place it was first found at.
+    std::unordered_map<std::string, std::string> outputFolders;
+    std::unordered_map<std::string, std::optional<FileStamp>> stamps;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const std::optional<FileStamp> stamp = StampOf(found[i]);
+        if (const auto earlier = done.find(found[i]); earlier != done.end() && stamp &&
+            stamp->size == earlier->second.size && stamp->mtime == earlier->second.mtime) {
+            ++skipped;
+            continue;
+        }
+        paths.push_back(found[i]);
+        stamps.try_emplace(found[i], stamp);
+        if (!options.outputDir.empty())
+            outputFolders.try_emplace(
+                found[i], OutputFolderOf(AbsolutePath(options.outputDir), roots[i], found[i]));
+    }
+
     SourceIntake intake(sources, sourceList, window);
-    intake.setRejected(refuseAndRecord);
+    intake.setRejected(refuse);
     intake.addPaths(paths);
     if (InterruptRequested()) {
         std::fprintf(stderr, "Cancelled\n");
         return kExitFailure;
     }
     if (sources.empty()) {
+        // Everything already converted is no empty list.
         if (allSucceeded && skipped == 0)
             window.showMessage(std::string(texts::kNoFilesInList), MessageIcon::Information);
-        summary(0, rejected);
+        summary();
         return allSucceeded ? kExitSuccess : kExitFailure;
     }
 
@@ -247,15 +241,13 @@ int RunConvert(const Options& options)
         });
     }
     converter.setOverwrite(options.overwrite);
-    std::size_t converted = 0;
-    std::size_t failed = rejected;
     converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
-        if (result.converted())
+        if (result.converted()) {
             ++converted;
-        else
+        } else {
             ++failed;
-        if (!result.converted())
             allSucceeded = false;
+        }
         const auto stamp = stamps.find(source.path);
         const std::optional<FileStamp> sourceStamp =
             stamp != stamps.end() ? stamp->second : StampOf(source.path);
@@ -269,7 +261,7 @@ int RunConvert(const Options& options)
         }
     });
     converter.run(batch, options.target);
-    summary(converted, failed);
+    summary();
     return allSucceeded ? kExitSuccess : kExitFailure;
 }
 

@@ -246,11 +246,17 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
     EXPECT_EQ(counts, expected);
     EXPECT_EQ(FilesBelow(folder / "out"),
         (std::vector<std::string>{"a_first.mp3", "b_long.mp3", "c_after.mp3", "e_changed.mp3"}));
-    // Resumed once more, nothing is left to do.
-    const test::CliResult again = RunCli(arguments, folder.path());
-    EXPECT_EQ(again.status, 0);
-    EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 5 skipped, 0 failed\n"), std::string::npos)
+    // Resumed once more, nothing is left to do but refuse what is no
+    // source, which is recorded too.
+    folder.WriteFile("notes.txt", {});
+    std::vector<std::string> withNotes = arguments;
+    withNotes.push_back("notes.txt");
+    const test::CliResult again = RunCli(withNotes, folder.path());
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 5 skipped, 1 failed\n"), std::string::npos)
         << again.err;
+    EXPECT_EQ(Lines(ReadText(manifest)).size(), lines.size() + 1);
+    EXPECT_NE(Lines(ReadText(manifest)).back().find(R"j("status":"Rejected")j"), std::string::npos);
 }
 
 // The README's recipe for spreading a collection over machines with GNU
