@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
+#include <unistd.h>
 
 namespace wavelory {
 namespace {
@@ -130,6 +131,38 @@ TEST(ArchiveTest, TheOutputFolderNamesLikeAnyFolderAndHasNoFallback)
         std::string::npos)
         << refused.out;
     EXPECT_EQ(FilesBelow(folder / "one"), std::vector<std::string>{"clip.flv"});
+}
+
+// Without an output folder, a source whose folder takes no file has its
+// outputs in the documents folder, and a notice says so; with one, they go
+// there as to any folder.
+TEST(ArchiveTest, ANoticeSaysWhenOutputsFallBack)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "cdrom");
+    std::filesystem::create_directories(folder / "documents");
+    const std::string source = folder.WriteFile("cdrom/clip.flv", test::PcmFlv());
+    std::filesystem::permissions(folder / "cdrom", std::filesystem::perms(0555));
+    const bool writable = ::access((folder / "cdrom").c_str(), W_OK) == 0;
+    if (writable) {
+        std::filesystem::permissions(folder / "cdrom", std::filesystem::perms(0755));
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+    ::setenv("XDG_DOCUMENTS_DIR", (folder / "documents").c_str(), 1);
+    const test::CliResult fallen = RunCli({"convert", "cdrom/clip.flv"}, folder.path());
+    const test::CliResult placed =
+        RunCli({"convert", "-o", "out", "cdrom/clip.flv"}, folder.path());
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    std::filesystem::permissions(folder / "cdrom", std::filesystem::perms(0755));
+
+    EXPECT_EQ(fallen.status, 0);
+    EXPECT_EQ(fallen.err,
+        "wavelory-cli: " + source + ": outputs go to " + folder / "documents/FLV_MP3_Files" +
+            ": its own folder takes no new files\n");
+    EXPECT_TRUE(files::Exists(folder / "documents/FLV_MP3_Files/clip.mp3"));
+    EXPECT_EQ(placed.status, 0);
+    EXPECT_EQ(placed.err, "");
+    EXPECT_TRUE(files::Exists(folder / "out/clip.mp3"));
 }
 
 // --overwrite puts each output over the file with its name, in one step: a
