@@ -118,6 +118,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
     std::vector<ConversionRequest> requests;
     std::vector<std::string> fileNames;
     requests.reserve(sources.size());
+    const std::shared_ptr<BatchOutputNames> overwriting =
+        overwrite_ ? std::make_shared<BatchOutputNames>() : nullptr;
     for (const SourceFile* source : sources) {
         fileNames.push_back(files::FileName(source->path));
         ConversionRequest& request = requests.emplace_back();
@@ -125,6 +127,9 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         request.kind = source->kind;
         request.target = format;
         request.naming = naming_;
+        if (outputFolderOf_)
+            request.outputFolder = outputFolderOf_(source->path);
+        request.overwriting = overwriting;
         // A conversion that fails or is cancelled leaves the earlier outputs.
         request.replacing = OutputsOnDisk(*source);
     }

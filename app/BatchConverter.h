@@ -41,6 +41,16 @@ public:
     // What the event sounds of the movies are named after; numbers by
     // default.
     void setNaming(OutputNaming naming) { naming_ = naming; }
+    // The folder each source's outputs go to instead of its own (see
+    // ConversionRequest::outputFolder); by default, and where it gives an
+    // empty path, the source's own folder and its fallbacks.
+    void setOutputFolders(std::function<std::string(const std::string& sourcePath)> folderOf)
+    {
+        outputFolderOf_ = std::move(folderOf);
+    }
+    // Whether outputs replace the files that have their names instead of
+    // numbering past them; not by default.
+    void setOverwrite(bool overwrite) { overwrite_ = overwrite; }
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
@@ -55,6 +65,8 @@ private:
     SourceFinished sourceFinished_;
     std::size_t workers_;
     OutputNaming naming_ = OutputNaming::Numbers;
+    std::function<std::string(const std::string&)> outputFolderOf_;
+    bool overwrite_ = false;
     ConversionPool::Converter convert_ = ConvertSource;
 };
 

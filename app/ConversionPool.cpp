@@ -3,6 +3,7 @@
 #include "app/OutputNameGroups.h"
 
 #include <algorithm>
+#include <chrono>
 #include <sched.h>
 #include <utility>
 
@@ -74,7 +75,10 @@ void ConversionPool::work()
             if (cancel_)
                 break;
             post({Event::Kind::Started, job});
+            const auto started = std::chrono::steady_clock::now();
             jobs_[job].result = convert_(jobs_[job].request, *jobs_[job].progress);
+            jobs_[job].result.elapsedSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             post({Event::Kind::Finished, job});
         }
     }

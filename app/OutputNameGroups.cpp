@@ -40,8 +40,8 @@ std::vector<std::size_t> GroupByOutputNames(const std::vector<ConversionRequest>
     // folder: every source with outputs there is of its group.
     std::unordered_set<std::string> namedFolders;
     for (const ConversionRequest& request : requests) {
-        bases.push_back(
-            ChooseOutputBase(request.path, request.places, FallbackFolderOf(request.kind), probe));
+        // The folder the outputs really go to, an output folder included.
+        bases.push_back(OutputBaseOf(request, probe));
         if (request.naming == OutputNaming::Symbols && request.kind == SourceKind::Swf)
             namedFolders.insert(files::ParentFolder(bases.back()));
     }

@@ -48,7 +48,8 @@ struct CommandHelp {
 
 constexpr CommandHelp kCommandHelp[] = {
     {Command::Convert, "convert",
-        "[-q|-v] [--to mp3|wav] [--names numbers|symbols] [--jobs N] [--json] PATH...",
+        "[-q|-v] [--to mp3|wav] [--names numbers|symbols] [--jobs N] [--json] [-o DIR] "
+        "[--overwrite] [--resume MANIFEST] PATH...",
         "save every sound of SWF movies and the audio of FLV videos as MP3 (the default) or "
         "16-bit WAV files next to each source; a PATH that is a folder is searched with its "
         "subfolders, in name order, for SWF and FLV files and shortcuts to them"},
@@ -84,6 +85,20 @@ const std::vector<OptionHelp>& OptionsHelp()
         {"--json", {Command::Convert, Command::Info},
             "one JSON object per source and line on standard output, in the order the sources "
             "were given"},
+        {"-o, --output-dir DIR", {Command::Convert},
+            "save the outputs under DIR instead of next to each source: a source found in a "
+            "folder PATH keeps its place below it (PATH/sub/x.swf gives DIR/sub/x_001.mp3); a "
+            "file PATH, and a shortcut's target outside the folder, go straight into DIR. "
+            "Folders are made as needed; when DIR takes no file the source fails."},
+        {"--overwrite", {Command::Convert},
+            "replace the files that have the output names, each in one step once its new file "
+            "is complete, instead of numbering past them; the batch never replaces its own "
+            "outputs, and a source that fails replaces nothing"},
+        {"--resume MANIFEST", {Command::Convert},
+            "skip each source that MANIFEST, a file of --json lines, records as converted with "
+            "the same size and modification time; add each new result to it as a line the "
+            "moment it is known, so that a batch stopped at any point resumes where it was. A "
+            "summary of converted, skipped and failed sources ends on standard error."},
         {"-o, --output OUTPUT", {Command::Merge},
             "the file the inputs are joined into; - writes them to standard output"},
         {"--force", {Command::Merge},
@@ -91,8 +106,8 @@ const std::vector<OptionHelp>& OptionsHelp()
             "exists"},
         {"-q, --quiet", {}, "print only errors"},
         {"-v, --verbose", {},
-            "also print the folders searched and, for convert, how many sources converted "
-            "in how long"},
+            "also print the folders searched and, for convert, each source's time and how many "
+            "sources converted in how long"},
         {"-h, --help", {}, "show this help and exit; after a command, that command's help"},
         {"--version", {}, "show the version and exit"},
     };
@@ -183,6 +198,10 @@ std::string UsageText()
         text += HelpEntry(option.names, owners + option.text);
     }
     text += "\n"
+            "Without --output-dir, the outputs of a source whose folder takes no new file go\n"
+            "to SWF_MP3_Files or FLV_MP3_Files in the documents folder, else in the\n"
+            "program's folder, and a notice on standard error says so.\n"
+            "\n"
             "Messages go to standard error after \"wavelory-cli: \"; results go to standard\n"
             "output. Progress shows on standard error when it is a terminal. Ctrl-C, SIGTERM\n"
             "or SIGHUP cancels the sources converting, removes their partial files and\n"
@@ -221,6 +240,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     bool outputGiven = false;
     bool jobsGiven = false;
     bool namingGiven = false;
+    bool outputDirGiven = false;
+    bool shortOutputGiven = false;
+    bool resumeGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -272,6 +294,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             options.force = true;
             continue;
         }
+        if (argument == "--overwrite") {
+            options.overwrite = true;
+            continue;
+        }
         // Options with a value, as "--to wav" or "--to=wav".
         std::string name = argument;
         std::optional<std::string> value;
@@ -280,7 +306,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             value = argument.substr(equals + 1);
         }
         if (name != "--to" && name != "--names" && name != "-o" && name != "--output" &&
-            name != "--jobs" && name != "-j")
+            name != "--jobs" && name != "-j" && name != "--output-dir" && name != "--resume")
             return Error("unknown option '" + argument + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -309,8 +335,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             if (options.jobs == 0)
                 return Error(name + " takes a number of sources from 1 to " +
                     std::to_string(kMaxJobs) + ", not '" + *value + "'");
+        } else if (name == "--output-dir") {
+            outputDirGiven = true;
+            options.outputDir = *value;
+        } else if (name == "--resume") {
+            resumeGiven = true;
+            options.resume = *value;
         } else {
-            outputGiven = true;
+            // -o is merge's OUTPUT, or convert's --output-dir.
+            outputGiven = name == "--output" || outputGiven;
+            shortOutputGiven = name == "-o" || shortOutputGiven;
             options.output = *value;
         }
     }
@@ -325,6 +359,21 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return Error("--jobs belongs to convert");
     if (!convert && namingGiven)
         return Error("--names belongs to convert");
+    if (convert && shortOutputGiven) {
+        if (outputDirGiven)
+            return Error("-o and --output-dir are the same option");
+        outputDirGiven = true;
+        options.outputDir = options.output;
+        options.output.clear();
+        shortOutputGiven = false;
+    }
+    outputGiven = outputGiven || shortOutputGiven;
+    if (!convert && (outputDirGiven || options.overwrite || resumeGiven))
+        return Error("--output-dir, --overwrite and --resume belong to convert");
+    if (outputDirGiven && options.outputDir.empty())
+        return Error("--output-dir needs a folder");
+    if (resumeGiven && options.resume.empty())
+        return Error("--resume needs a file");
     if (merge && options.json)
         return Error("--json belongs to convert and info");
     if (!merge && (options.force || outputGiven))

@@ -25,6 +25,10 @@ struct Options {
     // for the whole help.
     std::optional<Command> helpFor;
     std::vector<std::string> paths;
+    // Where convert's outputs go and what an earlier run already did.
+    std::string outputDir; // convert -o, --output-dir
+    bool overwrite = false; // convert --overwrite
+    std::string resume; // convert --resume MANIFEST
 };
 
 // The options, or the reason the command line makes no sense.

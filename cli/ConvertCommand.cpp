@@ -6,14 +6,18 @@
 #include "cli/HeadlessWindow.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
+#include "cli/Manifest.h"
 #include "cli/Messages.h"
 #include "cli/SourceArguments.h"
 #include "cli/TerminalProgress.h"
+#include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <unordered_map>
 
@@ -67,6 +71,14 @@ std::string WarningsJson(const ConversionResult& result)
     return list + "]";
 }
 
+// "0.42 s": a conversion's time, as -v tells it.
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
 // A refused path has no kind of its own; its name may still tell one.
 std::optional<const char*> KindOfRefused(const std::string& path)
 {
@@ -77,9 +89,12 @@ std::optional<const char*> KindOfRefused(const std::string& path)
     return std::nullopt;
 }
 
-// One source's line: every status has the same members.
+// One source's line: every status has the same members. The source's size
+// and modification time, as they were when the batch began, let a later
+// --resume tell that it is the same file.
 std::string JsonLine(const std::string& path, std::optional<const char*> kind,
-    const ConversionResult& result, const std::vector<ExtractedSound>& outputs)
+    const ConversionResult& result, const std::vector<ExtractedSound>& outputs,
+    const std::optional<FileStamp>& stamp)
 {
     JsonObject object;
     object.Add("source", path);
@@ -95,7 +110,11 @@ std::string JsonLine(const std::string& path, std::optional<const char*> kind,
     else
         object.Add("reason", result.reason);
     object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(outputs));
-    return object.Text() + "\n";
+    if (stamp)
+        object.Add("size", stamp->size).Add("mtime", stamp->mtime);
+    else
+        object.AddNull("size").AddNull("mtime");
+    return object.Text();
 }
 
 std::string TextLines(const std::string& path, const ConversionResult& result,
@@ -163,6 +182,24 @@ private:
     std::size_t next_ = 0;
 };
 
+// Where the outputs of a source found under the folder argument `root` go
+// below `outputDir`: at its place relative to `root`. A source given itself,
+// or that a shortcut leads to outside `root`, goes straight into
+// `outputDir`.
+std::string OutputFolderOf(
+    const std::string& outputDir, const std::string& root, const std::string& path)
+{
+    if (root.empty())
+        return outputDir;
+    const std::filesystem::path relative =
+        std::filesystem::path(path).parent_path().lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..")
+        return outputDir;
+    if (relative == ".")
+        return outputDir;
+    return (std::filesystem::path(outputDir) / relative).lexically_normal().string();
+}
+
 } // namespace
 
 int RunConvert(const Options& options)
@@ -173,36 +210,72 @@ int RunConvert(const Options& options)
     HeadlessOutputList outputList;
     SourceCollection sources;
 
+    // With --resume, what an earlier run converted is skipped, and each new
+    // result goes to the manifest the moment it is known.
+    std::optional<ManifestAppender> manifest;
+    ConvertedSources done;
+    if (!options.resume.empty()) {
+        done = ReadManifest(options.resume, [&](std::size_t line) {
+            PrintNote(options.resume + ": line " + std::to_string(line) + " is no result, ignored");
+        });
+        int error = 0;
+        manifest = ManifestAppender::Open(options.resume, &error);
+        if (!manifest) {
+            PrintError(options.resume + ": " + std::strerror(error));
+            return kExitFailure;
+        }
+    }
+
     const std::vector<SourceArgument> arguments = ExpandSourceArguments(options.paths);
     std::unordered_map<std::string, std::size_t> positionOf;
     for (std::size_t i = 0; i < arguments.size(); ++i)
         positionOf.emplace(arguments[i].path, i);
     OrderedLines lines(arguments.size());
+    std::unordered_map<std::string, std::optional<FileStamp>> stamps;
     std::size_t converted = 0;
-    bool allSucceeded = true;
+    std::size_t skipped = 0;
+    std::size_t failed = 0;
     const auto tell = [&](const std::string& path, std::optional<const char*> kind,
                           const ConversionResult& result,
                           const std::vector<ExtractedSound>& outputs) {
         if (result.converted())
             ++converted;
         else
-            allSucceeded = false;
+            ++failed;
+        const auto stamp = stamps.find(path);
+        const std::string json = JsonLine(
+            path, kind, result, outputs, stamp != stamps.end() ? stamp->second : StampOf(path));
+        if (manifest && !manifest->Append(json))
+            PrintError(options.resume + ": cannot add a result: " + std::strerror(errno));
         const auto found = positionOf.find(path);
         if (found != positionOf.end())
-            lines.Set(found->second,
-                options.json ? JsonLine(path, kind, result, outputs)
-                             : TextLines(path, result, outputs));
+            lines.Set(found->second, options.json ? json + "\n" : TextLines(path, result, outputs));
     };
     const auto refuse = [&](const std::string& path, const std::string& reason) {
-        tell(path, KindOfRefused(path), {ConversionStatus::Rejected, reason, {}, {}}, {});
+        tell(path, KindOfRefused(path), ConversionResult::Reject(reason), {});
     };
 
     std::vector<std::string> paths;
-    for (const SourceArgument& argument : arguments) {
-        if (argument.refusal.empty())
-            paths.push_back(argument.path);
-        else
+    // A source given twice keeps the place it was first found at.
+    std::unordered_map<std::string, std::string> outputFolders;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const SourceArgument& argument = arguments[i];
+        if (!argument.refusal.empty()) {
             refuse(argument.path, argument.refusal);
+            continue;
+        }
+        const std::optional<FileStamp> stamp = StampOf(argument.path);
+        if (const auto earlier = done.find(argument.path); earlier != done.end() && stamp &&
+            stamp->size == earlier->second.size && stamp->mtime == earlier->second.mtime) {
+            ++skipped;
+            lines.Set(i, {});
+            continue;
+        }
+        paths.push_back(argument.path);
+        stamps.try_emplace(argument.path, stamp);
+        if (!options.outputDir.empty())
+            outputFolders.try_emplace(argument.path,
+                OutputFolderOf(AbsolutePath(options.outputDir), argument.root, argument.path));
     }
     SourceIntake intake(sources, sourceList, window);
     intake.setRejected(refuse);
@@ -221,8 +294,21 @@ int RunConvert(const Options& options)
         if (options.jobs != 0)
             converter.setWorkers(options.jobs);
         converter.setNaming(options.naming);
+        if (!options.outputDir.empty()) {
+            converter.setOutputFolders([&](const std::string& path) {
+                const auto found = outputFolders.find(path);
+                return found != outputFolders.end() ? found->second
+                                                    : AbsolutePath(options.outputDir);
+            });
+        }
+        converter.setOverwrite(options.overwrite);
         converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
             tell(source.path, KindName(source.kind), result, source.outputs);
+            if (!result.fallbackFolder.empty())
+                PrintNote(source.path + ": outputs go to " + result.fallbackFolder +
+                    ": its own folder takes no new files");
+            PrintDetail(Concat(source.path, ": ", StatusWord(result.status), " in ",
+                Seconds(result.elapsedSeconds)));
         });
         converter.run(batch, options.target);
     }
@@ -232,11 +318,15 @@ int RunConvert(const Options& options)
         PrintNote("found no SWF or FLV file");
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (manifest) {
+        PrintNote(std::to_string(converted) + " converted, " + std::to_string(skipped) +
+            " skipped, " + std::to_string(failed) + " failed");
+    }
     char closing[128];
     std::snprintf(closing, sizeof closing, "converted %zu of %zu source%s in %.1f s", converted,
         arguments.size(), arguments.size() == 1 ? "" : "s", seconds);
     PrintDetail(closing);
-    return allSucceeded ? kExitSuccess : kExitFailure;
+    return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
 } // namespace wavelory::cli

@@ -20,9 +20,9 @@ std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>
 {
     std::vector<SourceArgument> sources;
     std::unordered_set<std::string> listed;
-    const auto add = [&](std::string path, std::string refusal) {
+    const auto add = [&](std::string path, std::string refusal, const std::string& root) {
         if (listed.insert(path).second)
-            sources.push_back({std::move(path), std::move(refusal)});
+            sources.push_back({std::move(path), std::move(refusal), root});
     };
     for (const std::string& argument : arguments) {
         const std::string path = AbsolutePath(argument);
@@ -34,12 +34,13 @@ std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>
         } else if (IsShortcutPath(path) && files::Exists(path)) {
             collectDroppedPaths(found, {path});
             if (found.empty())
-                add(path, "a shortcut to no SWF or FLV file");
+                add(path, "a shortcut to no SWF or FLV file", {});
         } else {
             found.push_back(path);
         }
+        const std::string root = files::IsFolder(path) ? path : std::string();
         for (std::string& each : found)
-            add(std::move(each), {});
+            add(std::move(each), {}, root);
     }
     return sources;
 }

@@ -13,6 +13,9 @@ struct SourceArgument {
     std::string path;
     // Why it is refused before the probe sees it; empty when it is not.
     std::string refusal;
+    // The folder argument it was found under; empty for a path given itself
+    // or by a shortcut.
+    std::string root;
 };
 
 // The source paths that the PATH arguments stand for, in order and each

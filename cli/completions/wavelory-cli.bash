@@ -15,7 +15,7 @@ _wavelory_cli()
 {
     # The options of each command; the command names are the keys.
     local -A options=(
-        [convert]="--to --names --jobs -j --json"
+        [convert]="--to --names --jobs -j --json -o --output-dir --overwrite --resume"
         [info]="--json"
         [merge]="--force -o --output"
     )
@@ -41,7 +41,8 @@ _wavelory_cli()
     case $prev in
         --to) COMPREPLY=($(compgen -W "mp3 wav" -- "$cur")); return ;;
         --names) COMPREPLY=($(compgen -W "numbers symbols" -- "$cur")); return ;;
-        -o | --output) _wavelory_cli_paths '*'; return ;;
+        -o | --output | --resume) _wavelory_cli_paths '*'; return ;;
+        --output-dir) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")); return ;;
         -j | --jobs) return ;;
     esac
 

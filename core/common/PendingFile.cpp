@@ -202,6 +202,53 @@ PendingFile::LinkResult PendingFile::LinkAs(const std::string& path)
     return fail(error);
 }
 
+PendingFile::LinkResult PendingFile::ReplaceAs(const std::string& path)
+{
+    linkError_ = 0;
+    if (!pending_ || path.empty())
+        return LinkResult::Failed;
+    const auto fail = [this](int error) {
+        linkError_ = error;
+        return LinkResult::Failed;
+    };
+    if (temporaryPath_.empty()) {
+        const int fd = file_.Descriptor();
+        if (fd < 0) {
+            pending_ = false;
+            return LinkResult::Failed;
+        }
+        // An unnamed file gets a hidden name of its own first, then is
+        // renamed over the old file; rename replaces in one step.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const std::string folder = files::ParentFolder(path);
+        std::string temporary;
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            temporary = files::JoinPath(folder.empty() ? std::string(".") : folder,
+                ".wavelory-" + RandomSuffix() + ".part");
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) ==
+                0)
+                break;
+            if (errno != EEXIST)
+                return fail(errno);
+            temporary.clear();
+        }
+        if (temporary.empty())
+            return fail(EEXIST);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.c_str()); // unnamed again, still pending
+            return fail(error);
+        }
+        pending_ = false;
+        return LinkResult::Linked;
+    }
+    if (::rename(temporaryPath_.c_str(), path.c_str()) != 0)
+        return fail(errno);
+    pending_ = false;
+    temporaryPath_.clear();
+    return LinkResult::Linked;
+}
+
 void PendingFile::Discard()
 {
     file_.Close();

@@ -51,7 +51,11 @@ public:
     // Once Linked nothing is pending any more: Discard only closes the file.
     // Data is not forced to the disk first (see File::Flush).
     LinkResult LinkAs(const std::string& path);
-    // The system's error number when LinkAs last failed; 0 when it failed
+    // Puts the file at `path` as LinkAs does, but over whatever file has
+    // that name, in one step: until then the old file stays whole. Never
+    // NameTaken.
+    LinkResult ReplaceAs(const std::string& path);
+    // The system's error number when LinkAs or ReplaceAs last failed; 0 when it failed
     // with nothing pending, or has not failed.
     int LinkError() const { return linkError_; }
 

@@ -29,14 +29,23 @@ struct ConversionResult {
     // The outputs as written, in the order their sounds ended (none for a
     // movie without sound, or unless converted).
     std::vector<ExtractedSound> outputs;
+    // The fallback folder the outputs went to because the source's own took
+    // no new file; empty when they went where they were meant to.
+    std::string fallbackFolder;
+    // The wall time the conversion took.
+    double elapsedSeconds = 0;
 
     bool converted() const { return status == ConversionStatus::Converted; }
 
     static ConversionResult Failure(std::string reason)
     {
-        return {ConversionStatus::Failed, std::move(reason), {}, {}};
+        return {.status = ConversionStatus::Failed, .reason = std::move(reason)};
     }
-    static ConversionResult Cancel() { return {ConversionStatus::Cancelled, {}, {}, {}}; }
+    static ConversionResult Reject(std::string reason)
+    {
+        return {.status = ConversionStatus::Rejected, .reason = std::move(reason)};
+    }
+    static ConversionResult Cancel() { return {.status = ConversionStatus::Cancelled}; }
 };
 
 // "converted", "failed", "cancelled" or "rejected".

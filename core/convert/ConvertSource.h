@@ -6,11 +6,35 @@
 #include "core/convert/ConversionResult.h"
 #include "core/convert/OutputNames.h"
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace wavelory {
+
+// The names a batch that replaces existing files has given its own outputs
+// so far: those it must never replace. Shared by the batch's workers.
+class BatchOutputNames {
+public:
+    bool Given(const std::string& path) const
+    {
+        const std::lock_guard lock(mutex_);
+        return given_.contains(path);
+    }
+    void Give(const std::string& path)
+    {
+        const std::lock_guard lock(mutex_);
+        given_.insert(path);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_set<std::string> given_;
+};
 
 // One source to convert, and where its outputs may go.
 struct ConversionRequest {
@@ -26,6 +50,13 @@ struct ConversionRequest {
     // What a movie's event sounds are named after; a video's output is named
     // after the video either way.
     OutputNaming naming = OutputNaming::Numbers;
+    // The folder the outputs go to instead of the source's own, created when
+    // missing; when it takes no file the source fails, with no fallback.
+    // Empty: the source's folder and its fallbacks.
+    std::string outputFolder;
+    // Set when outputs replace files that have their names (except those the
+    // batch gave its own outputs) instead of numbering past them.
+    std::shared_ptr<BatchOutputNames> overwriting;
 };
 
 // Converts one source end to end: its reader's sounds through the pipeline
@@ -35,6 +66,12 @@ ConversionResult ConvertSource(const ConversionRequest& request, ProgressSink& p
 // The folder that a source's outputs fall back to, in the documents or the
 // program's folder: "SWF_MP3_Files" or "FLV_MP3_Files".
 std::string_view FallbackFolderOf(SourceKind kind);
+
+// The base path (a folder and the source's name without its extension) that
+// the request's outputs are named from: in its output folder when it has
+// one, else as ChooseOutputBase picks, probing with `takesFiles`.
+std::string OutputBaseOf(
+    const ConversionRequest& request, const std::function<bool(const std::string&)>& takesFiles);
 
 ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& progress);
 ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress);

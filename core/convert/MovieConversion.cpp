@@ -411,8 +411,10 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         return ConversionResult::Failure(
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not a SWF movie");
     }
-    const OutputBase base(
-        request.path, request.places, FallbackFolderOf(SourceKind::Swf), request.replacing);
+    const OutputBase base(request);
+    // An output folder asked for has no fallback.
+    if (!request.outputFolder.empty() && !base.takesFiles())
+        return ConversionResult::Failure(std::string(kNoNewFilesReason));
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
     MovieSounds sounds(base.folder(), request.target, base.takesFiles(),
@@ -458,7 +460,7 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
             const std::string_view extension = ExtensionOf(sound.record.format);
             const std::string& stem = plan.sounds[i].symbolStem;
             const std::optional<std::string> linked =
-                LinkOutput(*sound.file, paths[i], [&](std::uint64_t n) {
+                base.Link(*sound.file, paths[i], [&](std::uint64_t n) {
                     return stem.empty() ? NumberedName(base.base(), n, extension)
                                         : SymbolBase(base.base(), stem) + "_" + std::to_string(n) +
                             std::string(extension);
@@ -478,6 +480,7 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     if (sounds.unplaced())
         sounds.Warn(std::string(kNoNewFilesReason) + ": no sound is saved");
     result.status = ConversionStatus::Converted;
+    result.fallbackFolder = base.fallbackFolder();
     result.warnings = sounds.TakeWarnings();
     return result;
 }

@@ -3,6 +3,8 @@
 #include "core/common/FileSystem.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace wavelory {
 namespace {
@@ -19,22 +21,50 @@ constexpr std::uint64_t kMaxAlternatives = 100000;
 
 } // namespace
 
-OutputBase::OutputBase(const std::string& sourcePath, const OutputPlaces& places,
-    std::string_view fallbackFolder, std::vector<std::string> replacing)
-    : replacing_(std::move(replacing))
+OutputBase::OutputBase(const ConversionRequest& request)
+    : replacing_(request.replacing)
+    , overwriting_(request.overwriting)
 {
-    base_ = ChooseOutputBase(sourcePath, places, fallbackFolder, [this](const std::string& base) {
+    const auto probe = [this](const std::string& base) {
         takesFiles_ = PendingFile::Create(FolderOf(base)).has_value();
         return takesFiles_;
-    });
+    };
+    if (!request.outputFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(request.outputFolder, error);
+    }
+    base_ = OutputBaseOf(request, probe);
     folder_ = FolderOf(base_);
+    if (!request.outputFolder.empty())
+        probe(base_);
+    else if (folder_ != FolderOf(request.path))
+        fallbackFolder_ = folder_;
 }
 
 bool OutputBase::Taken(const std::string& path) const
 {
     if (std::find(replacing_.begin(), replacing_.end(), path) != replacing_.end())
         return false;
+    if (overwriting_ && !overwriting_->Given(path)) {
+        // Only a file gives way; a folder or anything else keeps its name.
+        struct stat info { };
+        if (::lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+            return false;
+    }
     return files::NameTaken(path);
+}
+
+std::optional<std::string> OutputBase::Link(PendingFile& file, const std::string& path,
+    const std::function<std::string(std::uint64_t)>& alternative) const
+{
+    if (!overwriting_)
+        return LinkOutput(file, path, alternative);
+    // A name the batch gave is its own output's and never replaced.
+    std::optional<std::string> linked =
+        LinkOutput(file, path, alternative, !overwriting_->Given(path));
+    if (linked)
+        overwriting_->Give(*linked);
+    return linked;
 }
 
 void OutputBase::RemoveReplaced() const
@@ -44,11 +74,11 @@ void OutputBase::RemoveReplaced() const
 }
 
 std::optional<std::string> LinkOutput(PendingFile& file, const std::string& path,
-    const std::function<std::string(std::uint64_t)>& alternative)
+    const std::function<std::string(std::uint64_t)>& alternative, bool replace)
 {
     std::string name = path;
     for (std::uint64_t n = 1; n <= kMaxAlternatives; ++n) {
-        switch (file.LinkAs(name)) {
+        switch (replace ? file.ReplaceAs(name) : file.LinkAs(name)) {
         case PendingFile::LinkResult::Linked:
             file.Discard(); // closes it; the file stays under its name
             return name;

@@ -87,8 +87,10 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
         return ConversionResult::Failure(
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video");
     }
-    const OutputBase base(
-        request.path, request.places, FallbackFolderOf(SourceKind::Flv), request.replacing);
+    const OutputBase base(request);
+    // An output folder asked for has no fallback.
+    if (!request.outputFolder.empty() && !base.takesFiles())
+        return ConversionResult::Failure(std::string(kNoNewFilesReason));
 
     progress.beginStage(reader->size(), "Decoding FLV...");
     VideoTrack track(base.folder(), request.target);
@@ -119,7 +121,7 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
     base.RemoveReplaced();
     PendingFile file = output->TakeFile();
-    const std::optional<std::string> linked = LinkOutput(file, path, [&](std::uint64_t n) {
+    const std::optional<std::string> linked = base.Link(file, path, [&](std::uint64_t n) {
         return base.base() + "_" + std::to_string(n) + std::string(extension);
     });
     if (!linked)
@@ -139,6 +141,7 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
 
     ConversionResult result;
     result.status = ConversionStatus::Converted;
+    result.fallbackFolder = base.fallbackFolder();
     result.outputs.push_back(std::move(sound));
     if (walk.sizeMismatchAt) {
         std::string warning = "the tag at byte " + std::to_string(*walk.sizeMismatchAt) +

@@ -63,6 +63,37 @@ TEST(OutputNameGroupsTest, SourcesMeetByFolderAndNameWithoutNumbers)
     EXPECT_EQ(GroupByOutputNames(requests), expected);
 }
 
+// Sources from different folders meet in the output folder they share.
+TEST(OutputNameGroupsTest, SourcesMeetInTheirOutputFolder)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "one");
+    std::filesystem::create_directories(folder / "two");
+    const struct {
+        const char* path;
+        const char* outputFolder; // empty: none
+        std::size_t group;
+    } cases[] = {
+        {"one/clip.flv", "out", 0},
+        {"two/clip_1.flv", "out", 0},
+        {"two/clip.flv", "", 1},
+        {"one/clip.swf", "out/sub", 2},
+        {"one/clip_2.swf", "", 3},
+    };
+    std::vector<ConversionRequest> requests;
+    std::vector<std::size_t> expected;
+    for (const auto& c : cases) {
+        ConversionRequest& request = requests.emplace_back();
+        request.path = folder / c.path;
+        request.kind =
+            std::string_view(c.path).ends_with(".swf") ? SourceKind::Swf : SourceKind::Flv;
+        if (*c.outputFolder != '\0')
+            request.outputFolder = folder / c.outputFolder;
+        expected.push_back(c.group);
+    }
+    EXPECT_EQ(GroupByOutputNames(requests), expected);
+}
+
 // A movie named by its symbols may take any name in its folder.
 TEST(OutputNameGroupsTest, AMovieNamedBySymbolsJoinsEverySourceOfItsFolder)
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 
 namespace wavelory {
@@ -28,6 +29,16 @@ std::vector<std::string> Lines(const std::string& text)
         lines.push_back(text.substr(start, end - start));
     return lines;
 }
+
+// The "size" and "mtime" members that end a result line about `path`.
+std::string StampJson(const std::string& path)
+{
+    struct stat info { };
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return R"j(,"size":)j" + std::to_string(info.st_size) + R"j(,"mtime":)j" +
+        std::to_string(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec) + "}";
+}
+
 
 // The folder's files in name order, each source's line where its source
 // stands, refused or not, and every line of the same shape.
@@ -52,17 +63,19 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
         R"j({"source":")j" + movie +
             R"j(","kind":"swf","status":"converted","sounds":2,"text":"2 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
             folder / "in/a_001.wav" + wav + R"j(,{"path":")j" + folder / "in/a_002.wav" + wav +
-            "]}");
+            "]" + StampJson(movie));
     EXPECT_EQ(lines[1],
         R"j({"source":")j" + broken +
-            R"j(","kind":"swf","status":"rejected","sounds":0,"text":"Rejected","reason":"not a SWF movie","warnings":[],"outputs":[]})j");
+            R"j(","kind":"swf","status":"rejected","sounds":0,"text":"Rejected","reason":"not a SWF movie","warnings":[],"outputs":[])j" +
+            StampJson(broken));
     EXPECT_EQ(lines[2],
         R"j({"source":")j" + video +
             R"j(","kind":"flv","status":"converted","sounds":1,"text":"1 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
-            folder / "in/sub/b.wav" + wav + "]}");
+            folder / "in/sub/b.wav" + wav + "]" + StampJson(video));
     EXPECT_EQ(lines[3],
         R"j({"source":")j" + notes +
-            R"j(","kind":null,"status":"rejected","sounds":0,"text":"Rejected","reason":"not a .swf or .flv file","warnings":[],"outputs":[]})j");
+            R"j(","kind":null,"status":"rejected","sounds":0,"text":"Rejected","reason":"not a .swf or .flv file","warnings":[],"outputs":[])j" +
+            StampJson(notes));
     EXPECT_TRUE(files::Exists(folder / "in/a_002.wav"));
     EXPECT_TRUE(files::Exists(folder / "in/sub/b.wav"));
     // Each refusal is told once, in its line.
@@ -112,10 +125,12 @@ TEST(CliTest, QuietAndVerboseSayLessAndMore)
     run = RunCli({"convert", "--verbose", "--to", "wav", "in"}, folder.path());
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 2u) << run.err;
+    ASSERT_EQ(lines.size(), 3u) << run.err;
     EXPECT_EQ(lines[0], "wavelory-cli: '" + folder / "in" + "' holds 2 SWF and FLV files");
-    EXPECT_EQ(lines[1].rfind("wavelory-cli: converted 1 of 2 sources in ", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[1].substr(lines[1].size() - 2), " s");
+    EXPECT_EQ(lines[1].rfind("wavelory-cli: " + folder / "in/a.flv" + ": converted in ", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[2].rfind("wavelory-cli: converted 1 of 2 sources in ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 2), " s");
 
     // Nothing at all to convert is said, unless quiet.
     std::filesystem::create_directories(folder / "empty");
@@ -246,6 +261,13 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
         {"convert", "--names", "titles", "a.swf"},
         {"convert", "--names"},
         {"info", "--names=symbols", "a.swf"},
+        {"convert", "-o", "out", "--output-dir", "out", "a.swf"},
+        {"convert", "--output", "out", "a.swf"},
+        {"convert", "--output-dir=", "a.swf"},
+        {"convert", "--resume"},
+        {"info", "--overwrite", "a.swf"},
+        {"info", "--resume", "m.jsonl", "a.swf"},
+        {"merge", "--output-dir", "out", "-o", "out.mp3", "a.mp3", "b.mp3"},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         const test::CliResult run = RunCli(arguments, folder.path());

@@ -194,8 +194,8 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli c", {"convert"}},
         {"wavelory-cli -", {"--help", "--version", "-h"}},
         {"wavelory-cli convert -",
-            {"--help", "--jobs", "--json", "--names", "--quiet", "--to", "--verbose", "--version",
-                "-h", "-j", "-q", "-v"}},
+            {"--help", "--jobs", "--json", "--names", "--output-dir", "--overwrite", "--quiet",
+                "--resume", "--to", "--verbose", "--version", "-h", "-j", "-o", "-q", "-v"}},
         {"wavelory-cli convert --jobs ", {}},
         {"wavelory-cli info --", {"--help", "--json", "--quiet", "--verbose", "--version"}},
         {"wavelory-cli merge -",
@@ -215,6 +215,8 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli merge -o ",
             {"-n.swf", "B.FLV", "E.MP3", "a.swf", "c.Swf", "d.mp3", "notes.txt", "sub"}},
         {"wavelory-cli merge --output=n", {"notes.txt"}},
+        // An output folder is a folder.
+        {"wavelory-cli convert --output-dir ", {"sub"}},
         // Past "--" everything is a path.
         {"wavelory-cli convert -- -", {"-n.swf"}},
     };

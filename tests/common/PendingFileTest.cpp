@@ -114,6 +114,45 @@ TEST(PendingFileTest, NeverTakesANameThatIsTaken)
     }
 }
 
+// ReplaceAs puts the file over the old one in one step: a hard link to the
+// old file keeps the old bytes, and a symbolic link is replaced, not
+// followed. A folder keeps its name and the file stays pending.
+TEST(PendingFileTest, ReplacesAFileInOneStepAndNeverAFolder)
+{
+    for (const Method method : kMethods) {
+        SCOPED_TRACE(MethodName(method));
+        TempFolder folder;
+        const std::string old = folder.WriteFile("file.mp3", {'o', 'l', 'd'});
+        std::filesystem::create_hard_link(old, folder / "kept");
+        const std::string target = folder.WriteFile("target", {'t'});
+        std::filesystem::create_symlink(target, folder / "link.mp3");
+        std::filesystem::create_directory(folder / "folder.mp3");
+
+        for (const char* name : {"folder.mp3", "file.mp3", "link.mp3", "new.mp3"}) {
+            SCOPED_TRACE(name);
+            std::optional<PendingFile> pending = PendingFile::Create(folder.path(), method);
+            ASSERT_TRUE(pending);
+            ASSERT_TRUE(pending->file().Write("ours", 4));
+            if (std::string_view(name) == "folder.mp3") {
+                EXPECT_EQ(pending->ReplaceAs(folder / name), LinkResult::Failed);
+                EXPECT_NE(pending->LinkError(), 0);
+                EXPECT_TRUE(pending->IsPending());
+                continue;
+            }
+            ASSERT_EQ(pending->ReplaceAs(folder / name), LinkResult::Linked);
+            EXPECT_FALSE(pending->IsPending());
+            EXPECT_EQ(ReadWholeFile(folder / name), Bytes({'o', 'u', 'r', 's'}));
+            EXPECT_EQ(StatOf(folder / name).st_nlink, 1u);
+        }
+        EXPECT_EQ(ReadWholeFile(folder / "kept"), Bytes({'o', 'l', 'd'}));
+        EXPECT_EQ(ReadWholeFile(target), Bytes({'t'}));
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "folder.mp3"));
+        EXPECT_EQ(folder.List(),
+            std::vector<std::string>(
+                {"file.mp3", "folder.mp3", "kept", "link.mp3", "new.mp3", "target"}));
+    }
+}
+
 TEST(PendingFileTest, DroppedWithoutANameLeavesNothing)
 {
     for (const Method method : kMethods) {

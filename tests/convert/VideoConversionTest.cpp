@@ -651,6 +651,8 @@ TEST(VideoConversionTest, OutputFallsBackWhenTheVideoFolderTakesNoFile)
         EXPECT_EQ(result.converted(), !c.output.empty());
         if (result.converted()) {
             EXPECT_EQ(result.outputs.at(0).path, c.output);
+            // Said, so that a front end can tell where the outputs went.
+            EXPECT_EQ(result.fallbackFolder, files::ParentFolder(c.output));
             EXPECT_TRUE(files::IsRegularFile(c.output));
             files::Remove(c.output);
         }
