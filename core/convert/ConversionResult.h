@@ -39,13 +39,22 @@ struct ConversionResult {
 
     static ConversionResult Failure(std::string reason)
     {
-        return {.status = ConversionStatus::Failed, .reason = std::move(reason)};
+        return Of(ConversionStatus::Failed, std::move(reason));
     }
     static ConversionResult Reject(std::string reason)
     {
-        return {.status = ConversionStatus::Rejected, .reason = std::move(reason)};
+        return Of(ConversionStatus::Rejected, std::move(reason));
     }
-    static ConversionResult Cancel() { return {.status = ConversionStatus::Cancelled}; }
+    static ConversionResult Cancel() { return Of(ConversionStatus::Cancelled, {}); }
+
+private:
+    static ConversionResult Of(ConversionStatus status, std::string reason)
+    {
+        ConversionResult result;
+        result.status = status;
+        result.reason = std::move(reason);
+        return result;
+    }
 };
 
 // "converted", "failed", "cancelled" or "rejected".

@@ -127,7 +127,8 @@ TEST(ArchiveTest, TheOutputFolderNamesLikeAnyFolderAndHasNoFallback)
         RunCli({"convert", "--json", "-o", "blocker/out", "one/clip.flv"}, folder.path());
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(
-        refused.out.find(R"j("status":"Failure","reason":"the output folder takes no new files")j"),
+        refused.out.find(
+            R"j("status":"failed","sounds":0,"text":"Failure","reason":"the output folder takes no new files")j"),
         std::string::npos)
         << refused.out;
     EXPECT_EQ(FilesBelow(folder / "one"), std::vector<std::string>{"clip.flv"});
@@ -289,7 +290,7 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
     EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 5 skipped, 1 failed\n"), std::string::npos)
         << again.err;
     EXPECT_EQ(Lines(ReadText(manifest)).size(), lines.size() + 1);
-    EXPECT_NE(Lines(ReadText(manifest)).back().find(R"j("status":"Rejected")j"), std::string::npos);
+    EXPECT_NE(Lines(ReadText(manifest)).back().find(R"j("status":"rejected")j"), std::string::npos);
 }
 
 // The README's recipe for spreading a collection over machines with GNU

@@ -39,7 +39,6 @@ std::string StampJson(const std::string& path)
         std::to_string(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec) + "}";
 }
 
-
 // The folder's files in name order, each source's line where its source
 // stands, refused or not, and every line of the same shape.
 TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
@@ -294,7 +293,7 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
         std::vector<const char*> others;
     } helps[] = {
         {{"convert", "--help"}, "convert", {"--to", "--names", "--jobs", "--json", "--quiet"},
-            {"--force", "--output", "or:"}},
+            {"--force", "--output OUTPUT", "or:"}},
         {{"--help", "info"}, "info", {"--json", "--verbose"}, {"--to", "--force", "or:"}},
         {{"merge", "--force", "-h"}, "merge", {"--output", "--force", "--quiet"},
             {"--to", "--json", "or:"}},
