@@ -125,6 +125,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         request.kind = source->kind;
         request.target = format;
         request.naming = naming_;
+        request.original = original_;
+        request.mp3Kbps = mp3Kbps_;
         // A conversion that fails or is cancelled leaves the earlier outputs.
         request.replacing = OutputsOnDisk(*source);
     }

@@ -41,6 +41,11 @@ public:
     // What the event sounds of the movies are named after; numbers by
     // default.
     void setNaming(OutputNaming naming) { naming_ = naming; }
+    // Whether each sound keeps its original format instead of the one
+    // given to run (see ConversionRequest::original); off by default.
+    void setOriginal(bool original) { original_ = original; }
+    // The bitrate of MP3 encoding in kbit/s; 0, the default, is the table's.
+    void setMp3Kbps(int kbps) { mp3Kbps_ = kbps; }
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
@@ -55,6 +60,8 @@ private:
     SourceFinished sourceFinished_;
     std::size_t workers_;
     OutputNaming naming_ = OutputNaming::Numbers;
+    bool original_ = false;
+    int mp3Kbps_ = 0;
     ConversionPool::Converter convert_ = ConvertSource;
 };
 

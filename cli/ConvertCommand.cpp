@@ -40,6 +40,21 @@ void PrintRefusal(bool json, const std::string& path, const std::string& reason)
     std::fflush(stdout);
 }
 
+const char* FormatWord(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Mp3:
+        return "mp3";
+    case OutputFormat::Flac:
+        return "flac";
+    case OutputFormat::Aac:
+        return "aac";
+    case OutputFormat::Wav:
+        break;
+    }
+    return "wav";
+}
+
 std::string OutputsJson(const SourceFile& source)
 {
     std::string list = "[";
@@ -48,7 +63,7 @@ std::string OutputsJson(const SourceFile& source)
             list += ",";
         JsonObject output;
         output.Add("path", sound.path)
-            .Add("format", sound.format == OutputFormat::Mp3 ? "mp3" : "wav")
+            .Add("format", FormatWord(sound.format))
             .Add("channels", std::int64_t{sound.channels})
             .Add("bitsPerSample", std::int64_t{sound.bitsPerSample})
             .Add("sampleRate", std::int64_t{sound.sampleRate})
