@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "core/transcode/Mp3Sink.h"
+
 namespace wavelory::cli {
 namespace {
 
@@ -33,24 +35,57 @@ std::size_t ParseJobs(const std::string& text)
     return jobs <= kMaxJobs ? jobs : 0;
 }
 
+// Output formats and bitrates (convert --to, --bitrate).
+constexpr const char* kMp3Bitrates = "8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, "
+                                     "192, 224, 256 or 320";
+
+// Whether `value` names an output format; sets `options` to it.
+bool ParseTarget(const std::string& value, Options& options)
+{
+    options.original = value == "original";
+    if (value == "mp3" || options.original)
+        options.target = OutputFormat::Mp3;
+    else if (value == "wav")
+        options.target = OutputFormat::Wav;
+    else if (value == "flac")
+        options.target = OutputFormat::Flac;
+    else
+        return false;
+    return true;
+}
+
+// A standard MP3 bitrate in kbit/s; 0 for anything else.
+int ParseBitrate(const std::string& text)
+{
+    if (text.empty() || text.size() > 3 || text[0] == '0')
+        return 0;
+    int kbps = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        kbps = kbps * 10 + (c - '0');
+    }
+    return IsMp3Bitrate(kbps) ? kbps : 0;
+}
+
 } // namespace
 
 // In the shape help2man reads, since the manual page is made from it.
 std::string UsageText()
 {
     // The synopsis stays on one line each, for help2man.
-    return "Usage: wavelory-cli convert [--to mp3|wav] [--names numbers|symbols] [--jobs N] "
-           "[--json] PATH...\n"
+    return "Usage: wavelory-cli convert [--to mp3|wav|flac|original] [--bitrate KBPS] "
+           "[--names numbers|symbols] [--jobs N] [--json] PATH...\n"
            "  or:  wavelory-cli info [--json] PATH...\n"
            "  or:  wavelory-cli merge [--force] -o OUTPUT INPUT...\n"
            "  or:  wavelory-cli --help | --version\n"
-           "Saves the sound of Flash movies (SWF) and Flash videos (FLV) as MP3 or WAV\n"
-           "files.\n"
+           "Saves the sound of Flash movies (SWF) and Flash videos (FLV) as MP3, WAV or\n"
+           "FLAC files, or in their original formats.\n"
            "\n"
            "Commands:\n"
            "  convert           save every sound of SWF movies and the audio of FLV videos\n"
-           "                    as MP3 (the default) or 16-bit WAV files next to each\n"
-           "                    source; a PATH that is a folder is searched with its\n"
+           "                    as MP3 (the default), 16-bit WAV or FLAC files next to\n"
+           "                    each source; a PATH that is a folder is searched with its\n"
            "                    subfolders for SWF and FLV files and shortcuts to them\n"
            "  info              describe each SWF or FLV file: a movie's header and each\n"
            "                    sound (id, format, rate, channels, samples, length, and\n"
@@ -59,7 +94,19 @@ std::string UsageText()
            "                    OUTPUT\n"
            "\n"
            "Options:\n"
-           "  --to mp3|wav      (convert) the output format, MP3 by default\n"
+           "  --to mp3|wav|flac|original\n"
+           "                    (convert) the output format, MP3 by default. original\n"
+           "                    encodes nothing lossy again: MP3 is copied, a video's AAC\n"
+           "                    is saved as ADTS (.aac; decoded to WAV, with a warning,\n"
+           "                    when ADTS cannot carry its configuration), and every other\n"
+           "                    sound is decoded to 16-bit WAV. flac decodes every sound\n"
+           "                    to 16-bit FLAC at its own rate.\n"
+           "  --bitrate KBPS    (convert --to mp3) encode MP3 at KBPS kbit/s instead of by\n"
+           "                    the sound's rate and channels: 8, 16, 24, 32, 40, 48, 56,\n"
+           "                    64, 80, 96, 112, 128, 144, 160, 192, 224, 256 or 320. The\n"
+           "                    MP3 of a sound is 11025, 22050 or 44100 Hz, which take 8\n"
+           "                    to 64, 8 to 160 and 32 to 320 kbit/s: a bitrate beyond\n"
+           "                    that becomes the nearest one taken, with a warning.\n"
            "  --names numbers|symbols\n"
            "                    (convert) what the sounds of a movie are named after:\n"
            "                    numbers (the default) gives intro_001.mp3, intro_002.mp3\n"
@@ -99,6 +146,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     bool outputGiven = false;
     bool jobsGiven = false;
     bool namingGiven = false;
+    bool bitrateGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -141,7 +189,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             value = argument.substr(equals + 1);
         }
         if (name != "--to" && name != "--names" && name != "-o" && name != "--output" &&
-            name != "--jobs" && name != "-j")
+            name != "--jobs" && name != "-j" && name != "--bitrate")
             return Error("unknown option '" + argument + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -150,12 +198,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         if (name == "--to") {
             targetGiven = true;
-            if (*value == "mp3")
-                options.target = OutputFormat::Mp3;
-            else if (*value == "wav")
-                options.target = OutputFormat::Wav;
-            else
-                return Error("--to takes mp3 or wav, not '" + *value + "'");
+            if (!ParseTarget(*value, options))
+                return Error("--to takes mp3, wav, flac or original, not '" + *value + "'");
+        } else if (name == "--bitrate") {
+            bitrateGiven = true;
+            options.mp3Kbps = ParseBitrate(*value);
+            if (options.mp3Kbps == 0)
+                return Error("--bitrate takes an MP3 bitrate in kbit/s, " +
+                    std::string(kMp3Bitrates) + ", not '" + *value + "'");
         } else if (name == "--names") {
             namingGiven = true;
             if (*value == "numbers")
@@ -186,6 +236,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return Error("--jobs belongs to convert");
     if (!convert && namingGiven)
         return Error("--names belongs to convert");
+    if (!convert && bitrateGiven)
+        return Error("--bitrate belongs to convert");
+    // Only MP3 output is encoded at a bitrate.
+    if (bitrateGiven && (options.original || options.target != OutputFormat::Mp3))
+        return Error("--bitrate goes with --to mp3 only");
     if (merge && options.json)
         return Error("--json belongs to convert and info");
     if (!merge && (options.force || outputGiven))

@@ -153,6 +153,8 @@ int RunConvert(const Options& options)
     if (options.jobs != 0)
         converter.setWorkers(options.jobs);
     converter.setNaming(options.naming);
+    converter.setOriginal(options.original);
+    converter.setMp3Kbps(options.mp3Kbps);
     converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
         if (!result.converted())
             allSucceeded = false;

@@ -22,7 +22,7 @@ Mp3Settings ChooseMp3Settings(std::int32_t sourceRate, bool stereo)
 
 bool IsMp3Bitrate(int kbps)
 {
-    return FitMp3Bitrate(kbps, 8000) == kbps || FitMp3Bitrate(kbps, 44100) == kbps;
+    return FitMp3Bitrate(kbps, 22050) == kbps || FitMp3Bitrate(kbps, 44100) == kbps;
 }
 
 int FitMp3Bitrate(int kbps, std::int32_t outputRate)

@@ -194,12 +194,14 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli c", {"convert"}},
         {"wavelory-cli -", {"--help", "--version", "-h"}},
         {"wavelory-cli convert -",
-            {"--help", "--jobs", "--json", "--names", "--to", "--version", "-h", "-j"}},
+            {"--bitrate", "--help", "--jobs", "--json", "--names", "--to", "--version", "-h",
+                "-j"}},
         {"wavelory-cli convert --jobs ", {}},
         {"wavelory-cli info --", {"--help", "--json", "--version"}},
         {"wavelory-cli merge -", {"--force", "--help", "--output", "--version", "-h", "-o"}},
-        {"wavelory-cli convert --to ", {"mp3", "wav"}},
-        {"wavelory-cli convert --to=", {"mp3", "wav"}},
+        {"wavelory-cli convert --to ", {"flac", "mp3", "original", "wav"}},
+        {"wavelory-cli convert --to=", {"flac", "mp3", "original", "wav"}},
+        {"wavelory-cli convert --bitrate=1", {"112", "128", "144", "16", "160", "192"}},
         {"wavelory-cli convert --to=w", {"wav"}},
         {"wavelory-cli convert --names ", {"numbers", "symbols"}},
         {"wavelory-cli convert --names=s", {"symbols"}},
@@ -235,7 +237,8 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
 {
     // Each word offered for `line` takes the place of "{}" in `arguments`,
     // which the parser must then take; "mp3" fits as the value of every option
-    // but the count of --jobs and the naming of --names.
+    // but the count of --jobs, the naming of --names and the kbit/s of
+    // --bitrate.
     const struct {
         std::string line;
         std::vector<std::string> arguments;
@@ -244,6 +247,7 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
         {"wavelory-cli convert -", {"convert", "{}", "mp3", "a.swf"}},
         {"wavelory-cli convert --to ", {"convert", "--to", "{}", "a.swf"}},
         {"wavelory-cli convert --names ", {"convert", "--names", "{}", "a.swf"}},
+        {"wavelory-cli convert --bitrate ", {"convert", "--bitrate", "{}", "a.swf"}},
         {"wavelory-cli info -", {"info", "{}", "mp3", "a.swf"}},
         {"wavelory-cli merge -", {"merge", "-o", "out.mp3", "{}", "mp3", "a.mp3", "b.mp3"}},
     };
@@ -261,6 +265,9 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
                 if (word == "--jobs" || word == "-j")
                     std::replace(
                         arguments.begin(), arguments.end(), std::string("mp3"), std::string("2"));
+                if (word == "--bitrate")
+                    std::replace(
+                        arguments.begin(), arguments.end(), std::string("mp3"), std::string("128"));
                 if (word == "--names")
                     std::replace(arguments.begin(), arguments.end(), std::string("mp3"),
                         std::string("symbols"));
