@@ -2,6 +2,7 @@
 
 #include "core/codecs/SoundFileWriter.h"
 #include "core/codecs/WavFile.h"
+#include "core/common/OutputBuffer.h"
 #include "core/transcode/AacStreamDecoder.h"
 #include "core/transcode/AdtsFrameHeader.h"
 #include "core/transcode/FlacSink.h"
@@ -374,6 +375,7 @@ class SoundOutput::KeepAac final : public Route {
 public:
     explicit KeepAac(PendingFile file)
         : file_(std::move(file))
+        , out_(file_.file())
     {
     }
 
@@ -402,10 +404,8 @@ public:
                 return;
             const std::array<std::uint8_t, 7> header = AdtsFrameHeader(
                 adts_->profile, adts_->sampleRateIndex, adts_->channelConfig, frame.size());
-            frameBytes_.assign(header.begin(), header.end());
-            frameBytes_.insert(frameBytes_.end(), frame.begin(), frame.end());
-            if (!file_.file().Write(frameBytes_.data(), frameBytes_.size()))
-                writeFailed_ = true;
+            out_.Append(header);
+            out_.Append(frame);
         }
         decoder_->Feed(frame);
     }
@@ -413,7 +413,8 @@ public:
     std::optional<Written> Finish() override
     {
         const StreamResult result = decoder_ ? decoder_->Finish() : StreamResult::NoAudio;
-        if (result != StreamResult::Finished || writeFailed_) {
+        out_.Flush();
+        if (result != StreamResult::Finished || out_.Failed()) {
             nothingDecoded_ = result == StreamResult::NoAudio;
             return std::nullopt;
         }
@@ -439,8 +440,7 @@ private:
     std::optional<Wav16Sink> wav_; // when ADTS cannot carry the first configuration
     std::optional<AacStreamDecoder> decoder_; // from the first configuration
     std::optional<AdtsParameters> adts_; // of the configuration in use
-    std::vector<std::uint8_t> frameBytes_;
-    bool writeFailed_ = false;
+    OutputBuffer out_; // gathers the ADTS frames into large writes
     bool nothingDecoded_ = false;
 };
 

@@ -176,6 +176,11 @@ TEST(VideoConversionTest, OriginalAndFlacRoutesOfEveryCodec)
     Bytes pcm;
     for (const std::int16_t sample : test::Sines(2000, 1, 22050, {440}))
         test::AppendU16(pcm, static_cast<std::uint16_t>(sample));
+    const Bytes adpcm = test::EncodeAdpcm(test::Sines(4096, 1, 22050, {440}), false, 4);
+    const Bytes aLaw = test::EncodeG711(G711Law::ALaw, test::Sines(8000, 1, 8000, {1000}));
+    FlvBuilder speex; // one packet of two frames a tag
+    for (const Bytes& packet : test::EncodeSpeex(test::Sines(16000, 1, 16000, {1000}), {2}))
+        speex.Audio({11, 0, false, true}, packet);
     const struct {
         const char* name;
         Bytes video;
@@ -191,6 +196,11 @@ TEST(VideoConversionTest, OriginalAndFlacRoutesOfEveryCodec)
             OutputFormat::Wav, 16000, 1, 4 * 16000},
         {"PCM", FlvBuilder().Audio({3, 2, true, false}, pcm).bytes(), "clip.wav", OutputFormat::Wav,
             22050, 1, 2000},
+        {"ADPCM", FlvBuilder().Audio({1, 2, true, false}, adpcm).bytes(), "clip.wav",
+            OutputFormat::Wav, 22050, 1, 4096},
+        {"G.711", FlvBuilder().Audio({7, 0, false, true}, aLaw).bytes(), "clip.wav",
+            OutputFormat::Wav, 8000, 1, 8000},
+        {"Speex", speex.bytes(), "clip.wav", OutputFormat::Wav, 16000, 1, 16000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
