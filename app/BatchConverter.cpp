@@ -130,6 +130,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         if (outputFolderOf_)
             request.outputFolder = outputFolderOf_(source->path);
         request.overwriting = overwriting;
+        request.original = original_;
+        request.mp3Kbps = mp3Kbps_;
         // A conversion that fails or is cancelled leaves the earlier outputs.
         request.replacing = OutputsOnDisk(*source);
     }

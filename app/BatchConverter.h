@@ -51,6 +51,11 @@ public:
     // Whether outputs replace the files that have their names instead of
     // numbering past them; not by default.
     void setOverwrite(bool overwrite) { overwrite_ = overwrite; }
+    // Whether each sound keeps its original format instead of the one
+    // given to run (see ConversionRequest::original); off by default.
+    void setOriginal(bool original) { original_ = original; }
+    // The bitrate of MP3 encoding in kbit/s; 0, the default, is the table's.
+    void setMp3Kbps(int kbps) { mp3Kbps_ = kbps; }
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
@@ -67,6 +72,8 @@ private:
     OutputNaming naming_ = OutputNaming::Numbers;
     std::function<std::string(const std::string&)> outputFolderOf_;
     bool overwrite_ = false;
+    bool original_ = false;
+    int mp3Kbps_ = 0;
     ConversionPool::Converter convert_ = ConvertSource;
 };
 

@@ -34,6 +34,21 @@ std::string Kilohertz(std::uint32_t rate)
     return text;
 }
 
+const char* FormatName(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Mp3:
+        return "MP3";
+    case OutputFormat::Flac:
+        return "FLAC";
+    case OutputFormat::Aac:
+        return "AAC";
+    case OutputFormat::Wav:
+        break;
+    }
+    return "WAV";
+}
+
 std::string ChannelsText(std::uint16_t channels)
 {
     return channels == 1 ? "Mono" : "Stereo";
@@ -71,7 +86,7 @@ OutputRowTexts MakeOutputRowTexts(std::size_t number, const ExtractedSound& soun
     OutputRowTexts row;
     row[kOutputNumber] = NumberCell(static_cast<std::int64_t>(number));
     row[kOutputFile] = TextCell(sound.onDisk ? files::FileName(sound.path) : sound.path);
-    row[kOutputFormat] = TextCell(sound.format == OutputFormat::Mp3 ? "MP3" : "WAV");
+    row[kOutputFormat] = TextCell(std::string(FormatName(sound.format)));
     row[kOutputLength] = {MinutesSeconds(seconds), static_cast<std::int64_t>(seconds)};
     row[kOutputBits] = NumberCell(sound.bitsPerSample);
     row[kOutputFrequency] = {Kilohertz(sound.sampleRate), sound.sampleRate};

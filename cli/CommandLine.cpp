@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "core/transcode/Mp3Sink.h"
+
 #include <algorithm>
 
 namespace wavelory::cli {
@@ -35,6 +37,39 @@ std::size_t ParseJobs(const std::string& text)
     return jobs <= kMaxJobs ? jobs : 0;
 }
 
+// Output formats and bitrates (convert --to, --bitrate).
+constexpr const char* kMp3Bitrates = "8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, "
+                                     "192, 224, 256 or 320";
+
+// Whether `value` names an output format; sets `options` to it.
+bool ParseTarget(const std::string& value, Options& options)
+{
+    options.original = value == "original";
+    if (value == "mp3" || options.original)
+        options.target = OutputFormat::Mp3;
+    else if (value == "wav")
+        options.target = OutputFormat::Wav;
+    else if (value == "flac")
+        options.target = OutputFormat::Flac;
+    else
+        return false;
+    return true;
+}
+
+// A standard MP3 bitrate in kbit/s; 0 for anything else.
+int ParseBitrate(const std::string& text)
+{
+    if (text.empty() || text.size() > 3 || text[0] == '0')
+        return 0;
+    int kbps = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        kbps = kbps * 10 + (c - '0');
+    }
+    return IsMp3Bitrate(kbps) ? kbps : 0;
+}
+
 } // namespace
 
 namespace {
@@ -48,10 +83,11 @@ struct CommandHelp {
 
 constexpr CommandHelp kCommandHelp[] = {
     {Command::Convert, "convert",
-        "[-q|-v] [--to mp3|wav] [--names numbers|symbols] [--jobs N] [--json] [-o DIR] "
-        "[--overwrite] [--resume MANIFEST] PATH...",
-        "save every sound of SWF movies and the audio of FLV videos as MP3 (the default) or "
-        "16-bit WAV files next to each source; a PATH that is a folder is searched with its "
+        "[-q|-v] [--to mp3|wav|flac|original] [--bitrate KBPS] [--names numbers|symbols] "
+        "[--jobs N] [--json] [-o DIR] [--overwrite] [--resume MANIFEST] PATH...",
+        "save every sound of SWF movies and the audio of FLV videos as MP3 (the default), "
+        "16-bit WAV or FLAC files next to each source; a PATH that is a folder is searched with "
+        "its "
         "subfolders, in name order, for SWF and FLV files and shortcuts to them"},
     {Command::Info, "info", "[-q|-v] [--json] PATH...",
         "describe each SWF or FLV file: a movie's header and each sound (id, format, rate, "
@@ -71,7 +107,17 @@ struct OptionHelp {
 const std::vector<OptionHelp>& OptionsHelp()
 {
     static const std::vector<OptionHelp> options = {
-        {"--to mp3|wav", {Command::Convert}, "the output format, MP3 by default"},
+        {"--to mp3|wav|flac|original", {Command::Convert},
+            "the output format, MP3 by default. original encodes nothing lossy again: MP3 is "
+            "copied, a video's AAC is saved as ADTS (.aac; decoded to WAV, with a warning, when "
+            "ADTS cannot carry its configuration), and every other sound is decoded to 16-bit "
+            "WAV. flac decodes every sound to 16-bit FLAC at its own rate."},
+        {"--bitrate KBPS", {Command::Convert},
+            "with MP3 output, encode at KBPS kbit/s instead of by the sound's rate and "
+            "channels: 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256 "
+            "or 320. The MP3 of a sound is 11025, 22050 or 44100 Hz, which take 8 to 64, 8 to "
+            "160 and 32 to 320 kbit/s: a bitrate beyond that becomes the nearest one taken, "
+            "with a warning."},
         {"--names numbers|symbols", {Command::Convert},
             "what the sounds of a movie are named after: numbers (the default) gives "
             "intro_001.mp3, intro_002.mp3 and so on; symbols names an event sound that the "
@@ -185,8 +231,8 @@ std::string UsageText()
             " " + command.synopsis + "\n";
     text += "  or:  wavelory-cli COMMAND --help\n"
             "  or:  wavelory-cli --help | --version\n"
-            "Saves the sound of Flash movies (SWF) and Flash videos (FLV) as MP3 or WAV\n"
-            "files.\n"
+            "Saves the sound of Flash movies (SWF) and Flash videos (FLV) as MP3, WAV or\n"
+            "FLAC files, or in their original formats.\n"
             "\n"
             "Commands:\n";
     for (const CommandHelp& command : kCommandHelp)
@@ -243,6 +289,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     bool outputDirGiven = false;
     bool shortOutputGiven = false;
     bool resumeGiven = false;
+    bool bitrateGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -306,7 +353,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             value = argument.substr(equals + 1);
         }
         if (name != "--to" && name != "--names" && name != "-o" && name != "--output" &&
-            name != "--jobs" && name != "-j" && name != "--output-dir" && name != "--resume")
+            name != "--jobs" && name != "-j" && name != "--output-dir" && name != "--resume" &&
+            name != "--bitrate")
             return Error("unknown option '" + argument + "'");
         if (!value) {
             if (i + 1 >= arguments.size())
@@ -315,12 +363,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         if (name == "--to") {
             targetGiven = true;
-            if (*value == "mp3")
-                options.target = OutputFormat::Mp3;
-            else if (*value == "wav")
-                options.target = OutputFormat::Wav;
-            else
-                return Error("--to takes mp3 or wav, not '" + *value + "'");
+            if (!ParseTarget(*value, options))
+                return Error("--to takes mp3, wav, flac or original, not '" + *value + "'");
+        } else if (name == "--bitrate") {
+            bitrateGiven = true;
+            options.mp3Kbps = ParseBitrate(*value);
+            if (options.mp3Kbps == 0)
+                return Error("--bitrate takes an MP3 bitrate in kbit/s, " +
+                    std::string(kMp3Bitrates) + ", not '" + *value + "'");
         } else if (name == "--names") {
             namingGiven = true;
             if (*value == "numbers")
@@ -359,6 +409,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return Error("--jobs belongs to convert");
     if (!convert && namingGiven)
         return Error("--names belongs to convert");
+    if (!convert && bitrateGiven)
+        return Error("--bitrate belongs to convert");
+    // Only MP3 output is encoded at a bitrate.
+    if (bitrateGiven && (options.original || options.target != OutputFormat::Mp3))
+        return Error("--bitrate goes with --to mp3 only");
     if (convert && shortOutputGiven) {
         if (outputDirGiven)
             return Error("-o and --output-dir are the same option");

@@ -40,6 +40,21 @@ void AddSeconds(JsonObject& object, const ExtractedSound& sound)
     object.AddNumber("seconds", std::round(seconds * 1000) / 1000);
 }
 
+const char* FormatWord(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Mp3:
+        return "mp3";
+    case OutputFormat::Flac:
+        return "flac";
+    case OutputFormat::Aac:
+        return "aac";
+    case OutputFormat::Wav:
+        break;
+    }
+    return "wav";
+}
+
 std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
 {
     std::string list = "[";
@@ -48,7 +63,7 @@ std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
             list += ",";
         JsonObject output;
         output.Add("path", sound.path)
-            .Add("format", sound.format == OutputFormat::Mp3 ? "mp3" : "wav")
+            .Add("format", FormatWord(sound.format))
             .Add("channels", std::int64_t{sound.channels})
             .Add("bitsPerSample", std::int64_t{sound.bitsPerSample})
             .Add("sampleRate", std::int64_t{sound.sampleRate})
@@ -294,6 +309,8 @@ int RunConvert(const Options& options)
         if (options.jobs != 0)
             converter.setWorkers(options.jobs);
         converter.setNaming(options.naming);
+        converter.setOriginal(options.original);
+        converter.setMp3Kbps(options.mp3Kbps);
         if (!options.outputDir.empty()) {
             converter.setOutputFolders([&](const std::string& path) {
                 const auto found = outputFolders.find(path);

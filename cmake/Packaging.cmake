@@ -40,7 +40,7 @@ endfunction()
 # without the window still installs the command line.
 if(TARGET wavelory-cli)
   _wavelory_install_program(wavelory-cli cli)
-  wavelory_man_page(wavelory-cli "save the sound of Flash movies and videos as MP3 or WAV files"
+  wavelory_man_page(wavelory-cli "save the sound of Flash movies and videos as MP3, WAV or FLAC files"
     cli)
   set(_completions "${PROJECT_SOURCE_DIR}/cli/completions")
   install(FILES "${_completions}/wavelory-cli.bash"
@@ -88,9 +88,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wavelory developers <support@wavelory.com>"
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.wavelory.com/")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The library dependencies (Qt 6, mpg123, LAME, libavcodec, libspeex, zlib,
-# liblzma)
-# are read from each package's program.
+# The library dependencies (Qt 6, mpg123, LAME, libavcodec, libspeex,
+# libFLAC, zlib, liblzma) are read from each package's program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

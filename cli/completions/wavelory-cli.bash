@@ -15,7 +15,7 @@ _wavelory_cli()
 {
     # The options of each command; the command names are the keys.
     local -A options=(
-        [convert]="--to --names --jobs -j --json -o --output-dir --overwrite --resume"
+        [convert]="--to --bitrate --names --jobs -j --json -o --output-dir --overwrite --resume"
         [info]="--json"
         [merge]="--force -o --output"
     )
@@ -39,7 +39,10 @@ _wavelory_cli()
 
     # The values of the options that take one.
     case $prev in
-        --to) COMPREPLY=($(compgen -W "mp3 wav" -- "$cur")); return ;;
+        --to) COMPREPLY=($(compgen -W "mp3 wav flac original" -- "$cur")); return ;;
+        --bitrate)
+            COMPREPLY=($(compgen -W "8 16 24 32 40 48 56 64 80 96 112 128 144 160 192 224 256 320" -- "$cur"))
+            return ;;
         --names) COMPREPLY=($(compgen -W "numbers symbols" -- "$cur")); return ;;
         -o | --output | --resume) _wavelory_cli_paths '*'; return ;;
         --output-dir) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")); return ;;

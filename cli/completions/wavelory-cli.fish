@@ -11,7 +11,7 @@ end
 
 set -l commands convert info merge
 complete -c wavelory-cli -f
-complete -c wavelory-cli -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Save the sound of SWF and FLV files as MP3 or WAV'
+complete -c wavelory-cli -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Save the sound of SWF and FLV files as MP3, WAV or FLAC'
 complete -c wavelory-cli -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show the header of SWF and FLV files'
 complete -c wavelory-cli -n "not __fish_seen_subcommand_from $commands" -a merge -d 'Join MP3 files into one'
 
@@ -19,7 +19,8 @@ complete -c wavelory-cli -s h -l help -d 'Show the usage'
 complete -c wavelory-cli -l version -d 'Show the version'
 complete -c wavelory-cli -n "__fish_seen_subcommand_from $commands" -s q -l quiet -d 'Print only errors'
 complete -c wavelory-cli -n "__fish_seen_subcommand_from $commands" -s v -l verbose -d 'Also print folders searched and timings'
-complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l to -x -a 'mp3 wav' -d 'Format of the saved sound'
+complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l to -x -a 'mp3 wav flac original' -d 'Format of the saved sound'
+complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l bitrate -x -a '8 16 24 32 40 48 56 64 80 96 112 128 144 160 192 224 256 320' -d 'MP3 bitrate in kbit/s'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -l names -x -a 'numbers symbols' -d 'What event sounds are named after'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -s j -l jobs -x -d 'Sources converted side by side'
 complete -c wavelory-cli -n '__fish_seen_subcommand_from convert' -s o -l output-dir -x -a '(__fish_complete_directories)' -d 'Folder the outputs go under'

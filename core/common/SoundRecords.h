@@ -9,6 +9,8 @@ namespace wavelory {
 enum class OutputFormat : std::uint32_t {
     Wav = 0,
     Mp3 = 1,
+    Flac = 2,
+    Aac = 3, // ADTS frames, as a video's AAC packets came
 };
 
 enum class SourceKind : std::uint32_t {

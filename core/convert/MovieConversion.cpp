@@ -60,10 +60,12 @@ public:
         std::optional<std::uint16_t> id; // an event sound's
     };
 
-    MovieSounds(std::string folder, OutputFormat target, bool folderTakesFiles, bool compressed,
-        bool keepNames)
+    MovieSounds(std::string folder, const ConversionRequest& request, bool folderTakesFiles,
+        bool compressed, bool keepNames)
         : folder_(std::move(folder))
-        , target_(target)
+        , target_(request.target)
+        , original_(request.original)
+        , mp3Kbps_(request.mp3Kbps)
         , folderTakesFiles_(folderTakesFiles)
         , compressed_(compressed)
         , keepNames_(keepNames)
@@ -335,6 +337,10 @@ private:
                 sound.record.sampleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(
                     *written->sourceFrames, std::numeric_limits<std::uint32_t>::max()));
             }
+            // Said once: the sounds of a movie mostly share the reason.
+            if (!written->warning.empty() &&
+                std::find(warnings_.begin(), warnings_.end(), written->warning) == warnings_.end())
+                Warn(written->warning);
             sound.converted = written->converted;
             if (written->converted) {
                 sound.record.format = written->format;
@@ -354,8 +360,9 @@ private:
     std::unique_ptr<SoundOutput> Open(FlashSoundFormat format)
     {
         int error = 0;
-        std::unique_ptr<SoundOutput> output =
-            SoundOutput::Open(folder_, format, target_, noise_, false, &error);
+        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format,
+            original_ ? SoundOutput::OriginalFormat(format) : target_, noise_, false, &error,
+            mp3Kbps_);
         if (!output && format.IsSupported()) {
             if (folderTakesFiles_)
                 Fail(error);
@@ -380,6 +387,8 @@ private:
 
     std::string folder_;
     OutputFormat target_;
+    bool original_;
+    int mp3Kbps_;
     bool folderTakesFiles_;
     bool compressed_;
     bool keepNames_;
@@ -417,8 +426,8 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         return ConversionResult::Failure(std::string(kNoNewFilesReason));
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
-    MovieSounds sounds(base.folder(), request.target, base.takesFiles(),
-        reader->header().compressed, request.naming == OutputNaming::Symbols);
+    MovieSounds sounds(base.folder(), request, base.takesFiles(), reader->header().compressed,
+        request.naming == OutputNaming::Symbols);
     const SwfWalkEnd end = reader->Walk(sounds, progress);
     sounds.FinishWalk();
     if (end == SwfWalkEnd::Cancelled || progress.cancelRequested())
@@ -439,9 +448,10 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         MovieOutputs::Sound& planned = plan.sounds.emplace_back();
         planned.slot = sound.slot;
         planned.onDisk = sound.file.has_value();
-        // A sound of the other format takes a number of the target's, also
-        // when its conversion found nothing to convert.
-        if (sound.converted || sound.record.format != request.target) {
+        // A sound of another format takes a number of the target's, also
+        // when its conversion found nothing to convert. Kept in their
+        // original formats, sounds are converted to nothing.
+        if (sound.converted || (!request.original && sound.record.format != request.target)) {
             planned.convertedExtension = ExtensionOf(request.target);
             planned.converted = sound.converted;
         }

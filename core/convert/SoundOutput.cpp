@@ -2,7 +2,10 @@
 
 #include "core/codecs/SoundFileWriter.h"
 #include "core/codecs/WavFile.h"
+#include "core/common/OutputBuffer.h"
 #include "core/transcode/AacStreamDecoder.h"
+#include "core/transcode/AdtsFrameHeader.h"
+#include "core/transcode/FlacSink.h"
 #include "core/transcode/Mp3Sink.h"
 #include "core/transcode/Mp3StreamDecoder.h"
 #include "core/transcode/PcmStreamDecoder.h"
@@ -52,6 +55,48 @@ SoundOutput::Written Measured(OutputFormat format, bool converted, std::uint32_t
     }
     written.sourceFrames = sourceFrames;
     return written;
+}
+
+// The sink that makes a file of `target` (MP3, FLAC, else WAV) of PCM.
+std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps)
+{
+    switch (target) {
+    case OutputFormat::Mp3:
+        return std::make_unique<Mp3Sink>(file, mp3Kbps);
+    case OutputFormat::Flac:
+        return std::make_unique<FlacSink>(file);
+    case OutputFormat::Wav:
+    case OutputFormat::Aac:
+        break;
+    }
+    return std::make_unique<Wav16Sink>(file);
+}
+
+// What a finished sink of SinkFor wrote, of PCM that decoded to
+// `decodedFrames` at `decodedRate`.
+SoundOutput::Written Encoded(const PcmSink& sink, OutputFormat target, int mp3Kbps,
+    std::uint32_t decodedRate, std::uint64_t decodedFrames)
+{
+    if (target == OutputFormat::Mp3) {
+        const auto& mp3 = static_cast<const Mp3Sink&>(sink);
+        SoundOutput::Written written =
+            Measured(OutputFormat::Mp3, true, static_cast<std::uint32_t>(mp3.OutputRate()), 16,
+                mp3.Channels(), mp3.EncodedSamples(), decodedFrames);
+        if (mp3Kbps != 0 && mp3.Kbps() != mp3Kbps) {
+            written.warning = std::to_string(mp3Kbps) + " kbit/s does not suit MP3 at " +
+                std::to_string(mp3.OutputRate()) + " Hz: " + std::to_string(mp3.Kbps()) +
+                " kbit/s is used";
+        }
+        return written;
+    }
+    if (target == OutputFormat::Flac) {
+        const auto& flac = static_cast<const FlacSink&>(sink);
+        return Measured(OutputFormat::Flac, true, decodedRate, 16, flac.Channels(), decodedFrames,
+            decodedFrames);
+    }
+    const auto& wav = static_cast<const Wav16Sink&>(sink);
+    return Measured(
+        OutputFormat::Wav, true, decodedRate, 16, wav.Channels(), decodedFrames, decodedFrames);
 }
 
 } // namespace
@@ -142,15 +187,19 @@ private:
     std::optional<Mp3StreamDecoder> measure_;
 };
 
-// PCM, ADPCM, Nellymoser, G.711 and Speex decoded and encoded to MP3. A
-// sound with no whole frame of samples stays a WAV file of what it holds.
+// PCM, ADPCM, Nellymoser, G.711 and Speex decoded and encoded to MP3 or
+// FLAC. A sound with no whole frame of samples stays a WAV file of what it
+// holds.
 class SoundOutput::EncodePcm final : public Route, private ByteSink {
 public:
-    EncodePcm(PendingFile file, FlashSoundFormat format, NellymoserNoise& noise)
+    EncodePcm(PendingFile file, FlashSoundFormat format, NellymoserNoise& noise,
+        OutputFormat target, int mp3Kbps)
         : file_(std::move(file))
         , format_(format)
-        , sink_(file_.file())
-        , decoder_(sink_, PcmOf(format))
+        , target_(target)
+        , mp3Kbps_(mp3Kbps)
+        , sink_(SinkFor(file_.file(), target, mp3Kbps))
+        , decoder_(*sink_, PcmOf(format))
         , data_(*this, format, &noise)
     {
     }
@@ -173,8 +222,7 @@ public:
         data_.Finish();
         switch (decoder_.Finish()) {
         case StreamResult::Finished:
-            return Measured(OutputFormat::Mp3, true, sink_.OutputRate(), 16, sink_.Channels(),
-                sink_.EncodedSamples(), decoder_.Frames());
+            return Encoded(*sink_, target_, mp3Kbps_, format_.SampleRate(), decoder_.Frames());
         case StreamResult::Failed:
             return std::nullopt;
         case StreamResult::NoAudio:
@@ -204,7 +252,9 @@ private:
 
     PendingFile file_;
     FlashSoundFormat format_;
-    Mp3Sink sink_;
+    OutputFormat target_;
+    int mp3Kbps_;
+    std::unique_ptr<PcmSink> sink_;
     PcmStreamDecoder decoder_;
     // The first bytes, all a sound holds when it has no whole frame.
     std::array<std::uint8_t, 4> head_{};
@@ -212,15 +262,17 @@ private:
     SoundDataWriter data_;
 };
 
-// MP3 decoded to a 16-bit WAV file. Until the first frame decodes the bytes
-// are also copied, so a sound of which nothing decodes stays an MP3 file.
+// MP3 decoded to a 16-bit WAV or FLAC file. Until the first frame decodes
+// the bytes are also copied, so a sound of which nothing decodes stays an
+// MP3 file.
 class SoundOutput::DecodeMp3 final : public Route {
 public:
-    DecodeMp3(PendingFile file, PendingFile copy)
+    DecodeMp3(PendingFile file, PendingFile copy, OutputFormat target)
         : file_(std::move(file))
         , copy_(std::move(copy))
-        , sink_(file_.file())
-        , decoder_(sink_)
+        , target_(target)
+        , sink_(SinkFor(file_.file(), target, 0))
+        , decoder_(*sink_)
         , copyWriter_(SoundFileWriter::CopyInto(copy_.file()))
     {
     }
@@ -242,8 +294,7 @@ public:
     {
         switch (decoder_.Finish()) {
         case StreamResult::Finished:
-            return Measured(OutputFormat::Wav, true, decoder_.Format().sampleRate, 16,
-                sink_.Channels(), decoder_.Frames(), decoder_.Frames());
+            return Encoded(*sink_, target_, 0, decoder_.Format().sampleRate, decoder_.Frames());
         case StreamResult::Failed:
             return std::nullopt;
         case StreamResult::NoAudio:
@@ -266,7 +317,8 @@ public:
 private:
     PendingFile file_;
     PendingFile copy_;
-    Wav16Sink sink_;
+    OutputFormat target_;
+    std::unique_ptr<PcmSink> sink_;
     Mp3StreamDecoder decoder_;
     std::unique_ptr<SoundFileWriter> copyWriter_;
     bool decoded_ = true;
@@ -276,14 +328,12 @@ private:
 // nothing decodes.
 class SoundOutput::DecodeAac final : public Route {
 public:
-    DecodeAac(PendingFile file, OutputFormat target)
+    DecodeAac(PendingFile file, OutputFormat target, int mp3Kbps)
         : file_(std::move(file))
         , target_(target)
+        , mp3Kbps_(mp3Kbps)
+        , sink_(SinkFor(file_.file(), target, mp3Kbps))
     {
-        if (target == OutputFormat::Mp3)
-            sink_ = std::make_unique<Mp3Sink>(file_.file());
-        else
-            sink_ = std::make_unique<Wav16Sink>(file_.file());
         decoder_.emplace(*sink_);
     }
 
@@ -300,15 +350,8 @@ public:
             nothingDecoded_ = result == StreamResult::NoAudio;
             return std::nullopt;
         }
-        const std::uint64_t decoded = decoder_->Frames();
-        if (target_ == OutputFormat::Mp3) {
-            const auto& mp3 = static_cast<const Mp3Sink&>(*sink_);
-            return Measured(OutputFormat::Mp3, true, mp3.OutputRate(), 16, mp3.Channels(),
-                mp3.EncodedSamples(), decoded);
-        }
-        const auto& wav = static_cast<const Wav16Sink&>(*sink_);
-        return Measured(OutputFormat::Wav, true, decoder_->Format().sampleRate, 16, wav.Channels(),
-            decoded, decoded);
+        return Encoded(
+            *sink_, target_, mp3Kbps_, decoder_->Format().sampleRate, decoder_->Frames());
     }
 
     PendingFile& file() override { return file_; }
@@ -317,19 +360,113 @@ public:
 private:
     PendingFile file_;
     OutputFormat target_;
+    int mp3Kbps_;
     std::unique_ptr<PcmSink> sink_;
     std::optional<AacStreamDecoder> decoder_;
     bool nothingDecoded_ = false;
 };
 
+// AAC kept as it came: each raw frame behind an ADTS header made of the
+// configuration, decoded on the side only to learn what the file holds. A
+// configuration that ADTS cannot carry, when it is the first, has the sound
+// decoded to WAV instead, with a warning; frames after a later one are left
+// out. Nothing of it stays when nothing decodes.
+class SoundOutput::KeepAac final : public Route {
+public:
+    explicit KeepAac(PendingFile file)
+        : file_(std::move(file))
+        , out_(file_.file())
+    {
+    }
+
+    void AppendAacConfig(std::span<const std::uint8_t> config) override
+    {
+        if (!decoder_) {
+            adts_ = AdtsParametersOf(config);
+            if (adts_) {
+                decoder_.emplace(discarding_);
+            } else {
+                wav_.emplace(file_.file());
+                decoder_.emplace(*wav_);
+            }
+        } else if (!wav_) {
+            adts_ = AdtsParametersOf(config);
+        }
+        decoder_->Configure(config);
+    }
+
+    void AppendAacFrame(std::span<const std::uint8_t> frame) override
+    {
+        if (!decoder_)
+            return;
+        if (!wav_) {
+            if (!adts_ || frame.empty() || frame.size() > kAdtsMaxRawFrame)
+                return;
+            const std::array<std::uint8_t, 7> header = AdtsFrameHeader(
+                adts_->profile, adts_->sampleRateIndex, adts_->channelConfig, frame.size());
+            out_.Append(header);
+            out_.Append(frame);
+        }
+        decoder_->Feed(frame);
+    }
+
+    std::optional<Written> Finish() override
+    {
+        const StreamResult result = decoder_ ? decoder_->Finish() : StreamResult::NoAudio;
+        out_.Flush();
+        if (result != StreamResult::Finished || out_.Failed()) {
+            nothingDecoded_ = result == StreamResult::NoAudio;
+            return std::nullopt;
+        }
+        const std::uint64_t frames = decoder_->Frames();
+        const std::uint32_t rate = decoder_->Format().sampleRate;
+        if (wav_) {
+            Written written =
+                Measured(OutputFormat::Wav, true, rate, 16, wav_->Channels(), frames, frames);
+            written.warning = "the AAC configuration does not fit ADTS headers: the sound is "
+                              "saved decoded, as WAV";
+            return written;
+        }
+        return Measured(
+            OutputFormat::Aac, false, rate, 16, decoder_->Format().channels, frames, frames);
+    }
+
+    PendingFile& file() override { return file_; }
+    bool NothingDecoded() const override { return nothingDecoded_; }
+
+private:
+    PendingFile file_;
+    DiscardingSink discarding_;
+    std::optional<Wav16Sink> wav_; // when ADTS cannot carry the first configuration
+    std::optional<AacStreamDecoder> decoder_; // from the first configuration
+    std::optional<AdtsParameters> adts_; // of the configuration in use
+    OutputBuffer out_; // gathers the ADTS frames into large writes
+    bool nothingDecoded_ = false;
+};
+
 std::string_view ExtensionOf(OutputFormat format)
 {
-    return format == OutputFormat::Mp3 ? ".mp3" : ".wav";
+    switch (format) {
+    case OutputFormat::Mp3:
+        return ".mp3";
+    case OutputFormat::Flac:
+        return ".flac";
+    case OutputFormat::Aac:
+        return ".aac";
+    case OutputFormat::Wav:
+        break;
+    }
+    return ".wav";
 }
 
 OutputFormat SoundOutput::OwnFormat(FlashSoundFormat format)
 {
     return IsMp3(format) ? OutputFormat::Mp3 : OutputFormat::Wav;
+}
+
+OutputFormat SoundOutput::OriginalFormat(FlashSoundFormat format)
+{
+    return format.codec == kFlashCodecAac ? OutputFormat::Aac : OwnFormat(format);
 }
 
 bool SoundOutput::Converts(FlashSoundFormat format)
@@ -338,7 +475,7 @@ bool SoundOutput::Converts(FlashSoundFormat format)
 }
 
 std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashSoundFormat format,
-    OutputFormat target, NellymoserNoise& noise, bool measureCopies, int* error)
+    OutputFormat target, NellymoserNoise& noise, bool measureCopies, int* error, int mp3Kbps)
 {
     int unused = 0;
     int& why = error ? *error : unused;
@@ -350,8 +487,12 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashS
         return nullptr;
 
     std::unique_ptr<Route> route;
-    if (format.codec == kFlashCodecAac) {
-        route = std::make_unique<DecodeAac>(std::move(*file), target);
+    if (format.codec != kFlashCodecAac && target == OutputFormat::Aac)
+        target = OwnFormat(format);
+    if (format.codec == kFlashCodecAac && target == OutputFormat::Aac) {
+        route = std::make_unique<KeepAac>(std::move(*file));
+    } else if (format.codec == kFlashCodecAac) {
+        route = std::make_unique<DecodeAac>(std::move(*file), target, mp3Kbps);
     } else if (OwnFormat(format) == target) {
         auto store = std::make_unique<Store>(std::move(*file), format, noise, measureCopies);
         if (!store->Ready()) {
@@ -359,14 +500,14 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashS
             return nullptr;
         }
         route = std::move(store);
-    } else if (target == OutputFormat::Mp3) {
-        route = std::make_unique<EncodePcm>(std::move(*file), format, noise);
+    } else if (!IsMp3(format)) {
+        route = std::make_unique<EncodePcm>(std::move(*file), format, noise, target, mp3Kbps);
     } else {
         std::optional<PendingFile> copy =
             PendingFile::Create(folder, PendingFile::Method::Best, &why);
         if (!copy)
             return nullptr;
-        route = std::make_unique<DecodeMp3>(std::move(*file), std::move(*copy));
+        route = std::make_unique<DecodeMp3>(std::move(*file), std::move(*copy), target);
     }
     return std::unique_ptr<SoundOutput>(new SoundOutput(std::move(route)));
 }

@@ -22,8 +22,9 @@ namespace wavelory {
 // else on the way.
 //
 // A sound becomes a file of its own format (MP3 copied; PCM, ADPCM,
-// Nellymoser, G.711 and Speex in a WAV file) or is converted to the target
-// format (PCM encoded to MP3, MP3 and AAC decoded to WAV). A sound that
+// Nellymoser, G.711 and Speex in a WAV file; AAC as ADTS) or is converted to
+// the target format (PCM encoded to MP3 or FLAC, MP3 and AAC decoded to WAV
+// or FLAC, AAC also encoded to MP3). A sound that
 // cannot be converted because nothing of it decodes keeps its own format.
 class SoundOutput {
 public:
@@ -42,6 +43,9 @@ public:
         // claimed length is held to. Nothing for MP3 copied as it came,
         // which was not decoded.
         std::optional<std::uint64_t> sourceFrames;
+        // What went otherwise than asked, in one sentence; empty when
+        // nothing did.
+        std::string warning;
     };
 
     // The output of a sound of `format` in `folder`, for `target`. Nothing
@@ -50,10 +54,14 @@ public:
     // number (0 for a codec not converted). `noise` is the source's (see
     // NellymoserNoise) and must outlive the output. `measureCopies` decodes a
     // copied MP3 on the way to learn its length, which a movie's sounds take
-    // from their tags instead.
+    // from their tags instead. `mp3Kbps`, when not 0, is the bitrate of MP3
+    // encoding instead of the table's (see Mp3Sink).
+    //
+    // A target of AAC keeps an AAC sound as ADTS frames (see KeepAac); for
+    // other sounds it stands for their own format.
     static std::unique_ptr<SoundOutput> Open(const std::string& folder, FlashSoundFormat format,
         OutputFormat target, NellymoserNoise& noise, bool measureCopies = false,
-        int* error = nullptr);
+        int* error = nullptr, int mp3Kbps = 0);
     // Whether sounds of `format` have outputs at all.
     static bool Converts(FlashSoundFormat format);
     ~SoundOutput();
@@ -87,6 +95,9 @@ public:
 
     // The format of the file a sound yields before any conversion.
     static OutputFormat OwnFormat(FlashSoundFormat format);
+    // The format nothing lossy is re-encoded for: MP3 copied, AAC as ADTS,
+    // everything else decoded into WAV.
+    static OutputFormat OriginalFormat(FlashSoundFormat format);
 
 private:
     class Route;
@@ -94,13 +105,14 @@ private:
     class EncodePcm;
     class DecodeMp3;
     class DecodeAac;
+    class KeepAac;
 
     explicit SoundOutput(std::unique_ptr<Route> route);
 
     std::unique_ptr<Route> route_;
 };
 
-// ".mp3" or ".wav".
+// ".mp3", ".wav", ".flac" or ".aac".
 std::string_view ExtensionOf(OutputFormat format);
 
 } // namespace wavelory

@@ -14,16 +14,20 @@ namespace {
 // The audio track of one video as the walk reports it.
 class VideoTrack final : public FlvAudioConsumer {
 public:
-    VideoTrack(std::string folder, OutputFormat target)
+    VideoTrack(std::string folder, const ConversionRequest& request)
         : folder_(std::move(folder))
-        , target_(target)
+        , target_(request.target)
+        , original_(request.original)
+        , mp3Kbps_(request.mp3Kbps)
     {
     }
 
     bool OnTrack(FlashSoundFormat format) override
     {
         format_ = format;
-        output_ = SoundOutput::Open(folder_, format, target_, noise_, true, &openError_);
+        if (original_)
+            target_ = SoundOutput::OriginalFormat(format);
+        output_ = SoundOutput::Open(folder_, format, target_, noise_, true, &openError_, mp3Kbps_);
         return output_ != nullptr;
     }
 
@@ -60,10 +64,14 @@ public:
     SoundOutput* output() { return output_.get(); }
     // Why the output could not be made (see SoundOutput::Open).
     int openError() const { return openError_; }
+    // The format the track is to be written in.
+    OutputFormat target() const { return target_; }
 
 private:
     std::string folder_;
     OutputFormat target_;
+    bool original_;
+    int mp3Kbps_;
     std::optional<FlashSoundFormat> format_;
     NellymoserNoise noise_; // the video's own
     std::unique_ptr<SoundOutput> output_;
@@ -93,7 +101,7 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
         return ConversionResult::Failure(std::string(kNoNewFilesReason));
 
     progress.beginStage(reader->size(), "Decoding FLV...");
-    VideoTrack track(base.folder(), request.target);
+    VideoTrack track(base.folder(), request);
     const FlvWalkOutcome walk = reader->Walk(track, progress);
     if (walk.cancelled || progress.cancelRequested())
         return ConversionResult::Cancel();
@@ -114,7 +122,8 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
                 ? NotDecodedReason(format)
                 : OutputFailureReason(output->WriteError()));
     }
-    if (written->format != request.target)
+    // Kept in another format than asked for: nothing of it decoded.
+    if (written->format != track.target() && !written->converted)
         return ConversionResult::Failure(NotDecodedReason(format));
 
     const std::string_view extension = ExtensionOf(written->format);
@@ -143,6 +152,8 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     result.status = ConversionStatus::Converted;
     result.fallbackFolder = base.fallbackFolder();
     result.outputs.push_back(std::move(sound));
+    if (!written->warning.empty())
+        result.warnings.push_back(written->warning);
     if (walk.sizeMismatchAt) {
         std::string warning = "the tag at byte " + std::to_string(*walk.sizeMismatchAt) +
             " follows a size field that disagrees with the tag before it";

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace wavelory {
 
@@ -17,5 +19,21 @@ inline constexpr std::size_t kAdtsMaxRawFrame = 0x1FFF - 7;
 // 13.
 std::array<std::uint8_t, 7> AdtsFrameHeader(std::int32_t profile, std::int32_t sampleRateIndex,
     std::int32_t channelConfig, std::size_t rawLength);
+
+// The fields of the ADTS headers that carry a stream of an
+// AudioSpecificConfig.
+struct AdtsParameters {
+    std::int32_t profile = 1; // the object type minus one: 1 is LC
+    std::int32_t sampleRateIndex = 4;
+    std::int32_t channelConfig = 2;
+    bool operator==(const AdtsParameters&) const = default;
+};
+
+// Nothing when ADTS cannot carry the stream: an object type other than
+// Main, LC, SSR and LTP (SBR and parametric stereo over one of them are
+// carried as their core, which a decoder finds the extension in), a rate
+// given in full or out of the table, channels described by a program
+// configuration, or a configuration cut short.
+std::optional<AdtsParameters> AdtsParametersOf(std::span<const std::uint8_t> audioSpecificConfig);
 
 } // namespace wavelory

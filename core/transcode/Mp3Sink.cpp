@@ -1,5 +1,8 @@
 #include "core/transcode/Mp3Sink.h"
 
+#include <cstdlib>
+#include <span>
+
 namespace wavelory {
 namespace {
 
@@ -17,8 +20,29 @@ Mp3Settings ChooseMp3Settings(std::int32_t sourceRate, bool stereo)
     return {44100, stereo ? 128 : 96};
 }
 
-Mp3Sink::Mp3Sink(File& output)
+bool IsMp3Bitrate(int kbps)
+{
+    return FitMp3Bitrate(kbps, 22050) == kbps || FitMp3Bitrate(kbps, 44100) == kbps;
+}
+
+int FitMp3Bitrate(int kbps, std::int32_t outputRate)
+{
+    static constexpr int kMpeg1[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static constexpr int kMpeg2[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    const std::span<const int> rates = outputRate >= 32000 ? std::span<const int>(kMpeg1)
+        : outputRate >= 16000                              ? std::span<const int>(kMpeg2)
+                                                           : std::span<const int>(kMpeg2).first(8);
+    int best = rates.front();
+    for (const int rate : rates) {
+        if (std::abs(rate - kbps) < std::abs(best - kbps))
+            best = rate;
+    }
+    return best;
+}
+
+Mp3Sink::Mp3Sink(File& output, int kbps)
     : output_(output)
+    , requestedKbps_(kbps)
 {
 }
 
@@ -31,7 +55,9 @@ bool Mp3Sink::Begin(const PcmFormat& format)
         return false;
     const auto rate = static_cast<std::int32_t>(format.sampleRate);
     const bool stereo = blocks_.Channels() == 2;
-    const Mp3Settings settings = ChooseMp3Settings(rate, stereo);
+    Mp3Settings settings = ChooseMp3Settings(rate, stereo);
+    if (requestedKbps_ != 0)
+        settings.kbps = FitMp3Bitrate(requestedKbps_, settings.rate);
     encoder_.SetChannels(static_cast<int>(blocks_.Channels()));
     encoder_.SetInputRate(rate);
     encoder_.SetWriteInfoFrame(false);
@@ -43,6 +69,7 @@ bool Mp3Sink::Begin(const PcmFormat& format)
         return false;
     }
     outputRate_ = encoder_.GetOutputRate();
+    kbps_ = settings.kbps;
     state_ = State::Running;
     return true;
 }

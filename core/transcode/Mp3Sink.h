@@ -18,6 +18,14 @@ struct Mp3Settings {
 };
 Mp3Settings ChooseMp3Settings(std::int32_t sourceRate, bool stereo);
 
+// Whether `kbps` is a bitrate of MPEG audio layer III at some rate: 8 to 160
+// kbit/s in the steps of MPEG-2, or 32 to 320 in those of MPEG-1.
+bool IsMp3Bitrate(int kbps);
+// The bitrate nearest to `kbps` (the lower of two as near) that LAME takes
+// at `outputRate`: MPEG-1 (32000 Hz and up) 32 to 320 kbit/s, MPEG-2 (16000
+// to 24000 Hz) 8 to 160, MPEG-2.5 (below 16000 Hz) 8 to 64.
+int FitMp3Bitrate(int kbps, std::int32_t outputRate);
+
 // Encodes one sound's PCM to MP3 through LAME into an open file: constant
 // bitrate by ChooseMp3Settings, joint stereo for two channels or more (the
 // first two are encoded), else mono; MPEG audio frames only, no Info frame,
@@ -29,7 +37,9 @@ public:
 
     // Writes from the current offset of `output`, which must outlive the
     // sink and is never closed by it.
-    explicit Mp3Sink(File& output);
+    // `kbps`, when not 0, stands for the table's bitrate, brought to the
+    // nearest one the output rate takes (FitMp3Bitrate).
+    explicit Mp3Sink(File& output, int kbps = 0);
 
     bool Begin(const PcmFormat& format) override;
     bool Write(std::span<const std::uint8_t> frames) override;
@@ -43,6 +53,8 @@ public:
     // Channels of the MP3 frames: 1, or 2 for two channels or more; 0 until
     // Begin.
     unsigned Channels() const { return blocks_.Channels(); }
+    // The bitrate encoded at, in kbit/s; 0 until Begin has succeeded.
+    int Kbps() const { return kbps_; }
 
 private:
     enum class State { Idle, Running, Finished, Failed };
@@ -53,6 +65,8 @@ private:
     File& output_;
     Mp3Encoder encoder_;
     Pcm16Blocks blocks_;
+    int requestedKbps_;
+    int kbps_ = 0;
     std::int32_t outputRate_ = 0;
     std::uint64_t encodedSamples_ = 0;
     State state_ = State::Idle;

@@ -44,6 +44,14 @@ TEST(RowTextsTest, OutputRowsShowLengthRateAndChannels)
         (ListCell{"100:01", std::int64_t{6001}}));
 }
 
+TEST(RowTextsTest, TheFormatColumnNamesEveryFormat)
+{
+    const std::pair<OutputFormat, std::string> cases[] = {{OutputFormat::Mp3, "MP3"},
+        {OutputFormat::Wav, "WAV"}, {OutputFormat::Flac, "FLAC"}, {OutputFormat::Aac, "AAC"}};
+    for (const auto& [format, text] : cases)
+        EXPECT_EQ(MakeOutputRowTexts(1, Sound(44100, 1, 2, format))[kOutputFormat].text, text);
+}
+
 TEST(RowTextsTest, MergeRowsShowAtLeastOneSecond)
 {
     struct Case {

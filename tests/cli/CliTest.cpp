@@ -1,11 +1,15 @@
 #include "core/common/FileSystem.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/FlacFiles.h"
 #include "tests/support/FlvBuilder.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -267,6 +271,15 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
         {"info", "--overwrite", "a.swf"},
         {"info", "--resume", "m.jsonl", "a.swf"},
         {"merge", "--output-dir", "out", "-o", "out.mp3", "a.mp3", "b.mp3"},
+        {"convert", "--to", "aac", "a.swf"},
+        {"convert", "--bitrate", "100", "a.swf"},
+        {"convert", "--bitrate=0128", "a.swf"},
+        {"convert", "--bitrate", "128k", "a.swf"},
+        {"convert", "--bitrate"},
+        {"convert", "--to", "wav", "--bitrate", "128", "a.swf"},
+        {"convert", "--bitrate=128", "--to=original", "a.swf"},
+        {"convert", "--to=flac", "--bitrate=128", "a.swf"},
+        {"info", "--bitrate", "128", "a.swf"},
     };
     for (const std::vector<std::string>& arguments : wrong) {
         const test::CliResult run = RunCli(arguments, folder.path());
@@ -337,6 +350,112 @@ TEST(CliTest, SymbolNamesAreGivenInTheOrderOfTheSources)
     EXPECT_NE(run.out.find(folder / "b.swf" + ": 1 Sound(s)\n    " + folder / "Jump_1.wav"),
         std::string::npos)
         << run.out;
+}
+
+// A movie of an MP3 and a PCM sound and a video of AAC, in each format: the
+// names, the formats the JSON gives, and what the files are.
+TEST(CliTest, EveryTargetNamesAndDescribesItsOutputs)
+{
+    TempFolder scratch;
+    ASSERT_TRUE(
+        test::WriteMp3(scratch / "tone.mp3", test::Sines(4410, 1, 22050, {440}), 1, 22050, 32));
+    const test::Bytes mp3 = test::ReadWholeFile(scratch / "tone.mp3");
+    test::SwfTimeline tags;
+    tags.Tag(9, {0xFF, 0xFF, 0xFF})
+        .DefineSound(1, {2, 2, true, false}, 4410, test::Joined({{0, 0}, mp3}))
+        .DefineSound(2, {3, 2, true, false}, 1000, test::PcmSamples(1000))
+        .ShowFrame()
+        .End();
+    const test::Bytes movie = test::BuildSwf(tags);
+    const test::RawAac aac = test::SplitAdtsStream(test::EncodeAdtsTone({}).stream);
+    test::FlvBuilder video;
+    video.AacSequenceHeader(aac.config);
+    for (const test::Bytes& frame : aac.frames)
+        video.AacRaw(frame);
+
+    const struct {
+        const char* to;
+        // The movie's two outputs and the video's, with their JSON formats.
+        std::vector<std::pair<std::string, std::string>> outputs;
+    } cases[] = {
+        {"mp3", {{"m_001.mp3", "mp3"}, {"m_002.mp3", "mp3"}, {"v.mp3", "mp3"}}},
+        {"wav", {{"m_001.wav", "wav"}, {"m_002.wav", "wav"}, {"v.wav", "wav"}}},
+        {"flac", {{"m_001.flac", "flac"}, {"m_002.flac", "flac"}, {"v.flac", "flac"}}},
+        {"original", {{"m_001.mp3", "mp3"}, {"m_002.wav", "wav"}, {"v.aac", "aac"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        TempFolder folder;
+        folder.WriteFile("m.swf", movie);
+        folder.WriteFile("v.flv", video.bytes());
+        const test::CliResult run =
+            RunCli({"convert", "--to", c.to, "--json", "m.swf", "v.flv"}, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> listed{"m.swf", "v.flv"};
+        std::size_t at = 0;
+        for (const auto& [name, format] : c.outputs) {
+            listed.push_back(name);
+            const std::string json =
+                R"j("path":")j" + folder / name + R"j(","format":")j" + format + R"j(")j";
+            const std::size_t found = run.out.find(json, at);
+            EXPECT_NE(found, std::string::npos) << json << "\n" << run.out;
+            at = found == std::string::npos ? at : found;
+        }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(folder.List(), listed);
+        // Nothing lossy made again: the MP3 as the movie holds it, the AAC
+        // frames behind ADTS headers.
+        if (std::string_view(c.to) == "original") {
+            EXPECT_EQ(test::ReadWholeFile(folder / "m_001.mp3"), mp3);
+            EXPECT_EQ(
+                test::SplitAdtsStream(test::ReadWholeFile(folder / "v.aac")).frames, aac.frames);
+        }
+        if (std::string_view(c.to) == "flac") {
+            const std::optional<test::DecodedFlac> flac =
+                test::DecodeFlac(test::ReadWholeFile(folder / "v.flac"));
+            ASSERT_TRUE(flac);
+            EXPECT_EQ(flac->channels, 2u);
+            EXPECT_EQ(flac->sampleRate, 44100u);
+        }
+    }
+
+    // The format column of the plain listing.
+    TempFolder folder;
+    folder.WriteFile("v.flv", video.bytes());
+    const test::CliResult run = RunCli({"convert", "--to=flac", "v.flv"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(folder / "v.flac" + "  FLAC  "), std::string::npos) << run.out;
+}
+
+// --bitrate sets the bitrate of every MP3 frame; one that the MP3's rate
+// does not take becomes the nearest it takes, with a warning.
+TEST(CliTest, BitrateSetsTheMp3FramesBitrate)
+{
+    const struct {
+        const char* bitrate;
+        int kbps;
+        std::string warning;
+    } cases[] = {
+        {"32", 32, ""},
+        {"144", 144, ""},
+        {"320", 160, "    warning: 320 kbit/s does not suit MP3 at 22050 Hz: 160 kbit/s is used\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bitrate);
+        TempFolder folder;
+        folder.WriteFile("clip.flv", test::PcmFlv());
+        const test::CliResult run =
+            RunCli({"convert", "--bitrate", c.bitrate, "clip.flv"}, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out,
+            folder / "clip.flv" + ": 1 Sound(s)\n" + c.warning + "    " + folder / "clip.mp3" +
+                "  MP3  00:00  16 bits  22.1 kHz  Mono\n");
+        const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(folder / "clip.mp3"));
+        ASSERT_EQ(walk.error, "");
+        ASSERT_FALSE(walk.frames.empty());
+        for (const test::Mp3FrameHeader& frame : walk.frames)
+            EXPECT_EQ(frame.bitrate, c.kbps);
+    }
 }
 
 TEST(CliTest, MergeJoinsWithTheDialogsChecks)

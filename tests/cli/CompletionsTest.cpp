@@ -194,15 +194,17 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli c", {"convert"}},
         {"wavelory-cli -", {"--help", "--version", "-h"}},
         {"wavelory-cli convert -",
-            {"--help", "--jobs", "--json", "--names", "--output-dir", "--overwrite", "--quiet",
-                "--resume", "--to", "--verbose", "--version", "-h", "-j", "-o", "-q", "-v"}},
+            {"--bitrate", "--help", "--jobs", "--json", "--names", "--output-dir", "--overwrite",
+                "--quiet", "--resume", "--to", "--verbose", "--version", "-h", "-j", "-o", "-q",
+                "-v"}},
         {"wavelory-cli convert --jobs ", {}},
         {"wavelory-cli info --", {"--help", "--json", "--quiet", "--verbose", "--version"}},
         {"wavelory-cli merge -",
             {"--force", "--help", "--output", "--quiet", "--verbose", "--version", "-h", "-o", "-q",
                 "-v"}},
-        {"wavelory-cli convert --to ", {"mp3", "wav"}},
-        {"wavelory-cli convert --to=", {"mp3", "wav"}},
+        {"wavelory-cli convert --to ", {"flac", "mp3", "original", "wav"}},
+        {"wavelory-cli convert --to=", {"flac", "mp3", "original", "wav"}},
+        {"wavelory-cli convert --bitrate=1", {"112", "128", "144", "16", "160", "192"}},
         {"wavelory-cli convert --to=w", {"wav"}},
         {"wavelory-cli convert --names ", {"numbers", "symbols"}},
         {"wavelory-cli convert --names=s", {"symbols"}},
@@ -240,7 +242,8 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
 {
     // Each word offered for `line` takes the place of "{}" in `arguments`,
     // which the parser must then take; "mp3" fits as the value of every option
-    // but the count of --jobs and the naming of --names.
+    // but the count of --jobs, the naming of --names and the kbit/s of
+    // --bitrate.
     const struct {
         std::string line;
         std::vector<std::string> arguments;
@@ -249,6 +252,7 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
         {"wavelory-cli convert -", {"convert", "{}", "mp3", "a.swf"}},
         {"wavelory-cli convert --to ", {"convert", "--to", "{}", "a.swf"}},
         {"wavelory-cli convert --names ", {"convert", "--names", "{}", "a.swf"}},
+        {"wavelory-cli convert --bitrate ", {"convert", "--bitrate", "{}", "a.swf"}},
         {"wavelory-cli info -", {"info", "{}", "mp3", "a.swf"}},
         {"wavelory-cli merge -", {"merge", "-o", "out.mp3", "{}", "mp3", "a.mp3", "b.mp3"}},
     };
@@ -266,6 +270,9 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
                 if (word == "--jobs" || word == "-j")
                     std::replace(
                         arguments.begin(), arguments.end(), std::string("mp3"), std::string("2"));
+                if (word == "--bitrate")
+                    std::replace(
+                        arguments.begin(), arguments.end(), std::string("mp3"), std::string("128"));
                 if (word == "--names")
                     std::replace(arguments.begin(), arguments.end(), std::string("mp3"),
                         std::string("symbols"));

@@ -11,6 +11,7 @@
 #include "core/convert/ConvertSource.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/FlacFiles.h"
 #include "tests/support/G711Encoder.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/NellymoserBlocks.h"
@@ -152,6 +153,7 @@ public:
         request.target = target;
         request.places = Nowhere();
         request.naming = naming;
+        request.original = original;
         return ConvertMovie(request, progress);
     }
 
@@ -159,6 +161,7 @@ public:
 
     TempFolder folder;
     RecordingProgress progress;
+    bool original = false; // each sound in its original format instead of the target
 };
 
 ExtractedSound Record(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
@@ -619,6 +622,83 @@ TEST(MovieConversionTest, EverySoundEndsInTheTargetFormat)
         EXPECT_EQ(walk.total, plain.size());
         ASSERT_FALSE(walk.positions.empty());
         EXPECT_EQ(walk.positions.back(), plain.size());
+    }
+}
+
+// Kept in their original formats the sounds are named as the walk met them,
+// none being converted (the MP3 copied, the rest decoded into WAV); in FLAC
+// each is decoded, and numbered as converted sounds are.
+TEST(MovieConversionTest, SoundsKeptInTheirOriginalFormatsOrAllInFlac)
+{
+    const Bytes frames = Mp3Frames(11025);
+    ASSERT_FALSE(frames.empty());
+    const Bytes pcm8 = Bytes(3000, 0x90);
+    SwfTimeline tags;
+    tags.SoundStreamHead(kUnsupported, 100)
+        .SoundStreamBlock({1, 2, 3})
+        .DefineSound(1, kMp3Mono22k, 11025, WithSeekField(frames))
+        .SoundStreamHead(kAdpcmMono22k, 2048, true);
+    for (int block = 0; block < 2; ++block) {
+        tags.SoundStreamBlock(test::EncodeAdpcm(test::Sines(2048, 1, 22050, {300}), false, 4))
+            .ShowFrame();
+    }
+    tags.DefineSound(2, {0, 2, false, false}, 3000, pcm8).End();
+    const Bytes swf = test::BuildSwf(tags);
+
+    const struct {
+        const char* name;
+        bool original;
+        OutputFormat target;
+        std::vector<std::string> outputs;
+        std::vector<OutputFormat> formats;
+    } cases[] = {
+        // The soundless head uses up _001; the stream ends last.
+        {"original", true, OutputFormat::Mp3, {"intro_002.mp3", "intro_004.wav", "intro_003.wav"},
+            {OutputFormat::Mp3, OutputFormat::Wav, OutputFormat::Wav}},
+        {"original whatever the target", true, OutputFormat::Flac,
+            {"intro_002.mp3", "intro_004.wav", "intro_003.wav"},
+            {OutputFormat::Mp3, OutputFormat::Wav, OutputFormat::Wav}},
+        {"FLAC", false, OutputFormat::Flac, {"intro_001.flac", "intro_002.flac", "intro_003.flac"},
+            {OutputFormat::Flac, OutputFormat::Flac, OutputFormat::Flac}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Conversion run;
+        run.original = c.original;
+        const ConversionResult result = run.Run(swf, c.target);
+        ASSERT_TRUE(result.converted());
+        EXPECT_EQ(result.warnings,
+            std::vector<std::string>{"the stream of the main timeline: unsupported sound format "
+                                     "15 (device-specific), not saved"});
+        const std::vector<ExtractedSound>& sounds = result.outputs;
+        EXPECT_EQ(FileNames(sounds), c.outputs);
+        ASSERT_EQ(sounds.size(), 3u);
+        const std::uint32_t counts[] = {11025, 3000, 4096};
+        for (std::size_t i = 0; i < sounds.size(); ++i) {
+            SCOPED_TRACE(sounds[i].path);
+            EXPECT_EQ(sounds[i].format, c.formats[i]);
+            EXPECT_EQ(sounds[i].sampleRate, 22050u);
+            if (sounds[i].format == OutputFormat::Flac) {
+                const std::optional<test::DecodedFlac> flac =
+                    test::DecodeFlac(test::ReadWholeFile(sounds[i].path));
+                ASSERT_TRUE(flac);
+                EXPECT_EQ(flac->sampleRate, 22050u);
+                EXPECT_EQ(flac->bitsPerSample, 16u);
+                EXPECT_EQ(sounds[i].bitsPerSample, 16);
+                // The MP3 decodes to more than the tag claims: its codec delay.
+                if (i == 0) {
+                    EXPECT_GE(flac->totalSamples, counts[i]);
+                } else {
+                    EXPECT_EQ(flac->totalSamples, counts[i]);
+                }
+            } else {
+                EXPECT_EQ(sounds[i].sampleCount, counts[i]);
+            }
+        }
+        if (c.original) {
+            EXPECT_EQ(test::ReadWholeFile(sounds[0].path), frames);
+            EXPECT_EQ(Contents(sounds[1]), pcm8);
+        }
     }
 }
 

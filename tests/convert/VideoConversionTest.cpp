@@ -11,8 +11,10 @@
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/FlacFiles.h"
 #include "tests/support/FlvBuilder.h"
 #include "tests/support/G711Encoder.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/SpeexEncoder.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string_view>
 
 // A video's audio track converted into its one output: named after the
 // video, in the video's folder or the fallback folder, with the records the
@@ -68,6 +71,12 @@ Bytes AacFlv()
     for (const Bytes& frame : raw.frames)
         builder.AacRaw(frame);
     return builder.bytes();
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 ConversionRequest Request(const std::string& path, OutputFormat target)
@@ -153,6 +162,168 @@ TEST(VideoConversionTest, OutputsAndTheirRecords)
         expected.path = folder / c.output;
         expected.onDisk = true;
         EXPECT_EQ(result.outputs, std::vector<ExtractedSound>{expected});
+    }
+}
+
+// Where each codec goes kept in its original format, and in FLAC: MP3
+// copied, AAC reframed as ADTS, the rest decoded into WAV; everything
+// decoded into FLAC.
+TEST(VideoConversionTest, OriginalAndFlacRoutesOfEveryCodec)
+{
+    const Bytes mp3 = Mp3Tone();
+    const test::RawAac aac = test::SplitAdtsStream(test::EncodeAdtsTone({}).stream);
+    const Bytes nellymoser = test::AudibleNellymoserBlocks(64 * 250, 3); // 4 s at 16 kHz
+    Bytes pcm;
+    for (const std::int16_t sample : test::Sines(2000, 1, 22050, {440}))
+        test::AppendU16(pcm, static_cast<std::uint16_t>(sample));
+    const Bytes adpcm = test::EncodeAdpcm(test::Sines(4096, 1, 22050, {440}), false, 4);
+    const Bytes aLaw = test::EncodeG711(G711Law::ALaw, test::Sines(8000, 1, 8000, {1000}));
+    FlvBuilder speex; // one packet of two frames a tag
+    for (const Bytes& packet : test::EncodeSpeex(test::Sines(16000, 1, 16000, {1000}), {2}))
+        speex.Audio({11, 0, false, true}, packet);
+    const struct {
+        const char* name;
+        Bytes video;
+        const char* original;
+        OutputFormat originalFormat;
+        std::uint32_t rate;
+        std::uint16_t channels;
+        std::uint32_t frames;
+    } cases[] = {
+        {"MP3", Mp3Flv(mp3).bytes(), "clip.mp3", OutputFormat::Mp3, 22050, 1, 45504},
+        {"AAC", AacFlv(), "clip.aac", OutputFormat::Aac, 44100, 2, 11 * 1024},
+        {"Nellymoser", FlvBuilder().Audio({4, 0, false, false}, nellymoser).bytes(), "clip.wav",
+            OutputFormat::Wav, 16000, 1, 4 * 16000},
+        {"PCM", FlvBuilder().Audio({3, 2, true, false}, pcm).bytes(), "clip.wav", OutputFormat::Wav,
+            22050, 1, 2000},
+        {"ADPCM", FlvBuilder().Audio({1, 2, true, false}, adpcm).bytes(), "clip.wav",
+            OutputFormat::Wav, 22050, 1, 4096},
+        {"G.711", FlvBuilder().Audio({7, 0, false, true}, aLaw).bytes(), "clip.wav",
+            OutputFormat::Wav, 8000, 1, 8000},
+        {"Speex", speex.bytes(), "clip.wav", OutputFormat::Wav, 16000, 1, 16000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool original : {true, false}) {
+            TempFolder folder;
+            NullProgressSink progress;
+            ConversionRequest request =
+                Request(folder.WriteFile("clip.flv", c.video), OutputFormat::Flac);
+            request.original = original;
+            const ConversionResult result = ConvertVideo(request, progress);
+            ASSERT_TRUE(result.converted()) << result.reason;
+            EXPECT_EQ(result.warnings, std::vector<std::string>{});
+            const std::string name = original ? c.original : "clip.flac";
+            EXPECT_EQ(folder.List(), Sorted({"clip.flv", name}));
+            ExtractedSound expected;
+            expected.channels = c.channels;
+            expected.bitsPerSample = 16;
+            expected.sampleRate = c.rate;
+            expected.sampleCount = c.frames;
+            expected.format = original ? c.originalFormat : OutputFormat::Flac;
+            expected.path = folder / name;
+            expected.onDisk = true;
+            EXPECT_EQ(result.outputs, std::vector<ExtractedSound>{expected});
+
+            const Bytes written = test::ReadWholeFile(folder / name);
+            if (!original) {
+                const std::optional<test::DecodedFlac> flac = test::DecodeFlac(written);
+                ASSERT_TRUE(flac);
+                EXPECT_EQ(flac->sampleRate, c.rate);
+                EXPECT_EQ(flac->channels, c.channels);
+                EXPECT_EQ(flac->totalSamples, c.frames);
+                if (std::string_view(c.name) == "PCM") {
+                    EXPECT_EQ(flac->samples, test::Samples16(pcm));
+                }
+            } else if (expected.format == OutputFormat::Mp3) {
+                EXPECT_EQ(written, mp3);
+            } else if (expected.format == OutputFormat::Aac) {
+                // The headers parse back to the configuration and the frames.
+                const test::RawAac back = test::SplitAdtsStream(written);
+                EXPECT_EQ(back.config, aac.config);
+                EXPECT_EQ(back.frames, aac.frames);
+            } else {
+                const std::optional<test::WavContents> wav = test::ReadWavBytes(written);
+                ASSERT_TRUE(wav);
+                EXPECT_EQ(wav->format, MakeWavFormat(false, 16, c.rate));
+                EXPECT_EQ(wav->data.size(), c.frames * 2u);
+            }
+        }
+    }
+}
+
+// AAC whose configuration ADTS cannot carry is decoded into WAV when kept
+// in its original format, and says so; frames after a later such
+// configuration are left out of an .aac file.
+TEST(VideoConversionTest, AacThatAdtsCannotCarry)
+{
+    const test::RawAac aac = test::SplitAdtsStream(test::EncodeAdtsTone({}).stream);
+    // LC at 44100 Hz, its channels given by a program configuration (one
+    // channel pair) rather than by a channel configuration.
+    const Bytes inProgram{0x12, 0x00, 0x05, 0x04, 0x00, 0x00, 0x20, 0x00};
+    FlvBuilder fallback;
+    fallback.AacSequenceHeader(inProgram);
+    for (const Bytes& frame : aac.frames)
+        fallback.AacRaw(frame);
+    TempFolder folder;
+    ConversionRequest request = Request(folder.WriteFile("clip.flv", fallback.bytes()), {});
+    request.original = true;
+    NullProgressSink progress;
+    const ConversionResult result = ConvertVideo(request, progress);
+    ASSERT_TRUE(result.converted()) << result.reason;
+    EXPECT_EQ(result.warnings,
+        std::vector<std::string>{
+            "the AAC configuration does not fit ADTS headers: the sound is saved decoded, as WAV"});
+    ASSERT_EQ(result.outputs.size(), 1u);
+    EXPECT_EQ(result.outputs[0].format, OutputFormat::Wav);
+    EXPECT_EQ(result.outputs[0].path, folder / "clip.wav");
+    const std::optional<test::WavContents> wav = test::ReadWav(folder / "clip.wav");
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->data.size(), 11u * 1024 * 4);
+
+    FlvBuilder switched;
+    switched.AacSequenceHeader(aac.config);
+    for (std::size_t i = 0; i < aac.frames.size(); ++i) {
+        if (i == 4)
+            switched.AacSequenceHeader(inProgram);
+        switched.AacRaw(aac.frames[i]);
+    }
+    TempFolder other;
+    request = Request(other.WriteFile("clip.flv", switched.bytes()), {});
+    request.original = true;
+    const ConversionResult kept = ConvertVideo(request, progress);
+    ASSERT_TRUE(kept.converted()) << kept.reason;
+    const test::RawAac back = test::SplitAdtsStream(test::ReadWholeFile(other / "clip.aac"));
+    EXPECT_EQ(back.frames, std::vector<Bytes>(aac.frames.begin(), aac.frames.begin() + 4));
+}
+
+// A bitrate asked for where the MP3's rate takes none such: the nearest one
+// it takes, and a warning.
+TEST(VideoConversionTest, Mp3BitrateBeyondTheRateIsFitted)
+{
+    const Bytes video = FlvBuilder().Audio({3, 2, true, false}, Pattern(22050 * 2, 5)).bytes();
+    const struct {
+        int asked;
+        int kbps;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {64, 64, {}},
+        {320, 160, {"320 kbit/s does not suit MP3 at 22050 Hz: 160 kbit/s is used"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        TempFolder folder;
+        ConversionRequest request = Request(folder.WriteFile("clip.flv", video), OutputFormat::Mp3);
+        request.mp3Kbps = c.asked;
+        NullProgressSink progress;
+        const ConversionResult result = ConvertVideo(request, progress);
+        ASSERT_TRUE(result.converted()) << result.reason;
+        EXPECT_EQ(result.warnings, c.warnings);
+        const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(folder / "clip.mp3"));
+        ASSERT_EQ(walk.error, "");
+        ASSERT_FALSE(walk.frames.empty());
+        for (const test::Mp3FrameHeader& frame : walk.frames)
+            EXPECT_EQ(frame.bitrate, c.kbps);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/support/AdtsBuilder.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace wavelory {
 namespace {
@@ -61,6 +62,37 @@ TEST(AdtsFrameHeaderTest, ReframesAStream)
         }
         EXPECT_EQ(stream, tone.stream) << frequencies.size();
     }
+}
+
+// What ADTS headers carry of an AudioSpecificConfig, and what they cannot.
+TEST(AdtsFrameHeaderTest, ParametersOfAConfiguration)
+{
+    const struct {
+        const char* name;
+        Bytes config;
+        std::optional<AdtsParameters> parameters;
+    } cases[] = {
+        {"LC 44100 Hz stereo", {0x12, 0x10}, AdtsParameters{1, 4, 2}},
+        {"Main 48000 Hz mono", {0x09, 0x88}, AdtsParameters{0, 3, 1}},
+        {"LTP 8000 Hz 5.1", {0x25, 0xB0}, AdtsParameters{3, 11, 6}},
+        // HE-AAC: SBR at 44100 Hz over LC at 22050 Hz, carried as its core.
+        {"SBR over LC", {0x2B, 0x92, 0x08, 0x00}, AdtsParameters{1, 7, 2}},
+        {"PS over LC", {0xEB, 0x92, 0x08, 0x00}, AdtsParameters{1, 7, 2}},
+        {"ER AAC LD", {0xBA, 0x10}, std::nullopt},
+        {"escaped object type", {0xF8, 0x08, 0x40}, std::nullopt},
+        {"rate given in full", {0x17, 0x80, 0x56, 0x22, 0x10}, std::nullopt},
+        {"reserved rate index", {0x16, 0x90}, std::nullopt},
+        {"channels in a program configuration", {0x12, 0x00}, std::nullopt},
+        {"channel configuration 8", {0x12, 0x40}, std::nullopt},
+        {"SBR over an SBR", {0x2B, 0x92, 0x14}, std::nullopt},
+        {"cut short", {0x12}, std::nullopt},
+        {"empty", {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AdtsParametersOf(c.config), c.parameters) << c.name;
+    // The tests' own configurations of each ADTS format.
+    const test::AdtsFormat format{4, 10, 7, false};
+    EXPECT_EQ(AdtsParametersOf(test::AudioSpecificConfig(format)), (AdtsParameters{3, 10, 7}));
 }
 
 } // namespace

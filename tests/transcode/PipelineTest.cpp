@@ -55,16 +55,16 @@ struct Produced {
 using MakeDecoder = std::function<std::unique_ptr<StreamDecoder>(PcmSink&)>;
 using FeedSound = std::function<void(StreamDecoder&)>;
 
-// The pipeline into a fresh file.
-Produced ThroughPipeline(
-    Output output, const TempFolder& folder, const MakeDecoder& make, const FeedSound& feed)
+// The pipeline into a fresh file; an MP3 at `kbps` when not 0.
+Produced ThroughPipeline(Output output, const TempFolder& folder, const MakeDecoder& make,
+    const FeedSound& feed, int kbps = 0)
 {
     const std::string path = folder / "pipeline.out";
     std::optional<File> file = File::CreateOrReplace(path);
     EXPECT_TRUE(file);
     Produced produced;
     {
-        Mp3Sink mp3(*file);
+        Mp3Sink mp3(*file, kbps);
         Wav16Sink wav(*file);
         std::unique_ptr<StreamDecoder> decoder =
             make(output == Output::Mp3 ? static_cast<PcmSink&>(mp3) : wav);
@@ -513,6 +513,44 @@ TEST(PipelineTest, Mp3SettingsFollowTheSource)
         ASSERT_EQ(mp3.result, StreamResult::Finished);
         ExpectMp3Settings(mp3, c.outputRate, c.kbps, c.channels >= 2);
     }
+}
+
+// A bitrate asked for is the frames' bitrate where the MP3's rate takes it,
+// else the nearest one it takes, the lower of two as near.
+TEST(PipelineTest, Mp3BitrateAskedForIsFittedToTheRate)
+{
+    TempFolder folder;
+    const struct {
+        int rate;
+        unsigned channels;
+        int asked;
+        int outputRate;
+        int kbps;
+    } cases[] = {
+        {44100, 2, 320, 44100, 320},
+        {44100, 1, 8, 44100, 32},
+        {44100, 2, 144, 44100, 128},
+        {22050, 1, 144, 22050, 144},
+        {22050, 2, 320, 22050, 160},
+        {16000, 1, 8, 22050, 8},
+        {8000, 1, 128, 11025, 64},
+        {11025, 2, 40, 11025, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.asked << " kbit/s");
+        const Bytes data = SampleBytes(test::Sines(static_cast<std::size_t>(c.rate) / 2,
+            static_cast<int>(c.channels), c.rate, {440, 700}));
+        const Produced mp3 = ThroughPipeline(Output::Mp3, folder,
+            Pcm({static_cast<std::uint32_t>(c.rate), c.channels, 16}), Pieces(data), c.asked);
+        ASSERT_EQ(mp3.result, StreamResult::Finished);
+        ExpectMp3Settings(mp3, c.outputRate, c.kbps, c.channels >= 2);
+        EXPECT_EQ(FitMp3Bitrate(c.asked, c.outputRate), c.kbps);
+    }
+    // Standard bitrates of some MPEG version, and nothing else.
+    for (const int kbps : {8, 16, 64, 144, 160, 192, 320})
+        EXPECT_TRUE(IsMp3Bitrate(kbps)) << kbps;
+    for (const int kbps : {0, 7, 100, 129, 161, 384, -32})
+        EXPECT_FALSE(IsMp3Bitrate(kbps)) << kbps;
 }
 
 // A raw frame garbled from byte `from` on.
