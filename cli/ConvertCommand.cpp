@@ -339,10 +339,9 @@ int RunConvert(const Options& options)
         PrintNote(std::to_string(converted) + " converted, " + std::to_string(skipped) +
             " skipped, " + std::to_string(failed) + " failed");
     }
-    char closing[128];
-    std::snprintf(closing, sizeof closing, "converted %zu of %zu source%s in %.1f s", converted,
-        arguments.size(), arguments.size() == 1 ? "" : "s", seconds);
-    PrintDetail(closing);
+    PrintDetail(
+        Concat("converted ", std::to_string(converted), " of ", std::to_string(arguments.size()),
+            arguments.size() == 1 ? " source" : " sources", " in ", Seconds(seconds)));
     return failed == 0 ? kExitSuccess : kExitFailure;
 }
 
