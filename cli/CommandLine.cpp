@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "core/common/Concat.h"
 #include "core/transcode/Mp3Sink.h"
 
 #include <algorithm>
@@ -176,7 +177,8 @@ std::string Wrap(const std::string& text, std::size_t indent)
         const std::string word = text.substr(at, end - at);
         at = end + 1;
         if (column > indent && column + 1 + word.size() > kHelpWidth) {
-            wrapped += "\n" + std::string(indent, ' ');
+            wrapped += '\n';
+            wrapped.append(indent, ' ');
             column = indent;
         }
         if (column > indent) {
@@ -239,8 +241,9 @@ std::string UsageText()
         text += HelpEntry(command.name, command.text);
     text += "\nOptions:\n";
     for (const OptionHelp& option : OptionsHelp()) {
-        const std::string owners =
-            option.commands.empty() ? std::string() : "(" + CommandList(option.commands) + ") ";
+        const std::string owners = option.commands.empty()
+            ? std::string()
+            : Concat("(", CommandList(option.commands), ") ");
         text += HelpEntry(option.names, owners + option.text);
     }
     text += "\n"

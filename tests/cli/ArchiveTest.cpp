@@ -21,34 +21,14 @@
 namespace wavelory {
 namespace {
 
+using test::Lines;
 using test::RunCli;
 using test::TempFolder;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 std::string ReadText(const std::string& path)
 {
     const test::Bytes bytes = test::ReadWholeFile(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-// Every file below `root`, as paths relative to it, sorted.
-std::vector<std::string> FilesBelow(const std::string& root)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file())
-            found.push_back(std::filesystem::relative(entry.path(), root).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 test::Bytes DesktopLinkTo(const std::string& path)
@@ -90,13 +70,13 @@ TEST(ArchiveTest, OutputsGoBelowTheOutputFolderKeepingTheirPlaces)
         const test::CliResult run =
             RunCli({"convert", option, "out/put", "in", "loose/c.flv"}, folder.path());
         EXPECT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(FilesBelow(folder / "out/put"),
+        EXPECT_EQ(test::FilesUnder(folder / "out/put"),
             (std::vector<std::string>{
                 "a_001.mp3", "a_002.mp3", "c.mp3", "d.mp3", "sub/deeper/b.mp3"}));
-        EXPECT_EQ(FilesBelow(folder / "in"),
+        EXPECT_EQ(test::FilesUnder(folder / "in"),
             (std::vector<std::string>{"a.swf", "sub/d.desktop", "sub/deeper/b.flv"}));
         EXPECT_EQ(folder.List(), (std::vector<std::string>{"elsewhere", "in", "loose", "out"}));
-        EXPECT_EQ(FilesBelow(folder / "loose"), std::vector<std::string>{"c.flv"});
+        EXPECT_EQ(test::FilesUnder(folder / "loose"), std::vector<std::string>{"c.flv"});
     }
 }
 
@@ -115,7 +95,7 @@ TEST(ArchiveTest, TheOutputFolderNamesLikeAnyFolderAndHasNoFallback)
         {"convert", "--jobs", "3", "-o", "out", "one/clip.flv", "two/clip.flv", "two/clip.swf"},
         folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(FilesBelow(folder / "out"),
+    EXPECT_EQ(test::FilesUnder(folder / "out"),
         (std::vector<std::string>{"clip.mp3", "clip_001.mp3", "clip_1.mp3"}));
     EXPECT_NE(run.out.find(folder / "one/clip.flv: 1 Sound(s)\n    " + folder / "out/clip.mp3"),
         std::string::npos)
@@ -131,7 +111,7 @@ TEST(ArchiveTest, TheOutputFolderNamesLikeAnyFolderAndHasNoFallback)
             R"j("status":"failed","sounds":0,"text":"Failure","reason":"the output folder takes no new files")j"),
         std::string::npos)
         << refused.out;
-    EXPECT_EQ(FilesBelow(folder / "one"), std::vector<std::string>{"clip.flv"});
+    EXPECT_EQ(test::FilesUnder(folder / "one"), std::vector<std::string>{"clip.flv"});
 }
 
 // Without an output folder, a source whose folder takes no file has its
@@ -278,7 +258,7 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
     for (const char* name : {"a_first", "b_long", "c_after", "e_changed"})
         expected[folder / "in/" + name + ".flv"] = 1;
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(FilesBelow(folder / "out"),
+    EXPECT_EQ(test::FilesUnder(folder / "out"),
         (std::vector<std::string>{"a_first.mp3", "b_long.mp3", "c_after.mp3", "e_changed.mp3"}));
     // Resumed once more, nothing is left to do but refuse what is no
     // source, which is recorded too.
@@ -326,7 +306,7 @@ TEST(ArchiveTest, TheParallelRecipeConvertsEverySourceOnce)
         for (const std::string& source : sources)
             expected[source] = 1;
         EXPECT_EQ(ConvertedCounts(Lines(ReadText(folder / "mp3/manifest.jsonl"))), expected);
-        EXPECT_EQ(FilesBelow(folder / "mp3"),
+        EXPECT_EQ(test::FilesUnder(folder / "mp3"),
             (std::vector<std::string>{".manifests/one.jsonl", ".manifests/three.jsonl",
                 ".manifests/two.jsonl", "manifest.jsonl", "one/a_001.mp3", "one/a_002.mp3",
                 "one/b.mp3", "three/e.mp3", "two/c.mp3", "two/sub/d.mp3"}));

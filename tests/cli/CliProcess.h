@@ -45,4 +45,7 @@ struct CliResult {
 // Runs the program to its end.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& folder);
 
+// The lines of a program's output, without their newlines.
+std::vector<std::string> Lines(const std::string& text);
+
 } // namespace wavelory::test

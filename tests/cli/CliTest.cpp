@@ -22,17 +22,9 @@
 namespace wavelory {
 namespace {
 
+using test::Lines;
 using test::RunCli;
 using test::TempFolder;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 // The "size" and "mtime" members that end a result line about `path`.
 std::string StampJson(const std::string& path)

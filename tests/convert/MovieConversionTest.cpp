@@ -1082,18 +1082,6 @@ TEST(MovieConversionTest, UnloadableSourceWritesNothing)
     }
 }
 
-// Every regular file under `root`, by its path from there.
-std::vector<std::string> FilesUnder(const std::string& root)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file())
-            found.push_back(std::filesystem::relative(entry.path(), root).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 // An event sound and a stream of 8-bit PCM.
 Bytes TwoSounds()
 {
@@ -1190,7 +1178,7 @@ TEST(MovieConversionTest, OutputsFallBackToTheDocumentsThenTheProgramFolder)
             EXPECT_EQ(result.outputs, std::vector<ExtractedSound>{stream});
         }
         // Nothing else was left anywhere: finding a place writes nothing.
-        EXPECT_EQ(FilesUnder(folder.path()), Sorted(expectedFiles));
+        EXPECT_EQ(test::FilesUnder(folder.path()), Sorted(expectedFiles));
     }
 }
 

@@ -56,4 +56,15 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> FilesUnder(const std::string& root)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file())
+            found.push_back(std::filesystem::relative(entry.path(), root).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 } // namespace wavelory::test

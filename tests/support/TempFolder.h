@@ -27,6 +27,9 @@ private:
     std::string path_;
 };
 
+// Every regular file below `root`, by its path from there, sorted.
+std::vector<std::string> FilesUnder(const std::string& root);
+
 // The whole contents of a file; empty when it cannot be read.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
