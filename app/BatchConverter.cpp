@@ -188,6 +188,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         }
     }
 
+    // The user who cancelled has stopped this batch: no window of its outputs.
+    const bool cancelled = progress->cancelRequested();
     progress->close();
     progress.reset();
     ui_.setMainWindowEnabled(true);
@@ -197,7 +199,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         if (results[i]->converted())
             convertedSources.push_back(sources[i]);
     }
-    if (const ExtractedSound* shown = FirstOutputToShow(convertedSources))
+    const bool showOutputs = showOutputFolder_ && !cancelled;
+    if (const ExtractedSound* shown = showOutputs ? FirstOutputToShow(convertedSources) : nullptr)
         ui_.showInExplorer(shown->path);
 }
 

@@ -56,6 +56,9 @@ public:
     void setOriginal(bool original) { original_ = original; }
     // The bitrate of MP3 encoding in kbit/s; 0, the default, is the table's.
     void setMp3Kbps(int kbps) { mp3Kbps_ = kbps; }
+    // Whether the file manager shows the first output when a batch ends; on
+    // by default. A batch the user cancelled shows nothing either way.
+    void setShowOutputFolder(bool show) { showOutputFolder_ = show; }
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
@@ -74,6 +77,7 @@ private:
     bool overwrite_ = false;
     bool original_ = false;
     int mp3Kbps_ = 0;
+    bool showOutputFolder_ = true;
     ConversionPool::Converter convert_ = ConvertSource;
 };
 

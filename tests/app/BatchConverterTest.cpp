@@ -202,7 +202,8 @@ TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)
     EXPECT_TRUE(ui.mainWindowEnabled);
     EXPECT_EQ(folder.List(),
         std::vector<std::string>({"1.swf", "1.wav", "2.swf", "2.wav", "3.swf", "4.swf", "5.swf"}));
-    EXPECT_EQ(ui.shown, std::vector<std::string>({folder / "1.wav"}));
+    // The user stopped the batch: no file manager, though two sources converted.
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(BatchConverterTest, TheFinishedHandlerHearsEverySourceInOrder)
