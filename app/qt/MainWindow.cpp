@@ -71,6 +71,7 @@ MainWindow::MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent)
     ui_ = std::make_unique<QtUserInterface>(*this, shell_, dialogs_);
     intake_ = std::make_unique<SourceIntake>(sources_, *sourceView_, *ui_);
     batch_ = std::make_unique<BatchConverter>(sources_, *sourceView_, *outputView_, *ui_);
+    ApplyWindowOptions(settings::Options(), *batch_);
 
     setAcceptDrops(true);
 }
@@ -187,6 +188,10 @@ void MainWindow::createMenus()
         QStringLiteral("convert-mp3"));
     addMenuItem(*sourceMenu_, Command::ConvertSelectedToWav, QStringLiteral("Co&nvert to WAV"),
         QStringLiteral("convert-wav"));
+    addMenuItem(*sourceMenu_, Command::ConvertSelectedToFlac, QStringLiteral("Conv&ert to FLAC"),
+        QString());
+    addMenuItem(
+        *sourceMenu_, Command::KeepSelectedOriginal, QStringLiteral("&Keep Original"), QString());
     addMenuItem(
         *sourceMenu_, Command::ConvertAllToMp3, QStringLiteral("Con&vert All to MP3"), QString());
     addMenuItem(
@@ -225,6 +230,7 @@ void MainWindow::createMenus()
     addMenuItem(*helpMenu_, Command::CheckLatestVersion, QStringLiteral("&Check Latest Version"),
         QStringLiteral("check-version"));
     helpMenu_->addSeparator();
+    addMenuItem(*helpMenu_, Command::Options, QStringLiteral("&Options..."), QString());
     addMenuItem(*helpMenu_, Command::About, QStringLiteral("&About"), QStringLiteral("about"));
 
     for (QMenu* menu : {sourceMenu_, outputMenu_, helpMenu_})
@@ -268,6 +274,7 @@ void MainWindow::updateMenuStates()
     };
     enable({Command::Remove, Command::ConvertSelectedToMp3, Command::ConvertSelectedToWav},
         selectedSources > 0);
+    enable({Command::ConvertSelectedToFlac, Command::KeepSelectedOriginal}, selectedSources > 0);
     enable(
         {Command::RemoveAll, Command::ConvertAllToMp3, Command::ConvertAllToWav}, sourceRows > 0);
     enable({Command::PlaySource, Command::BrowseSourceFolder}, selectedSources == 1);

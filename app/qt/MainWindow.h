@@ -31,6 +31,8 @@ enum class Command {
     RemoveAll,
     ConvertSelectedToMp3,
     ConvertSelectedToWav,
+    ConvertSelectedToFlac,
+    KeepSelectedOriginal,
     ConvertAllToMp3,
     ConvertAllToWav,
     BrowseSourceFolder,
@@ -44,6 +46,7 @@ enum class Command {
     Feedback,
     Homepage,
     CheckLatestVersion,
+    Options,
     About,
 };
 
@@ -113,6 +116,8 @@ private:
     void saveOutputAs();
     void browseOutputFolder();
     void mergeMp3();
+    void keepSelectedOriginal();
+    void editOptions();
     void about();
 
     Shell& shell_;

@@ -4,6 +4,7 @@
 #include "app/qt/EventPump.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/MergeMp3Dialog.h"
+#include "app/qt/OptionsDialog.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Settings.h"
 #include "app/qt/Shell.h"
@@ -53,6 +54,10 @@ void MainWindow::run(Command command)
         return batch_->convertSelected(OutputFormat::Mp3);
     case Command::ConvertSelectedToWav:
         return batch_->convertSelected(OutputFormat::Wav);
+    case Command::ConvertSelectedToFlac:
+        return batch_->convertSelected(OutputFormat::Flac);
+    case Command::KeepSelectedOriginal:
+        return keepSelectedOriginal();
     case Command::ConvertAllToMp3:
         return batch_->convertAll(OutputFormat::Mp3);
     case Command::ConvertAllToWav:
@@ -81,6 +86,8 @@ void MainWindow::run(Command command)
         return OpenHomepage(shell_);
     case Command::CheckLatestVersion:
         return CheckLatestVersion(shell_);
+    case Command::Options:
+        return editOptions();
     case Command::About:
         return about();
     }
@@ -246,6 +253,26 @@ void MainWindow::mergeMp3()
     MergeMp3Dialog dialog(
         sources_, shell_, dialogs_, [this] { run(Command::HelpTopics); }, this);
     dialog.exec();
+}
+
+void MainWindow::keepSelectedOriginal()
+{
+    // As the command line's "--to original": MP3 sounds are copied and the
+    // others saved without a lossy encoding again. The other commands
+    // convert as before.
+    batch_->setOriginal(true);
+    batch_->convertSelected(OutputFormat::Mp3);
+    batch_->setOriginal(false);
+}
+
+void MainWindow::editOptions()
+{
+    OptionsDialog dialog(settings::Options(), dialogs_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const WindowOptions options = dialog.options();
+    settings::SetOptions(options);
+    ApplyWindowOptions(options, *batch_);
 }
 
 void MainWindow::about()

@@ -1,5 +1,7 @@
 #include "app/qt/Settings.h"
 
+#include "app/qt/QtText.h"
+
 #include <QSettings>
 
 namespace wavelory::qt::settings {
@@ -9,6 +11,13 @@ namespace {
 constexpr auto kGroup = "Options";
 constexpr auto kFolder = "Folder";
 constexpr auto kFirstRun = "FirstRun";
+constexpr auto kOutputsInFolder = "OutputsInFolder";
+constexpr auto kOutputFolder = "OutputFolder";
+constexpr auto kSoundNames = "SoundNames";
+constexpr auto kShowOutputFolder = "ShowOutputFolder";
+// The values of kSoundNames, as the command line's --names takes them.
+constexpr auto kNumbers = "numbers";
+constexpr auto kSymbols = "symbols";
 
 QSettings Store()
 {
@@ -43,6 +52,31 @@ bool TakeFirstRun()
         store.sync();
     }
     return first || store.status() != QSettings::NoError;
+}
+
+WindowOptions Options()
+{
+    QSettings store = Store();
+    store.beginGroup(kGroup);
+    WindowOptions options;
+    if (store.value(kOutputsInFolder, false).toBool())
+        options.place = OutputPlace::OneFolder;
+    options.outputFolder = ToPath(store.value(kOutputFolder).toString());
+    if (store.value(kSoundNames).toString() == QLatin1String(kSymbols))
+        options.naming = OutputNaming::Symbols;
+    options.showOutputFolder = store.value(kShowOutputFolder, true).toBool();
+    return options;
+}
+
+void SetOptions(const WindowOptions& options)
+{
+    QSettings store = Store();
+    store.beginGroup(kGroup);
+    store.setValue(kOutputsInFolder, options.place == OutputPlace::OneFolder);
+    store.setValue(kOutputFolder, FromPath(options.outputFolder));
+    store.setValue(
+        kSoundNames, QLatin1String(options.naming == OutputNaming::Symbols ? kSymbols : kNumbers));
+    store.setValue(kShowOutputFolder, options.showOutputFolder);
 }
 
 } // namespace wavelory::qt::settings

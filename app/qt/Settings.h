@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/WindowOptions.h"
+
 #include <QString>
 
-// The program's two remembered values, in the user's settings store
+// The program's remembered values, in the user's settings store
 // (organisation and program "Wavelory", group "Options").
 namespace wavelory::qt::settings {
 
@@ -15,5 +17,10 @@ void SetFolder(const QString& folder);
 // start, or at every start when the settings cannot be written. Marks the
 // first start as done.
 bool TakeFirstRun();
+
+// What the user chose in Options; the defaults for what was never stored or
+// does not read back.
+WindowOptions Options();
+void SetOptions(const WindowOptions& options);
 
 } // namespace wavelory::qt::settings
