@@ -2,6 +2,7 @@
 
 #include "app/qt/Skin.h"
 
+#include <QShortcut>
 #include <QUrl>
 
 namespace wavelory::qt {
@@ -18,6 +19,17 @@ HelpWindow::HelpWindow(QWidget* parent)
     setOpenExternalLinks(true);
     setSource(QUrl(QStringLiteral("qrc:/help/wavelory-help.html")));
     resize(780, 640);
+    // A window for reading: Esc, Ctrl+W and the desktop's own close key put
+    // it away. One shortcut for them all, as two with the same key would
+    // silence each other.
+    QList<QKeySequence> keys = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!keys.contains(key))
+            keys << key;
+    }
+    auto* closer = new QShortcut(this);
+    closer->setKeys(keys);
+    connect(closer, &QShortcut::activated, this, &QWidget::close);
 }
 
 bool HelpViewer::raiseOpenWindow()

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QUrl>
@@ -36,6 +37,13 @@ QStringList DroppedPaths(const QMimeData& data)
             paths << url.toLocalFile();
     }
     return paths;
+}
+
+// What a screen reader says for a button: its text without the mnemonic.
+QString WithoutMnemonic(QString text)
+{
+    static const QRegularExpression kMnemonic(QStringLiteral("&(.)"));
+    return text.replace(kMnemonic, QStringLiteral("\\1"));
 }
 
 } // namespace
@@ -85,11 +93,14 @@ void MainWindow::createLists()
 {
     sourceList_ = new SortableListView(kSourceListColumns, this);
     sourceList_->setObjectName(QStringLiteral("sourceList"));
+    sourceList_->setAccessibleName(QStringLiteral("Source files"));
+    sourceList_->setEmptyHint(QStringLiteral("Drop SWF and FLV files or folders here"));
     sourceList_->setSelectionMode(QAbstractItemView::SingleSelection);
     sourceList_->setGeometry(138, 57, 480, 226);
 
     outputList_ = new SortableListView(kOutputListColumns, this);
     outputList_->setObjectName(QStringLiteral("outputList"));
+    outputList_->setAccessibleName(QStringLiteral("Output files"));
     outputList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     outputList_->setGeometry(138, 291, 480, 226);
 
@@ -109,6 +120,7 @@ QPushButton* MainWindow::addCommandButton(
     auto* button = new QPushButton(SvgIcon(icon), text, this);
     button->setObjectName(QStringLiteral("command"));
     button->setToolTip(tooltip);
+    button->setAccessibleName(WithoutMnemonic(text));
     button->setIconSize(QSize(16, 16));
     button->setGeometry(15, y, 109, 27);
     button->setCursor(Qt::PointingHandCursor);
@@ -121,9 +133,12 @@ QPushButton* MainWindow::addCaptionButton(const QString& icon, const QString& to
     auto* button = new QPushButton(SvgIcon(icon), QString(), this);
     button->setObjectName(QStringLiteral("caption"));
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setIconSize(QSize(15, 15));
     button->setGeometry(x, 5, 21, 21);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, but a click leaves the focus where it was: the lists
+    // act on the focus.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -147,15 +162,17 @@ void MainWindow::createButtons()
     auto* link = new QPushButton(QUrl(FromUtf8(web::kHomepage)).host(), this);
     link->setObjectName(QStringLiteral("link"));
     link->setToolTip(QStringLiteral("Visit Wavelory Homepage"));
+    link->setAccessibleName(link->toolTip());
     link->setGeometry(14, 497, 113, 20);
     link->setCursor(Qt::PointingHandCursor);
-    link->setFocusPolicy(Qt::NoFocus);
+    link->setFocusPolicy(Qt::TabFocus);
     connect(link, &QPushButton::clicked, this, [this] { run(Command::Homepage); });
 
-    QPushButton* help =
-        addCaptionButton(QStringLiteral("caption-help"), QStringLiteral("Help"), 545);
-    connect(help, &QPushButton::clicked, this,
-        [this, help] { helpMenu_->popup(help->mapToGlobal(QPoint(0, help->height()))); });
+    helpButton_ = addCaptionButton(QStringLiteral("caption-help"), QStringLiteral("Help"), 545);
+    // Pressed with Space while it has the focus, the button came from the
+    // keyboard.
+    connect(helpButton_, &QPushButton::clicked, this,
+        [this] { openHelpMenu(helpButton_->hasFocus() && !helpButton_->underMouse()); });
     QPushButton* minimize =
         addCaptionButton(QStringLiteral("caption-minimize"), QStringLiteral("Minimize"), 569);
     connect(minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
@@ -207,7 +224,7 @@ void MainWindow::createMenus()
 
     outputMenu_ = new QMenu(this);
     addMenuItem(*outputMenu_, Command::PlayOutput, QStringLiteral("&Play"), QStringLiteral("play"));
-    addMenuItem(*outputMenu_, Command::DeleteOutputs, QStringLiteral("&Delete\tShift+Del"),
+    addMenuItem(*outputMenu_, Command::DeleteOutputs, QStringLiteral("&Delete\tDel"),
         QStringLiteral("delete"));
     addMenuItem(*outputMenu_, Command::SaveOutputAs, QStringLiteral("Save &As...\tCtrl+S"),
         QStringLiteral("save-as"));
@@ -248,7 +265,6 @@ void MainWindow::createShortcuts()
     const std::pair<QKeySequence, Command> keys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_O), Command::AddFiles},
         {QKeySequence(Qt::CTRL | Qt::Key_S), Command::SaveOutputAs},
-        {QKeySequence(Qt::Key_Delete), Command::Remove},
         {QKeySequence(Qt::SHIFT | Qt::Key_Delete), Command::DeleteOutputs},
         {QKeySequence(Qt::Key_F1), Command::HelpTopics},
     };
@@ -256,6 +272,28 @@ void MainWindow::createShortcuts()
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, [this, command = command] { run(command); });
     }
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+    connect(del, &QShortcut::activated, this, &MainWindow::deleteInFocusedList);
+    // The window has no menu bar: F10 and Alt+H open the one menu of its
+    // own, the "?" menu.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_H)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this] { openHelpMenu(true); });
+    }
+}
+
+void MainWindow::openHelpMenu(bool fromKeyboard)
+{
+    if (!isEnabled())
+        return;
+    helpMenu_->popup(helpButton_->mapToGlobal(QPoint(0, helpButton_->height())));
+    if (fromKeyboard && !helpMenu_->actions().isEmpty())
+        helpMenu_->setActiveAction(helpMenu_->actions().constFirst());
+}
+
+void MainWindow::deleteInFocusedList()
+{
+    run(outputList_->hasFocus() ? Command::DeleteOutputs : Command::Remove);
 }
 
 QAction& MainWindow::menuAction(Command command) const

@@ -77,6 +77,9 @@ public:
     QMenu& sourceMenu() const { return *sourceMenu_; }
     QMenu& outputMenu() const { return *outputMenu_; }
     QMenu& helpMenu() const { return *helpMenu_; }
+    // Opens the help menu under the "?" button; from the keyboard, with its
+    // first item active so the arrow keys walk on from there.
+    void openHelpMenu(bool fromKeyboard);
     // Sets the menu items' enabled states, as opening the menus does.
     void updateMenuStates();
     HelpViewer& help() { return help_; }
@@ -100,6 +103,9 @@ private:
 
     void showSelectedSourceOutputs();
     void renumberFocusedList();
+    // Del: removes the source, or deletes the outputs when the output list
+    // has the focus.
+    void deleteInFocusedList();
     // The records the rows name, or nullptr.
     SourceFile* sourceOfRow(int row) const;
     const ExtractedSound* outputOfRow(int row) const;
@@ -130,6 +136,7 @@ private:
     QMenu* sourceMenu_ = nullptr;
     QMenu* outputMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
     std::map<Command, QAction*> menuActions_;
     QPixmap background_;
     HelpViewer help_;

@@ -83,6 +83,30 @@ QPushButton#link {
 QPushButton#link:hover {
     color: #e08a1e;
 }
+/* Focus the keyboard user finds at a glance: a light ring on the teal
+   buttons and the dark header; the link, whose text fills it, turns dark. */
+QPushButton#command:focus {
+    border: 2px solid #ffd24a;
+    padding-left: 2px;
+}
+QPushButton#caption:focus {
+    border: 2px solid #ffd24a;
+}
+QPushButton#link:focus {
+    color: #ffffff;
+    background: #0c3547;
+    border-radius: 3px;
+}
+/* The lists show which of them has the focus, as Del acts on that one; the
+   padding keeps the rows in place when the border grows. */
+QTreeView {
+    border: 1px solid #9fb9c3;
+    padding: 1px;
+}
+QTreeView:focus {
+    border: 2px solid #1c7590;
+    padding: 0px;
+}
 )css");
 }
 

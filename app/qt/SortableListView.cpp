@@ -4,7 +4,10 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionHeader>
 #include <algorithm>
 
 namespace wavelory::qt {
@@ -66,11 +69,52 @@ Qt::Alignment AlignmentOf(ColumnAlignment alignment)
         (alignment == ColumnAlignment::Right ? Qt::AlignRight : Qt::AlignLeft);
 }
 
+// A header that draws the sort arrow small, above the sorted column's
+// title, as desktop lists do: beside the title it would take the room of a
+// narrow column's title. The header is a little taller to hold it.
+class Header final : public QHeaderView {
+public:
+    explicit Header(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+
+    QSize sizeHint() const override { return QHeaderView::sizeHint() + QSize(0, kArrowRoom); }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->sortIndicator = QStyleOptionHeader::None;
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        // The section leaves the painter clipped to nothing.
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        QStyleOptionHeader arrow;
+        initStyleOption(&arrow);
+        // The toolkit's own choice of arrow for the order.
+        QHeaderView::initStyleOptionForIndex(&arrow, logicalIndex);
+        if (arrow.sortIndicator == QStyleOptionHeader::None)
+            return;
+        const int width = std::min(rect.width(), 9);
+        arrow.rect = QRect(rect.center().x() - width / 2, rect.top() + 2, width, kArrowRoom + 1);
+        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
+    }
+
+private:
+    static constexpr int kArrowRoom = 6;
+};
+
 } // namespace
 
 SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget* parent)
     : QTreeWidget(parent)
 {
+    setHeader(new Header(this));
     setColumnCount(static_cast<int>(columns.size()));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -87,7 +131,10 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
-    header->setSortIndicatorShown(false);
+    // The arrow shows the column and direction of the last sort; none
+    // before the first.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         header->resizeSection(static_cast<int>(i), columns[i].width);
         headerItem()->setTextAlignment(static_cast<int>(i), AlignmentOf(columns[i].alignment));
@@ -245,16 +292,66 @@ void SortableListView::sortByColumn(int column)
         return;
     ascending_ = column == sortColumn_ ? !ascending_ : true;
     sortColumn_ = column;
-    sortItems(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const Qt::SortOrder order = ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder;
+    sortItems(column, order);
+    header()->setSortIndicator(column, order);
     emit sorted(column, ascending_);
+}
+
+void SortableListView::setEmptyHint(const QString& hint)
+{
+    emptyHint_ = hint;
+    viewport()->update();
+}
+
+QPoint SortableListView::keyboardMenuPosition() const
+{
+    // Under the current row, as desktop lists do, when that row is in
+    // sight; the middle of the list otherwise.
+    const QModelIndex current = currentIndex();
+    const QRect visible = viewport()->rect();
+    if (current.isValid()) {
+        const QRect row = visualRect(current);
+        if (row.intersects(visible)) {
+            const QPoint corner(std::clamp(row.left(), visible.left(), visible.right()),
+                std::min(row.bottom(), visible.bottom()));
+            return viewport()->mapToGlobal(corner);
+        }
+    }
+    return mapToGlobal(rect().center());
 }
 
 void SortableListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPoint where = event->reason() == QContextMenuEvent::Keyboard
-        ? mapToGlobal(rect().center())
-        : event->globalPos();
+    const QPoint where = event->reason() == QContextMenuEvent::Keyboard ? keyboardMenuPosition()
+                                                                        : event->globalPos();
     emit menuRequested(where);
+}
+
+void SortableListView::keyPressEvent(QKeyEvent* event)
+{
+    // Shift+F10 and the menu key ask for the context menu, as on every
+    // desktop; not every platform makes a context menu event of them.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
+        event->accept();
+        emit menuRequested(keyboardMenuPosition());
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void SortableListView::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    if (rowCount() > 0 || emptyHint_.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().averageCharWidth() * 2;
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+        Qt::AlignCenter | Qt::TextWordWrap, emptyHint_);
 }
 
 } // namespace wavelory::qt

@@ -56,15 +56,22 @@ public:
     int currentSortColumn() const { return sortColumn_; }
     bool sortAscending() const { return ascending_; }
 
+    // A line drawn in the middle of the list while it has no rows, telling
+    // the user what goes there; empty for none.
+    void setEmptyHint(const QString& hint);
+
 signals:
     // After every sort by a header click.
     void sorted(int column, bool ascending);
-    // The context menu is wanted at `globalPos`: the mouse, or the middle of
-    // the list when it was asked for from the keyboard.
+    // The context menu is wanted at `globalPos`: the mouse, or, when it was
+    // asked for from the keyboard, the current row or else the middle of the
+    // list.
     void menuRequested(const QPoint& globalPos);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     class Row;
@@ -73,12 +80,14 @@ private:
     };
 
     Row* rowAt(int row) const;
+    QPoint keyboardMenuPosition() const;
 
     // The row that shows each id, so that writing by id reads no other row.
     // Rows keep it up to date as they come and go.
     std::unordered_map<RowId, Row*, IdHash> rowsById_;
     int sortColumn_ = -1;
     bool ascending_ = true;
+    QString emptyHint_;
 };
 
 } // namespace wavelory::qt

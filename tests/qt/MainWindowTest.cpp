@@ -10,19 +10,25 @@
 #include "tests/qt/FakeDesktop.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
+#include <utility>
 
 namespace wavelory {
 namespace {
@@ -61,6 +67,48 @@ void ClickHeader(SortableListView& list, int column)
     QHeaderView* header = list.header();
     const QPoint where(header->sectionViewportPosition(column) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, where);
+}
+
+// Presses a key where a user's key would go: the open menu, else the widget
+// with the focus.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+}
+
+// What a screen reader hears as the widget's name.
+QString AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// Whether anything is drawn on the image: some pixel differs from the first.
+bool HasDrawing(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+// How many pixels of two images of one size differ plainly to the eye.
+int PlainlyChangedPixels(const QImage& before, const QImage& after)
+{
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QColor a = before.pixelColor(x, y);
+            const QColor b = after.pixelColor(x, y);
+            const int distance = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                std::abs(a.blue() - b.blue());
+            changed += distance > 150 ? 1 : 0;
+        }
+    }
+    return changed;
 }
 
 // The window over fake dialogs and a fake shell, with sources written to a
@@ -187,17 +235,29 @@ TEST_F(MainWindowTest, ClickingLengthTwiceSortsUpThenDownAndRenumbers)
     Add("four.swf", test::PcmSwf(1, 48, 12));
     Add("one.swf", test::PcmSwf(1, 12, 12));
     Add("twenty.swf", test::PcmSwf(1, 240, 12));
+    // The header's arrow shows the last sort, and no arrow before the first.
+    const QHeaderView& header = *window.sourceList().header();
+    EXPECT_TRUE(header.isSortIndicatorShown());
+    EXPECT_EQ(header.sortIndicatorSection(), -1);
 
     ClickHeader(window.sourceList(), kSourceLength);
     EXPECT_EQ(Column(window.sourceList(), kSourceFile),
         QStringList({"one.swf", "four.swf", "twenty.swf"}));
     EXPECT_EQ(Column(window.sourceList(), kSourceNumber), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(header.sortIndicatorSection(), kSourceLength);
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::AscendingOrder);
 
     ClickHeader(window.sourceList(), kSourceLength);
     EXPECT_EQ(Column(window.sourceList(), kSourceFile),
         QStringList({"twenty.swf", "four.swf", "one.swf"}));
     EXPECT_EQ(Column(window.sourceList(), kSourceNumber), QStringList({"1", "2", "3"}));
     EXPECT_EQ(Column(window.sourceList(), kSourceLength), QStringList({"00:20", "00:04", "00:01"}));
+    EXPECT_EQ(header.sortIndicatorSection(), kSourceLength);
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+
+    ClickHeader(window.sourceList(), kSourceFile);
+    EXPECT_EQ(header.sortIndicatorSection(), kSourceFile);
+    EXPECT_EQ(header.sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 TEST_F(MainWindowTest, ConvertAllAfterASortConvertsEverySourceAndLabelsItsOwnRow)
@@ -414,6 +474,179 @@ TEST_F(MainWindowTest, KeyboardMenuOpensAtTheListsMiddle)
     ASSERT_TRUE(window.sourceMenu().isVisible());
     EXPECT_EQ(window.sourceMenu().pos(), list.mapToGlobal(list.rect().center()));
     window.sourceMenu().close();
+}
+
+TEST_F(MainWindowTest, MenuKeysOpenTheMenuOfTheListWithTheFocus)
+{
+    Add("a.swf", test::PcmSwf(2));
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    ASSERT_EQ(window.outputList().rowCount(), 2);
+
+    struct Case {
+        SortableListView& list;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QMenu& menu;
+    };
+    const Case cases[] = {
+        {window.sourceList(), Qt::Key_Menu, {}, window.sourceMenu()},
+        {window.sourceList(), Qt::Key_F10, Qt::ShiftModifier, window.sourceMenu()},
+        {window.outputList(), Qt::Key_Menu, {}, window.outputMenu()},
+        {window.outputList(), Qt::Key_F10, Qt::ShiftModifier, window.outputMenu()},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.list.objectName().toStdString() + " " +
+            QKeySequence(each.key | each.modifiers).toString().toStdString());
+        each.list.setFocus();
+        Press(each.key, each.modifiers);
+        ASSERT_EQ(QApplication::activePopupWidget(), &each.menu);
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(each.menu.isVisible());
+    }
+
+    // With a current row, the menu opens under it rather than in the middle.
+    SortableListView& list = window.sourceList();
+    const QRect row = list.visualItemRect(list.topLevelItem(0));
+    list.setFocus();
+    Press(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(window.sourceMenu().isVisible());
+    EXPECT_EQ(window.sourceMenu().pos(), list.viewport()->mapToGlobal(row.bottomLeft()));
+    Press(Qt::Key_Escape);
+}
+
+TEST_F(MainWindowTest, F10AndAltHOpenTheHelpMenuUnderItsButtonForTheArrowKeys)
+{
+    const auto buttons = window.findChildren<QPushButton*>();
+    const auto help = std::find_if(buttons.begin(), buttons.end(),
+        [](QPushButton* button) { return AccessibleName(button) == "Help"; });
+    ASSERT_NE(help, buttons.end());
+    const int below = (*help)->mapToGlobal(QPoint(0, (*help)->height())).y();
+    QMenu& menu = window.helpMenu();
+
+    for (const auto& [key, modifiers] : {std::pair(Qt::Key_F10, Qt::KeyboardModifiers()),
+             std::pair(Qt::Key_H, Qt::KeyboardModifiers(Qt::AltModifier))}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        window.sourceList().setFocus();
+        Press(key, modifiers);
+        ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+        EXPECT_EQ(menu.geometry().top(), below);
+        EXPECT_EQ(menu.activeAction(), &window.menuAction(Command::HelpTopics));
+        Press(Qt::Key_Down);
+        EXPECT_EQ(menu.activeAction(), &window.menuAction(Command::TellAFriend));
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(menu.isVisible());
+    }
+
+    // The walk ends in the chosen command.
+    Press(Qt::Key_F10);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(menu.isVisible());
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_TRUE(shell.urls[0].startsWith("mailto:")) << shell.urls[0].toStdString();
+}
+
+TEST_F(MainWindowTest, EscAndCtrlWCloseTheHelpWindow)
+{
+    for (const auto& [key, modifiers] : {std::pair(Qt::Key_Escape, Qt::KeyboardModifiers()),
+             std::pair(Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier))}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        window.run(Command::HelpTopics);
+        QWidget* help = window.help().window();
+        ASSERT_NE(help, nullptr);
+        help->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+
+        Press(key, modifiers);
+
+        EXPECT_FALSE(help->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.help().window(), nullptr);
+        Activate();
+    }
+}
+
+TEST_F(MainWindowTest, DelDeletesOutputsInTheOutputListAndRemovesSourcesInTheSourceList)
+{
+    Add("a.swf", test::PcmSwf(1));
+    Add("b.swf", test::PcmSwf(1));
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    const std::string output = window.sources().front()->outputs.at(0).path;
+    SelectOutputs({0});
+    dialogs.answers = {MessageAnswer::Yes};
+
+    window.outputList().setFocus();
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Messages(), QStringList({"Are you sure to delete selected file(s)?"}));
+    EXPECT_FALSE(files::Exists(output));
+    EXPECT_EQ(window.outputList().rowCount(), 0);
+    EXPECT_EQ(window.sources().size(), 2u);
+
+    window.sourceList().setFocus();
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Column(window.sourceList(), kSourceFile), QStringList({"b.swf"}));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(MainWindowTest, SkinnedControlsHaveNamesTakeTabAndShowTheirFocus)
+{
+    EXPECT_EQ(AccessibleName(&window.sourceList()), "Source files");
+    EXPECT_EQ(AccessibleName(&window.outputList()), "Output files");
+    std::map<QString, QPushButton*> named;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(AccessibleName(button).isEmpty()) << button->objectName().toStdString();
+        named[AccessibleName(button)] = button;
+    }
+    for (const char* name : {"Add Files", "Add Folder", "Remove All", "Convert to MP3",
+             "Convert to WAV", "Merge MP3", "Help", "Minimize", "Close", "Visit Wavelory Homepage"})
+        EXPECT_TRUE(named.count(name)) << name;
+
+    // Tab from the source list comes round to it again past the buttons,
+    // the "?" button and the link among them.
+    window.sourceList().setFocus();
+    QStringList reached;
+    for (int i = 0; i < 30 && reached.count(AccessibleName(&window.sourceList())) < 2; ++i) {
+        reached << AccessibleName(QApplication::focusWidget());
+        Press(Qt::Key_Tab);
+    }
+    for (const char* name : {"Add Files", "Output files", "Help", "Visit Wavelory Homepage"})
+        EXPECT_TRUE(reached.contains(name)) << name;
+
+    // Each kind of skinned button, and a list, shows plainly that it has the
+    // focus.
+    for (QWidget* control :
+        {static_cast<QWidget*>(named["Add Files"]), static_cast<QWidget*>(named["Help"]),
+            static_cast<QWidget*>(named["Visit Wavelory Homepage"]),
+            static_cast<QWidget*>(&window.outputList())}) {
+        ASSERT_NE(control, nullptr);
+        SCOPED_TRACE(AccessibleName(control).toStdString());
+        window.sourceList().setFocus();
+        const QImage plain = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        // A ring's worth of pixels changes, and plainly so.
+        EXPECT_GE(PlainlyChangedPixels(plain, control->grab().toImage()),
+            2 * (control->width() + control->height()));
+    }
+}
+
+TEST_F(MainWindowTest, TheEmptySourceListAsksForDrops)
+{
+    QWidget& sources = *window.sourceList().viewport();
+    EXPECT_TRUE(HasDrawing(sources.grab().toImage()));
+    EXPECT_FALSE(HasDrawing(window.outputList().viewport()->grab().toImage()));
+
+    Add("a.swf", test::PcmSwf(1));
+    const QRect row = window.sourceList().visualItemRect(window.sourceList().topLevelItem(0));
+    const QRect belowTheRow(
+        0, row.bottom() + 1, sources.width(), sources.height() - row.bottom() - 1);
+    EXPECT_FALSE(HasDrawing(sources.grab(belowTheRow).toImage()));
+
+    window.run(Command::RemoveAll);
+    EXPECT_TRUE(HasDrawing(sources.grab().toImage()));
 }
 
 TEST_F(MainWindowTest, FirstRunOpensTheHelpOnceAndHelpTopicsReusesItsWindow)

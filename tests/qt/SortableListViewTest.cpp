@@ -2,6 +2,8 @@
 
 #include "app/qt/ListAdapters.h"
 
+#include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
 #include <array>
 #include <gtest/gtest.h>
@@ -79,6 +81,30 @@ TEST_F(SortableListViewTest, EachColumnSortsByItsValuesAndAClickOnTheSameColumnF
     // A row added after a sort goes to the end.
     list.appendRow({9, 0}, Length(5, "0", "00:00", 0));
     EXPECT_EQ(list.idAt(4).source, 9u);
+}
+
+TEST_F(SortableListViewTest, TheSortedColumnShowsItsArrowAndKeepsItsWholeTitle)
+{
+    list.resize(300, 200);
+    QHeaderView& header = *list.header();
+    const auto section = [&header](int column) {
+        const QRect area(
+            header.sectionViewportPosition(column), 0, header.sectionSize(column), header.height());
+        return header.grab(area).toImage();
+    };
+    const QImage before = section(2);
+    list.sortByColumn(2);
+    const QImage ascending = section(2);
+    list.sortByColumn(2);
+    const QImage descending = section(2);
+
+    EXPECT_NE(ascending, before);
+    EXPECT_NE(descending, ascending);
+    // The arrow is drawn above the title, which stays whole and in place:
+    // beside it, the arrow would cut a narrow column's title short.
+    const QRect title(0, ascending.height() / 3, before.width(), ascending.height() / 2);
+    EXPECT_EQ(ascending.copy(title), before.copy(title));
+    EXPECT_EQ(descending.copy(title), before.copy(title));
 }
 
 TEST_F(SortableListViewTest, EqualValuesKeepTheirOrderAndBlankCellsComeFirst)
