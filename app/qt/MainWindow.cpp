@@ -13,20 +13,79 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <span>
 
 namespace wavelory::qt {
 
 namespace {
 
-constexpr QSize kWindowSize(627, 525);
+// Around a command button's text: its icon's spacing, the left padding and
+// the borders the style sheet gives it, and a little air on the right.
+constexpr int kCommandTextChrome = 4 + 3 + 2 + 3;
+// Above and below a command button's text, and its icon.
+constexpr int kCommandTextRoom = 15;
+constexpr int kCommandIconRoom = 11;
+// Around the link's text.
+constexpr int kLinkRoom = 2;
+// Of the header band, this much must stay on a screen for a remembered place
+// to be used: enough to take hold of it.
+constexpr QSize kGraspableHeader(64, 16);
+
+void Place(QWidget& widget, const LayoutRect& rect)
+{
+    widget.setGeometry(rect.x, rect.y, rect.width, rect.height);
+}
+
+// A button's text as shown, without the "&" that marks its key.
+QString ShownText(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+bool IsGraspable(const QRect& header)
+{
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        const QRect shown = screen->availableGeometry().intersected(header);
+        return shown.width() >= kGraspableHeader.width() &&
+            shown.height() >= kGraspableHeader.height();
+    });
+}
+
+QList<int> ColumnWidthsOf(const SortableListView& list)
+{
+    QList<int> widths;
+    for (int column = 0; column < list.columnCount(); ++column)
+        widths << list.header()->sectionSize(column);
+    return widths;
+}
+
+// The remembered widths, or else the usual ones made as much wider as the
+// font is larger.
+void RestoreColumnWidths(
+    SortableListView& list, const QString& name, std::span<const ListColumn> columns, qreal growth)
+{
+    QList<int> widths = settings::ColumnWidths(name);
+    if (widths.size() != list.columnCount()) {
+        widths.clear();
+        for (const ListColumn& column : columns)
+            widths << static_cast<int>(std::lround(column.width * growth));
+    }
+    for (int column = 0; column < list.columnCount(); ++column)
+        list.header()->resizeSection(column, widths[column]);
+}
 
 // Local files among dropped items; anything else is not ours to add.
 QStringList DroppedPaths(const QMimeData& data)
@@ -60,18 +119,17 @@ MainWindow::MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent)
     setWindowTitle(FromUtf8(texts::kAppTitle));
     setWindowIcon(SvgIcon(QStringLiteral("wavelory")));
     setObjectName(QStringLiteral("mainWindow"));
-    setStyleSheet(MainWindowStyleSheet());
-    background_ =
-        RenderSvg(QStringLiteral(":/images/background.svg"), kWindowSize, devicePixelRatioF());
+    styledPalette_ = palette();
+    skinVariant_ = SkinVariantFor(styledPalette_);
+    setStyleSheet(MainWindowStyleSheet(skinVariant_));
 
     createLists();
     createMenus();
     createButtons();
     createShortcuts();
 
-    setFixedSize(kWindowSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    applyFonts();
+    restorePlacement();
     new WindowDragger(this);
 
     sourceView_ = std::make_unique<QtSourceList>(*sourceList_);
@@ -96,13 +154,11 @@ void MainWindow::createLists()
     sourceList_->setAccessibleName(QStringLiteral("Source files"));
     sourceList_->setEmptyHint(QStringLiteral("Drop SWF and FLV files or folders here"));
     sourceList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    sourceList_->setGeometry(138, 57, 480, 226);
 
     outputList_ = new SortableListView(kOutputListColumns, this);
     outputList_->setObjectName(QStringLiteral("outputList"));
     outputList_->setAccessibleName(QStringLiteral("Output files"));
     outputList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    outputList_->setGeometry(138, 291, 480, 226);
 
     connect(sourceList_, &QTreeWidget::itemSelectionChanged, this,
         &MainWindow::showSelectedSourceOutputs);
@@ -115,69 +171,70 @@ void MainWindow::createLists()
 }
 
 QPushButton* MainWindow::addCommandButton(
-    Command command, const QString& text, const QString& tooltip, const QString& icon, int y)
+    Command command, const QString& text, const QString& tooltip, const QString& icon)
 {
     auto* button = new QPushButton(SvgIcon(icon), text, this);
     button->setObjectName(QStringLiteral("command"));
     button->setToolTip(tooltip);
     button->setAccessibleName(WithoutMnemonic(text));
     button->setIconSize(QSize(16, 16));
-    button->setGeometry(15, y, 109, 27);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
+    commandButtons_.push_back(button);
     return button;
 }
 
-QPushButton* MainWindow::addCaptionButton(const QString& icon, const QString& tooltip, int x)
+QPushButton* MainWindow::addCaptionButton(const QString& icon, const QString& tooltip)
 {
     auto* button = new QPushButton(SvgIcon(icon), QString(), this);
     button->setObjectName(QStringLiteral("caption"));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setIconSize(QSize(15, 15));
-    button->setGeometry(x, 5, 21, 21);
     // Reached by Tab, but a click leaves the focus where it was: the lists
     // act on the focus.
     button->setFocusPolicy(Qt::TabFocus);
+    // Its own cursor, so that the window's edge cursor never shows on it.
+    button->setCursor(Qt::ArrowCursor);
+    captionButtons_.push_back(button);
     return button;
 }
 
 void MainWindow::createButtons()
 {
     addCommandButton(Command::AddFiles, QStringLiteral("&Add Files"),
-        QStringLiteral("Add SWF/FLV files"), QStringLiteral("add-files"), 59);
+        QStringLiteral("Add SWF/FLV files"), QStringLiteral("add-files"));
     addCommandButton(Command::AddFolder, QStringLiteral("Add &Folder"),
         QStringLiteral("Search SWF/FLV files from a folder and add them"),
-        QStringLiteral("add-folder"), 104);
+        QStringLiteral("add-folder"));
     addCommandButton(Command::RemoveAll, QStringLiteral("&Remove All"),
-        QStringLiteral("Remove all files"), QStringLiteral("remove-all"), 150);
+        QStringLiteral("Remove all files"), QStringLiteral("remove-all"));
     addCommandButton(Command::ConvertAllToMp3, QStringLiteral("Convert to &MP3"),
-        QStringLiteral("Convert all files to MP3"), QStringLiteral("convert-mp3"), 195);
+        QStringLiteral("Convert all files to MP3"), QStringLiteral("convert-mp3"));
     addCommandButton(Command::ConvertAllToWav, QStringLiteral("Convert to &WAV"),
-        QStringLiteral("Convert all files to WAV"), QStringLiteral("convert-wav"), 241);
+        QStringLiteral("Convert all files to WAV"), QStringLiteral("convert-wav"));
     addCommandButton(Command::MergeMp3, QStringLiteral("Mer&ge MP3"),
         QStringLiteral("Merge multiple converted MP3 files into single one"),
-        QStringLiteral("merge"), 286);
+        QStringLiteral("merge"));
 
     auto* link = new QPushButton(QUrl(FromUtf8(web::kHomepage)).host(), this);
     link->setObjectName(QStringLiteral("link"));
     link->setToolTip(QStringLiteral("Visit Wavelory Homepage"));
     link->setAccessibleName(link->toolTip());
-    link->setGeometry(14, 497, 113, 20);
     link->setCursor(Qt::PointingHandCursor);
     link->setFocusPolicy(Qt::TabFocus);
     connect(link, &QPushButton::clicked, this, [this] { run(Command::Homepage); });
+    link_ = link;
 
-    helpButton_ = addCaptionButton(QStringLiteral("caption-help"), QStringLiteral("Help"), 545);
+    helpButton_ = addCaptionButton(QStringLiteral("caption-help"), QStringLiteral("Help"));
     // Pressed with Space while it has the focus, the button came from the
     // keyboard.
     connect(helpButton_, &QPushButton::clicked, this,
         [this] { openHelpMenu(helpButton_->hasFocus() && !helpButton_->underMouse()); });
     QPushButton* minimize =
-        addCaptionButton(QStringLiteral("caption-minimize"), QStringLiteral("Minimize"), 569);
+        addCaptionButton(QStringLiteral("caption-minimize"), QStringLiteral("Minimize"));
     connect(minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
-    QPushButton* close =
-        addCaptionButton(QStringLiteral("caption-close"), QStringLiteral("Close"), 593);
+    QPushButton* close = addCaptionButton(QStringLiteral("caption-close"), QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -324,7 +381,149 @@ void MainWindow::updateMenuStates()
 void MainWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), background_);
+    const auto rectOf = [](const LayoutRect& r) {
+        return QRect(r.x, r.y, r.width, r.height);
+    };
+    backdrop_.paint(painter, rect(),
+        {layout_.headerHeight, layout_.sideWidth, layout_.link.y,
+            {rectOf(layout_.sourceList), rectOf(layout_.outputList)}},
+        skinVariant_);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutControls();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+        applyFonts();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+        applySkinVariant();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The header stands for a title bar: a double click maximises the
+    // window or gives it back its size.
+    if (event->button() != Qt::LeftButton || event->position().y() >= layout_.headerHeight) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void MainWindow::applyFonts()
+{
+    // The buttons' and the lists' fonts follow the window's, which is the
+    // desktop's; the link keeps the window's own.
+    const QFont commandFont = CommandButtonFont(font());
+    for (QPushButton* button : commandButtons_)
+        button->setFont(commandFont);
+    const QFont listFont = ListFont(font());
+    for (SortableListView* list : {sourceList_, outputList_})
+        list->setFont(listFont);
+    const LayoutSize least = MinimumWindowSize(measures());
+    setMinimumSize(least.width, least.height);
+    layOutControls();
+}
+
+void MainWindow::applySkinVariant()
+{
+    // The style sheet fixes the controls' palettes as it polishes them, so a
+    // new palette reaches the lists only by setting the sheet again; that
+    // sets the window's palette too, which must not start it over.
+    if (restyling_ || palette() == styledPalette_)
+        return;
+    styledPalette_ = palette();
+    skinVariant_ = SkinVariantFor(styledPalette_);
+    restyling_ = true;
+    setStyleSheet(MainWindowStyleSheet(skinVariant_));
+    restyling_ = false;
+    update();
+}
+
+MainWindowMeasures MainWindow::measures() const
+{
+    MainWindowMeasures measures;
+    for (const QPushButton* button : commandButtons_) {
+        const QFontMetrics metrics(button->font());
+        measures.commandWidth = std::max(measures.commandWidth,
+            metrics.horizontalAdvance(ShownText(button->text())) + button->iconSize().width() +
+                kCommandTextChrome);
+        measures.commandHeight = std::max(measures.commandHeight,
+            std::max(metrics.height() + kCommandTextRoom,
+                button->iconSize().height() + kCommandIconRoom));
+    }
+    const QFontMetrics linkMetrics(link_->font());
+    measures.linkWidth = linkMetrics.horizontalAdvance(link_->text()) + kLinkRoom;
+    measures.linkHeight = linkMetrics.height() + kLinkRoom;
+    return measures;
+}
+
+void MainWindow::layOutControls()
+{
+    layout_ = LayOutMainWindow({width(), height()}, measures());
+    for (std::size_t i = 0; i < commandButtons_.size() && i < layout_.commands.size(); ++i)
+        Place(*commandButtons_[i], layout_.commands[i]);
+    for (std::size_t i = 0; i < captionButtons_.size() && i < layout_.captions.size(); ++i)
+        Place(*captionButtons_[i], layout_.captions[i]);
+    Place(*link_, layout_.link);
+    Place(*sourceList_, layout_.sourceList);
+    Place(*outputList_, layout_.outputList);
+    update();
+}
+
+void MainWindow::restorePlacement()
+{
+    RestoreColumnWidths(
+        *sourceList_, QStringLiteral("SourceList"), kSourceListColumns, FontGrowth(font()));
+    RestoreColumnWidths(
+        *outputList_, QStringLiteral("OutputList"), kOutputListColumns, FontGrowth(font()));
+
+    // The last place, where enough of it is on a screen; else the middle of
+    // the main screen.
+    const auto placement = settings::MainWindowPlacement();
+    QRect geometry(QPoint(), minimumSize());
+    if (placement) {
+        geometry.setSize(placement->geometry.size().expandedTo(minimumSize()));
+        geometry.moveTopLeft(placement->geometry.topLeft());
+    }
+    const QRect header(geometry.topLeft(), QSize(geometry.width(), layout_.headerHeight));
+    if (!placement || !IsGraspable(header)) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // A window taller or wider than the screen keeps its header on it.
+            const QRect available = screen->availableGeometry();
+            geometry.moveCenter(available.center());
+            geometry.moveTopLeft(QPoint(std::max(geometry.left(), available.left()),
+                std::max(geometry.top(), available.top())));
+        }
+    }
+    setGeometry(geometry);
+    // Maximised after the normal geometry is set, which it comes back to.
+    if (placement && placement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::rememberPlacement() const
+{
+    settings::SetMainWindowPlacement({normalGeometry(), isMaximized()});
+    settings::SetColumnWidths(QStringLiteral("SourceList"), ColumnWidthsOf(*sourceList_));
+    settings::SetColumnWidths(QStringLiteral("OutputList"), ColumnWidthsOf(*outputList_));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -335,6 +534,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     help_.close();
+    rememberPlacement();
     event->accept();
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "app/BatchConverter.h"
+#include "app/MainWindowLayout.h"
 #include "app/SourceCollection.h"
 #include "app/SourceIntake.h"
 #include "app/qt/HelpWindow.h"
 #include "app/qt/ListAdapters.h"
 #include "app/qt/QtUserInterface.h"
+#include "app/qt/Skin.h"
 
-#include <QPixmap>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -84,9 +86,14 @@ public:
     void updateMenuStates();
     HelpViewer& help() { return help_; }
     const QString& lastFolder() const { return lastFolder_; }
+    // The skin in use: dark while the palette is dark.
+    SkinVariant skinVariant() const { return skinVariant_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -98,8 +105,17 @@ private:
     void createShortcuts();
     QAction* addMenuItem(QMenu& menu, Command command, const QString& text, const QString& icon);
     QPushButton* addCommandButton(
-        Command command, const QString& text, const QString& tooltip, const QString& icon, int y);
-    QPushButton* addCaptionButton(const QString& icon, const QString& tooltip, int x);
+        Command command, const QString& text, const QString& tooltip, const QString& icon);
+    QPushButton* addCaptionButton(const QString& icon, const QString& tooltip);
+
+    // The skin follows the window's size, the desktop's font and palette.
+    void applyFonts();
+    void applySkinVariant();
+    MainWindowMeasures measures() const;
+    void layOutControls();
+    // The size, place and columns of the last session, and saving them.
+    void restorePlacement();
+    void rememberPlacement() const;
 
     void showSelectedSourceOutputs();
     void renumberFocusedList();
@@ -138,7 +154,15 @@ private:
     QMenu* helpMenu_ = nullptr;
     QPushButton* helpButton_ = nullptr;
     std::map<Command, QAction*> menuActions_;
-    QPixmap background_;
+    std::vector<QPushButton*> commandButtons_;
+    std::vector<QPushButton*> captionButtons_;
+    QPushButton* link_ = nullptr;
+    MainWindowLayout layout_;
+    SkinVariant skinVariant_ = SkinVariant::Light;
+    // The palette the style sheet was last set for.
+    QPalette styledPalette_;
+    bool restyling_ = false;
+    Backdrop backdrop_;
     HelpViewer help_;
 
     std::unique_ptr<QtSourceList> sourceView_;

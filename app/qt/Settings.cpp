@@ -18,6 +18,10 @@ constexpr auto kShowOutputFolder = "ShowOutputFolder";
 // The values of kSoundNames, as the command line's --names takes them.
 constexpr auto kNumbers = "numbers";
 constexpr auto kSymbols = "symbols";
+constexpr auto kWindowGroup = "Window";
+constexpr auto kGeometry = "Geometry";
+constexpr auto kMaximized = "Maximized";
+constexpr auto kColumnsSuffix = "Columns";
 
 QSettings Store()
 {
@@ -77,6 +81,50 @@ void SetOptions(const WindowOptions& options)
     store.setValue(
         kSoundNames, QLatin1String(options.naming == OutputNaming::Symbols ? kSymbols : kNumbers));
     store.setValue(kShowOutputFolder, options.showOutputFolder);
+}
+
+std::optional<WindowPlacement> MainWindowPlacement()
+{
+    QSettings store = Store();
+    store.beginGroup(kWindowGroup);
+    const QRect geometry = store.value(kGeometry).toRect();
+    if (!geometry.isValid())
+        return std::nullopt;
+    return WindowPlacement{geometry, store.value(kMaximized, false).toBool()};
+}
+
+void SetMainWindowPlacement(const WindowPlacement& placement)
+{
+    QSettings store = Store();
+    store.beginGroup(kWindowGroup);
+    store.setValue(kGeometry, placement.geometry);
+    store.setValue(kMaximized, placement.maximized);
+}
+
+QList<int> ColumnWidths(const QString& list)
+{
+    QSettings store = Store();
+    store.beginGroup(kWindowGroup);
+    // Kept as a list of numbers, which the file shows as "35, 125, 80".
+    QList<int> widths;
+    for (const QString& text : store.value(list + QLatin1String(kColumnsSuffix)).toStringList()) {
+        bool isNumber = false;
+        const int width = text.toInt(&isNumber);
+        if (!isNumber || width <= 0)
+            return {};
+        widths << width;
+    }
+    return widths;
+}
+
+void SetColumnWidths(const QString& list, const QList<int>& widths)
+{
+    QStringList texts;
+    for (const int width : widths)
+        texts << QString::number(width);
+    QSettings store = Store();
+    store.beginGroup(kWindowGroup);
+    store.setValue(list + QLatin1String(kColumnsSuffix), texts);
 }
 
 } // namespace wavelory::qt::settings

@@ -2,10 +2,14 @@
 
 #include "app/WindowOptions.h"
 
+#include <QList>
+#include <QRect>
 #include <QString>
+#include <optional>
 
 // The program's remembered values, in the user's settings store
-// (organisation and program "Wavelory", group "Options").
+// (organisation and program "Wavelory"): the options in group "Options",
+// the main window's place and columns in group "Window".
 namespace wavelory::qt::settings {
 
 // The folder last chosen in Add Folder, with a trailing separator; empty
@@ -22,5 +26,20 @@ bool TakeFirstRun();
 // does not read back.
 WindowOptions Options();
 void SetOptions(const WindowOptions& options);
+
+// Where the main window was when it last closed: its geometry when not
+// maximised, and whether it was maximised.
+struct WindowPlacement {
+    QRect geometry;
+    bool maximized = false;
+};
+// Nothing when no valid placement is remembered.
+std::optional<WindowPlacement> MainWindowPlacement();
+void SetMainWindowPlacement(const WindowPlacement& placement);
+
+// The column widths of the list named `list` ("SourceList", "OutputList"),
+// or empty when none are remembered or they are not all positive.
+QList<int> ColumnWidths(const QString& list);
+void SetColumnWidths(const QString& list, const QList<int>& widths);
 
 } // namespace wavelory::qt::settings

@@ -4,10 +4,14 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 
 namespace wavelory::qt {
@@ -145,6 +149,13 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
         setFocus(Qt::MouseFocusReason);
         sortByColumn(column);
     });
+
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    updateScrollBars();
+    QAbstractItemModel* rows = model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &SortableListView::updateScrollBars);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &SortableListView::updateScrollBars);
+    connect(rows, &QAbstractItemModel::modelReset, this, &SortableListView::updateScrollBars);
 }
 
 SortableListView::~SortableListView()
@@ -352,6 +363,49 @@ void SortableListView::paintEvent(QPaintEvent* event)
     const int margin = fontMetrics().averageCharWidth() * 2;
     painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
         Qt::AlignCenter | Qt::TextWordWrap, emptyHint_);
+}
+
+bool SortableListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        // A tooltip of the cell's own, such as a failure's reason, comes
+        // first.
+        if (index.isValid() && index.data(Qt::ToolTipRole).toString().isEmpty()) {
+            const QString text = cutOffText(index);
+            if (!text.isEmpty()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+                return true;
+            }
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+QString SortableListView::cutOffText(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return {};
+    // What the cell would need to show the text whole, measured as the
+    // cell is drawn.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return needed > option.rect.width() ? text : QString();
+}
+
+void SortableListView::updateScrollBars()
+{
+    const Qt::ScrollBarPolicy policy =
+        rowCount() > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() == policy)
+        return;
+    setHorizontalScrollBarPolicy(policy);
+    if (policy == Qt::ScrollBarAlwaysOff)
+        horizontalScrollBar()->setValue(0);
 }
 
 } // namespace wavelory::qt

@@ -14,7 +14,8 @@ namespace wavelory::qt {
 // A report list whose rows each name one record by its id and sort, at a
 // click on a column header, by their cells' values. Rows appended after a
 // sort go to the end, as the user expects of a list that was sorted once
-// rather than one that keeps itself sorted.
+// rather than one that keeps itself sorted. A cell too narrow for its text
+// shows the whole text as its tooltip.
 class SortableListView : public QTreeWidget {
     Q_OBJECT
 
@@ -72,6 +73,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class Row;
@@ -81,6 +83,12 @@ private:
 
     Row* rowAt(int row) const;
     QPoint keyboardMenuPosition() const;
+    // The cell's text when its column is too narrow to show it whole, else
+    // empty.
+    QString cutOffText(const QModelIndex& index) const;
+    // Scroll bars only where there is something to scroll to: an empty
+    // list's header alone does not make a horizontal bar.
+    void updateScrollBars();
 
     // The row that shows each id, so that writing by id reads no other row.
     // Rows keep it up to date as they come and go.

@@ -2,9 +2,14 @@
 
 #include "app/qt/ListAdapters.h"
 
-#include <QHeaderView>
 #include <QImage>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -194,6 +199,59 @@ TEST(QtSourceListTest, StatusesGoToTheirSourcesRowsWithTheirTooltips)
     list.sortByColumn(kSourceStatus);
     EXPECT_EQ(sources.sourceIdAt(0), 7u);
     EXPECT_EQ(list.topLevelItem(0)->toolTip(kSourceStatus), "");
+}
+
+// The list shown narrower than its columns, as a small window shows it.
+class SortableListViewOnScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        list.resize(150, 160);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+    // The tooltip a pause over the cell brings, or empty.
+    QString TooltipOf(int row, int column)
+    {
+        const QPoint middle = list.visualRect(list.model()->index(row, column)).center();
+        QHelpEvent pause(QEvent::ToolTip, middle, list.viewport()->mapToGlobal(middle));
+        QApplication::sendEvent(list.viewport(), &pause);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+    bool ShowsHorizontalBar()
+    {
+        QApplication::processEvents();
+        return list.horizontalScrollBar()->isVisible();
+    }
+
+    SortableListView list{kColumns};
+};
+
+TEST_F(SortableListViewOnScreenTest, ACutOffCellShowsItsWholeTextAsATooltip)
+{
+    const std::string name = std::string(40, 'n') + ".swf";
+    list.appendRow({1, 0}, Length(1, "a.swf", "00:01", 1));
+    list.appendRow({2, 0}, Length(2, name.c_str(), "00:02", 2));
+    list.appendRow({3, 0}, Length(3, name.c_str(), "00:03", 3));
+    list.setCell({3, 0}, 1, TextCell(name), QStringLiteral("The movie ends early."));
+
+    EXPECT_EQ(TooltipOf(0, 1), "");
+    EXPECT_EQ(TooltipOf(1, 1), QString::fromStdString(name));
+    // A cell's own tooltip comes first.
+    EXPECT_EQ(TooltipOf(2, 1), "The movie ends early.");
+    QToolTip::hideText();
+}
+
+TEST_F(SortableListViewOnScreenTest, OnlyAListWithRowsScrollsSideways)
+{
+    // The columns are wider than the list, but an empty list has only its
+    // header to show.
+    EXPECT_FALSE(ShowsHorizontalBar());
+    list.appendRow({1, 0}, Length(1, "a.swf", "00:01", 1));
+    EXPECT_TRUE(ShowsHorizontalBar());
+    list.removeAllRows();
+    EXPECT_FALSE(ShowsHorizontalBar());
+    EXPECT_EQ(list.header()->offset(), 0);
 }
 
 } // namespace
