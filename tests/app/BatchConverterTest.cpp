@@ -249,6 +249,28 @@ TEST_F(BatchConverterTest, SourcesSideBySideAreHeardInTheOrderGiven)
     EXPECT_EQ(ui.conversion.batchDone, 4.0);
 }
 
+// The bar counts a source in flight by the part of it that is done: the one
+// file of a batch, at 16 %, fills 16 % of the bar while the caption says
+// "[1/1]". The fake presses Cancel when the bar first reaches 16 %.
+TEST_F(BatchConverterTest, TheBatchBarShowsThePartDoneOfTheSourceInFlight)
+{
+    Add("a.swf", test::PcmSwf(1));
+    ui.cancelAtBatchDone = 0.16;
+    BatchConverter converter = Converter();
+    converter.setConverter([](const ConversionRequest&, ProgressSink& progress) {
+        progress.beginStage(100, "Decoding SWF...");
+        progress.reportPosition(16);
+        while (!progress.cancelRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ConversionResult::Cancel();
+    });
+    converter.convertAll(OutputFormat::Wav);
+
+    EXPECT_DOUBLE_EQ(ui.conversion.doneAtCancel, 0.16);
+    EXPECT_EQ(ui.conversion.captionAtCancel, "[1/1] Converting a.swf...");
+    EXPECT_EQ(sourceList.StatusOf(folder / "a.swf"), "Cancelled");
+}
+
 TEST_F(BatchConverterTest, CancelStopsEverySourceInFlight)
 {
     for (const char* name : {"a.swf", "b.swf", "c.swf", "d.swf"})
