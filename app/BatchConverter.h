@@ -56,6 +56,10 @@ public:
     void setOriginal(bool original) { original_ = original; }
     // The bitrate of MP3 encoding in kbit/s; 0, the default, is the table's.
     void setMp3Kbps(int kbps) { mp3Kbps_ = kbps; }
+    // Whether the sources that failed are listed in one message after the
+    // batch, each with its reason; on by default. A front end that reports
+    // each failure itself turns it off.
+    void setFailureSummary(bool show) { failureSummary_ = show; }
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
@@ -74,6 +78,7 @@ private:
     bool overwrite_ = false;
     bool original_ = false;
     int mp3Kbps_ = 0;
+    bool failureSummary_ = true;
     ConversionPool::Converter convert_ = ConvertSource;
 };
 

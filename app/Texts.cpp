@@ -51,6 +51,11 @@ std::string FailedToLoad(const std::string& failureText)
     return "Failed to load the following files.\n\n" + failureText;
 }
 
+std::string FailedToConvert(const std::string& failureText)
+{
+    return "Failed to convert the following files.\n\n" + failureText;
+}
+
 std::string FailedFile(const std::string& path, const std::string& reason)
 {
     return path + ": " + reason;

@@ -45,7 +45,9 @@ std::string BatchCaption(std::size_t number, std::size_t count, const std::strin
 std::string AddingCaption(std::size_t number, std::size_t count);
 // "Failed to load the following files.\n\n%s", each file on its own line.
 std::string FailedToLoad(const std::string& failureText);
-// A line of that list: "path: reason".
+// "Failed to convert the following files.\n\n%s", each file on its own line.
+std::string FailedToConvert(const std::string& failureText);
+// A line of either list: "path: reason".
 std::string FailedFile(const std::string& path, const std::string& reason);
 // "File '%s' don't exist."
 std::string MergeInputMissing(const std::string& path);
