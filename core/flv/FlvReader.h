@@ -58,7 +58,8 @@ public:
     static constexpr std::uint8_t kScriptTag = 18;
 
     // Reads the 9 header bytes; nothing when the file cannot be read or does
-    // not start "FLV" (`refusal`, when given, then says which).
+    // not start "FLV" (`refusal`, when given, then says which). Later reads
+    // take at least `readSize` bytes, or up to the end of the file.
     static std::optional<FlvReader> Open(const std::string& path, SourceRefusal* refusal = nullptr,
         std::size_t readSize = FileWindow::kDefaultRead);
     // A read size for a glance, which touches a few small ranges only.
