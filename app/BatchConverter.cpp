@@ -55,6 +55,23 @@ const ExtractedSound* FirstOutputToShow(const std::vector<SourceFile*>& sources)
     return nullptr;
 }
 
+// The sources that failed, "path: reason" each on its own line; cancelled
+// ones did not fail.
+std::string FailureLines(const std::vector<SourceFile*>& sources,
+    const std::vector<std::optional<ConversionResult>>& results)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const ConversionResult& result = *results[i];
+        if (result.status != ConversionStatus::Failed)
+            continue;
+        lines += result.reason.empty() ? sources[i]->path
+                                       : texts::FailedFile(sources[i]->path, result.reason);
+        lines += '\n';
+    }
+    return lines;
+}
+
 } // namespace
 
 BatchConverter::BatchConverter(SourceCollection& sources, SourceListView& sourceList,
@@ -193,6 +210,9 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
     progress->close();
     progress.reset();
     ui_.setMainWindowEnabled(true);
+    if (const std::string failures = FailureLines(sources, results);
+        failureSummary_ && !failures.empty())
+        ui_.showMessage(texts::FailedToConvert(failures), MessageIcon::Exclamation);
 
     std::vector<SourceFile*> convertedSources;
     for (std::size_t i = 0; i < sources.size(); ++i) {

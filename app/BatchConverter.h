@@ -59,6 +59,10 @@ public:
     // Whether the file manager shows the first output when a batch ends; on
     // by default. A batch the user cancelled shows nothing either way.
     void setShowOutputFolder(bool show) { showOutputFolder_ = show; }
+    // Whether the sources that failed are listed in one message after the
+    // batch, each with its reason; on by default. A front end that reports
+    // each failure itself turns it off.
+    void setFailureSummary(bool show) { failureSummary_ = show; }
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { convert_ = std::move(convert); }
 
@@ -78,6 +82,7 @@ private:
     bool original_ = false;
     int mp3Kbps_ = 0;
     bool showOutputFolder_ = true;
+    bool failureSummary_ = true;
     ConversionPool::Converter convert_ = ConvertSource;
 };
 

@@ -31,17 +31,17 @@ const std::array<ListColumn, 8> kOutputListColumns{{
 
 const std::array<ListColumn, 7> kMergeMp3ListColumns{{
     {"No.", 35, kLeft},
-    {"MP3 File", 120, kLeft},
-    {"Time", 70, kLeft},
-    {"Rate", 65, kRight},
-    {"Type", 60, kLeft},
+    {"File", 120, kLeft},
+    {"Length", 70, kLeft},
+    {"Freq.", 65, kRight},
+    {"Ch.", 60, kLeft},
     {"Bits", 40, kRight},
     {"Path", 200, kLeft},
 }};
 
 const std::array<ListColumn, 4> kMergeSourceListColumns{{
     {"No.", 35, kRight},
-    {"SWF/FLV File", 120, kLeft},
+    {"File", 120, kLeft},
     {"Sounds", 80, kLeft},
     {"Path", 230, kLeft},
 }};

@@ -33,4 +33,17 @@ bool MergeOutputIsInput(const std::string& output, std::span<const ExtractedSoun
     return false;
 }
 
+std::string SuggestedMergeOutput(const std::string& firstInput)
+{
+    // Past this many taken names the dialog's own question about replacing
+    // a file takes over.
+    constexpr int kMaxNumber = 9999;
+    const std::string folder = files::ParentFolder(firstInput);
+    const std::string stem = files::FileStem(firstInput) + "_merged";
+    std::string path = files::JoinPath(folder, stem + ".mp3");
+    for (int number = 1; number <= kMaxNumber && files::NameTaken(path); ++number)
+        path = files::JoinPath(folder, stem + "_" + std::to_string(number) + ".mp3");
+    return path;
+}
+
 } // namespace wavelory

@@ -17,4 +17,9 @@ bool MergeParametersDiffer(std::span<const ExtractedSound> inputs);
 // under another name.
 bool MergeOutputIsInput(const std::string& output, std::span<const ExtractedSound> inputs);
 
+// Where the joined file is suggested to go: beside the first input, named
+// after it, "lesson_merged.mp3" for "lesson.mp3", or "lesson_merged_1.mp3",
+// "lesson_merged_2.mp3"... when that name is taken.
+std::string SuggestedMergeOutput(const std::string& firstInput);
+
 } // namespace wavelory

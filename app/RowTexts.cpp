@@ -4,7 +4,9 @@
 #include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace wavelory {
 namespace {
@@ -12,6 +14,44 @@ namespace {
 std::string TwoDigits(std::uint64_t value)
 {
     return value < 10 ? Concat("0", std::to_string(value)) : std::to_string(value);
+}
+
+// Widths, heights and frame rates above this are damage, not facts.
+constexpr double kMaxVideoMeasure = 65535;
+// Nor is a duration of more than a few years.
+constexpr double kMaxVideoSeconds = 1e9;
+
+// A property of a video's metadata rounded to a whole number; nothing when
+// it is missing, rounds to zero or is out of reach.
+std::optional<std::int64_t> WholeMeasure(std::optional<double> value)
+{
+    if (!value || !(*value < kMaxVideoMeasure))
+        return std::nullopt;
+    const auto whole = static_cast<std::int64_t>(std::lround(*value));
+    return whole > 0 ? std::optional(whole) : std::nullopt;
+}
+
+// A video's cells show what its metadata and its last tag tell, in the
+// texts a movie's cells use. Frames stay blank: a video's metadata names no
+// frame count, and a duration times a frame rate only guesses at one. Blank
+// number cells sort as zero, where a blank always sorted among numbers, and
+// a blank length before all.
+void FillVideoCells(SourceRowTexts& row, const FlvGlance& video)
+{
+    for (const SourceColumn column : {kSourceDimension, kSourceRate, kSourceFrames})
+        row[column].value = std::int64_t{0};
+    const FlvMetadata metadata = video.metadata.value_or(FlvMetadata{});
+    const std::optional<std::int64_t> width = WholeMeasure(metadata.width);
+    const std::optional<std::int64_t> height = WholeMeasure(metadata.height);
+    if (width && height)
+        row[kSourceDimension] = {std::to_string(*width) + " x " + std::to_string(*height), *width};
+    if (const std::optional<std::int64_t> rate = WholeMeasure(metadata.frameRate))
+        row[kSourceRate] = {std::to_string(*rate) + " Hz", *rate};
+    if (const std::optional<double> duration = video.Duration();
+        duration && *duration < kMaxVideoSeconds) {
+        const auto seconds = static_cast<std::int64_t>(*duration);
+        row[kSourceLength] = {MinutesSeconds(static_cast<std::uint64_t>(seconds)), seconds};
+    }
 }
 
 } // namespace
@@ -71,10 +111,7 @@ SourceRowTexts MakeSourceRowTexts(
         row[kSourceRate] = {std::to_string(movie.frameRate) + " Hz", movie.frameRate};
         row[kSourceFrames] = NumberCell(movie.frameCount);
     } else {
-        // A video shows no movie facts. Its number cells sort as zero, where
-        // a blank always sorted among numbers, and its length before all.
-        for (const SourceColumn column : {kSourceDimension, kSourceRate, kSourceFrames})
-            row[column].value = std::int64_t{0};
+        FillVideoCells(row, details.video);
     }
     row[kSourcePath] = TextCell(path);
     return row;

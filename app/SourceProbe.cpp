@@ -36,12 +36,15 @@ ProbeOutcome ProbeSource(const std::string& path)
 {
     if (files::HasExtension(path, ".swf")) {
         if (const std::optional<SwfHeaderFields> header = SwfReader::Probe(path))
-            return {SourceDetails{SourceKind::Swf, header->info.version, header->info}, {}};
+            return {SourceDetails{SourceKind::Swf, header->info.version, header->info, {}}, {}};
         return Refused(UnreadableReason(path).value_or("not a SWF movie"));
     }
     if (files::HasExtension(path, ".flv")) {
-        if (const std::optional<FlvReader> video = FlvReader::Open(path))
-            return {SourceDetails{SourceKind::Flv, video->version(), {}}, {}};
+        // A glance at both ends, so that adding a folder of long videos
+        // reads a few small ranges of each.
+        if (std::optional<FlvReader> video =
+                FlvReader::Open(path, nullptr, FlvReader::kGlanceReadSize))
+            return {SourceDetails{SourceKind::Flv, video->version(), {}, video->Glance()}, {}};
         return Refused(UnreadableReason(path).value_or("not an FLV video"));
     }
     return Refused(files::Exists(path) ? "not a .swf or .flv file" : "no such file");

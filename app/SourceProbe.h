@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/SoundRecords.h"
+#include "core/flv/FlvDescription.h"
 #include "core/swf/SwfHeader.h"
 
 #include <optional>
@@ -13,6 +14,7 @@ struct SourceDetails {
     SourceKind kind = SourceKind::Swf;
     std::uint16_t version = 0;
     SwfMovieInfo movie; // zero for a video
+    FlvGlance video; // empty for a movie
 };
 
 // The probe's verdict on a path: its details, or why it cannot be a source.

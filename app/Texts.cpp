@@ -51,9 +51,50 @@ std::string FailedToLoad(const std::string& failureText)
     return "Failed to load the following files.\n\n" + failureText;
 }
 
+std::string FailedToConvert(const std::string& failureText)
+{
+    return "Failed to convert the following files.\n\n" + failureText;
+}
+
 std::string FailedFile(const std::string& path, const std::string& reason)
 {
     return path + ": " + reason;
+}
+
+namespace {
+
+// The first three names at most: "a.mp3, b.mp3, c.mp3 and 2 more".
+std::string FirstNames(const std::vector<std::string>& fileNames)
+{
+    constexpr std::size_t kNamesShown = 3;
+    std::string names;
+    for (std::size_t i = 0; i < fileNames.size() && i < kNamesShown; ++i)
+        names += (i == 0 ? "" : ", ") + fileNames[i];
+    if (fileNames.size() > kNamesShown)
+        names += " and " + std::to_string(fileNames.size() - kNamesShown) + " more";
+    return names;
+}
+
+std::string FileCount(const std::vector<std::string>& fileNames)
+{
+    return std::to_string(fileNames.size()) + " files";
+}
+
+} // namespace
+
+std::string MoveToTrashQuestion(const std::vector<std::string>& fileNames)
+{
+    if (fileNames.size() == 1)
+        return "Move '" + fileNames[0] + "' to the Trash?";
+    return Concat("Move ", FileCount(fileNames), " to the Trash: ", FirstNames(fileNames), "?");
+}
+
+std::string DeleteForGoodQuestion(const std::vector<std::string>& fileNames)
+{
+    if (fileNames.size() == 1)
+        return "'" + fileNames[0] + "' could not be moved to the Trash. Delete it for good?";
+    return Concat(FileCount(fileNames), " could not be moved to the Trash: ", FirstNames(fileNames),
+        ". Delete them for good?");
 }
 
 std::string MergeInputMissing(const std::string& path)

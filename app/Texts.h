@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The program's own texts: statuses, captions and messages, shared by the
 // window and the command line so that both say the same thing.
@@ -45,8 +46,18 @@ std::string BatchCaption(std::size_t number, std::size_t count, const std::strin
 std::string AddingCaption(std::size_t number, std::size_t count);
 // "Failed to load the following files.\n\n%s", each file on its own line.
 std::string FailedToLoad(const std::string& failureText);
-// A line of that list: "path: reason".
+// "Failed to convert the following files.\n\n%s", each file on its own line.
+std::string FailedToConvert(const std::string& failureText);
+// A line of either list: "path: reason".
 std::string FailedFile(const std::string& path, const std::string& reason);
+// Whether to move outputs to the Trash: "Move 'a.mp3' to the Trash?", or
+// for several their count and the first three names, "Move 5 files to the
+// Trash: a.mp3, b.mp3, c.mp3 and 2 more?".
+std::string MoveToTrashQuestion(const std::vector<std::string>& fileNames);
+// Whether to delete for good the files the Trash did not take: "'a.mp3'
+// could not be moved to the Trash. Delete it for good?", or "2 files could
+// not be moved to the Trash: a.mp3, b.mp3. Delete them for good?".
+std::string DeleteForGoodQuestion(const std::vector<std::string>& fileNames);
 // "File '%s' don't exist."
 std::string MergeInputMissing(const std::string& path);
 // "Invalid file name. '%s' has existed in MP3 list."

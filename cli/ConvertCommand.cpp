@@ -319,6 +319,8 @@ int RunConvert(const Options& options)
             });
         }
         converter.setOverwrite(options.overwrite);
+        // Each failure is told as its source ends.
+        converter.setFailureSummary(false);
         converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
             tell(source.path, KindName(source.kind), result, source.outputs);
             if (!result.fallbackFolder.empty())

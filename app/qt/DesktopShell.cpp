@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -97,6 +98,11 @@ void DesktopShell::showInExplorer(const QString& path)
             return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+}
+
+bool DesktopShell::moveToTrash(const QString& path)
+{
+    return QFile::moveToTrash(path);
 }
 
 } // namespace wavelory::qt

@@ -13,6 +13,7 @@ public:
     int openUrl(const QString& url) override;
     int openInBrowser(const QString& path) override;
     void showInExplorer(const QString& path) override;
+    bool moveToTrash(const QString& path) override;
 };
 
 } // namespace wavelory::qt

@@ -14,6 +14,7 @@
 #include "core/common/FileSystem.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace wavelory::qt {
 
@@ -222,30 +223,67 @@ void MainWindow::saveOutputAs()
 void MainWindow::deleteOutputs()
 {
     std::vector<int> doomed;
+    std::vector<std::string> names;
     for (const int row : outputList_->selectedRows()) {
         const ExtractedSound* output = outputOfRow(row);
-        if (output && output->onDisk)
+        if (output && output->onDisk) {
             doomed.push_back(row);
+            names.push_back(files::FileName(output->path));
+        }
     }
     if (doomed.empty())
         return;
-    if (dialogs_.message(this, QStringLiteral("Are you sure to delete selected file(s)?"),
-            MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+    if (dialogs_.message(this, FromUtf8(texts::MoveToTrashQuestion(names)), MessageIcon::Question,
+            MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
 
-    const ScopedWaitCursor wait;
-    // Rows name their outputs by id, so taking one output out of its
-    // source's list leaves every other row on its own.
-    for (auto row = doomed.rbegin(); row != doomed.rend(); ++row) {
-        const RowId id = outputList_->idAt(*row);
-        if (SourceFile* source = FindSourceById(sources_, id.source)) {
-            if (const ExtractedSound* output = FindOutputById(*source, id.output))
-                files::Remove(output->path);
-            RemoveOutput(*source, id.output);
+    const auto pathOfRow = [this](int row) {
+        const ExtractedSound* output = outputOfRow(row);
+        return output ? output->path : std::string();
+    };
+    // The rows whose files are gone, and those the Trash did not take.
+    std::vector<int> gone;
+    std::vector<int> refused;
+    {
+        const ScopedWaitCursor wait;
+        for (const int row : doomed) {
+            const std::string path = pathOfRow(row);
+            if (shell_.moveToTrash(FromPath(path)) || !files::NameTaken(path))
+                gone.push_back(row);
+            else
+                refused.push_back(row);
         }
+    }
+    // Where there is no Trash, the files go for good only when the user
+    // says so again.
+    if (!refused.empty()) {
+        names.clear();
+        for (const int row : refused)
+            names.push_back(files::FileName(pathOfRow(row)));
+        if (dialogs_.message(this, FromUtf8(texts::DeleteForGoodQuestion(names)),
+                MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes) {
+            const ScopedWaitCursor wait;
+            for (const int row : refused) {
+                const std::string path = pathOfRow(row);
+                if (files::Remove(path) || !files::NameTaken(path))
+                    gone.push_back(row);
+            }
+        }
+    }
+    if (gone.empty())
+        return;
+    std::sort(gone.begin(), gone.end());
+
+    // Rows name their outputs by id, so taking one output out of its
+    // source's list leaves every other row on its own. Bottom up, so that
+    // the rows still to go keep their indexes.
+    for (auto row = gone.rbegin(); row != gone.rend(); ++row) {
+        const RowId id = outputList_->idAt(*row);
+        if (SourceFile* source = FindSourceById(sources_, id.source))
+            RemoveOutput(*source, id.output);
         outputList_->removeRow(*row);
     }
-    outputList_->renumberFrom(doomed.front());
+    outputList_->renumberFrom(gone.front());
 }
 
 void MainWindow::mergeMp3()

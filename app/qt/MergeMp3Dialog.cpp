@@ -14,6 +14,7 @@
 #include "core/merge/MergeMp3Files.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@ namespace wavelory::qt {
 
 namespace {
 
+constexpr int kDialogWidth = 389;
+constexpr int kDialogHeight = 274;
 constexpr int kButtonX = 330;
 constexpr int kButtonWidth = 52;
 constexpr int kButtonHeight = 14;
@@ -42,6 +45,31 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, int y)
     button->setGeometry(DialogUnitsX(kButtonX), top,
         DialogUnitsX(kButtonX + kButtonWidth) - DialogUnitsX(kButtonX), height);
     return button;
+}
+
+// A caption above a list, which names the list to a screen reader too.
+QLabel* MakeListLabel(QWidget* parent, const char* name, const char* caption, int y)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(DialogUnits(7, y, 316, 9));
+    return label;
+}
+
+// No caption is cut short, whatever font the desktop gives: the column of
+// buttons is as wide as its widest caption needs, at least as the layout
+// has it, and the dialog widens with it.
+void FitButtonColumn(QDialog& dialog, const std::vector<QPushButton*>& buttons)
+{
+    const int left = DialogUnitsX(kButtonX);
+    int width = DialogUnitsX(kButtonX + kButtonWidth) - left;
+    for (const QPushButton* button : buttons)
+        width = std::max(width, button->sizeHint().width());
+    for (QPushButton* button : buttons)
+        button->resize(width, button->height());
+    const int rightMargin = DialogUnitsX(kDialogWidth) - DialogUnitsX(kButtonX + kButtonWidth);
+    dialog.setFixedSize(left + width + rightMargin, DialogUnitsY(kDialogHeight));
 }
 
 void UpdateMp3Commands(MergeMp3Dialog& dialog)
@@ -117,34 +145,40 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     , showHelp_(std::move(showHelp))
 {
     setWindowTitle(QStringLiteral("Merge MP3"));
-    setFixedSize(DialogUnitsX(389), DialogUnitsY(274));
+    setFixedSize(DialogUnitsX(kDialogWidth), DialogUnitsY(kDialogHeight));
     // The layout's measures were made for a small dialog font.
     QFont small = font();
     small.setPointSizeF(8);
     setFont(small);
 
-    // Created in tab order.
+    // Created in tab order. Each list has its caption above it; the buttons
+    // beside a list start level with it.
+    QLabel* mp3Label = MakeListLabel(this, "mp3ListLabel", "MP3 files to merge, in order:", 5);
     mp3List_ = new SortableListView(kMergeMp3ListColumns, this);
     mp3List_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mp3List_->setGeometry(DialogUnits(7, 7, 316, 177));
-    QPushButton* mergeButton = MakeButton(this, "&Merge", 7);
-    QPushButton* playMp3Button = MakeButton(this, "&Play MP3", 33);
-    QPushButton* upButton = MakeButton(this, "&Up", 60);
-    QPushButton* downButton = MakeButton(this, "&Down", 76);
-    QPushButton* removeButton = MakeButton(this, "&Remove", 102);
-    QPushButton* removeAllButton = MakeButton(this, "R&emove All", 118);
-    QPushButton* helpButton = MakeButton(this, "&Help", 153);
+    mp3List_->setGeometry(DialogUnits(7, 15, 316, 166));
+    mp3Label->setBuddy(mp3List_);
+    QPushButton* mergeButton = MakeButton(this, "&Merge", 15);
+    QPushButton* playMp3Button = MakeButton(this, "&Play MP3", 41);
+    QPushButton* upButton = MakeButton(this, "&Up", 68);
+    QPushButton* downButton = MakeButton(this, "&Down", 84);
+    QPushButton* removeButton = MakeButton(this, "&Remove", 110);
+    QPushButton* removeAllButton = MakeButton(this, "R&emove All", 126);
+    QPushButton* helpButton = MakeButton(this, "&Help", 161);
+    QLabel* sourceLabel = MakeListLabel(this, "sourceListLabel", "Converted SWF/FLV files:", 185);
     sourceList_ = new SortableListView(kMergeSourceListColumns, this);
     sourceList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    sourceList_->setGeometry(DialogUnits(7, 187, 316, 81));
-    QPushButton* addMp3Button = MakeButton(this, "&Add MP3", 187);
-    QPushButton* addAllButton = MakeButton(this, "Add A&ll MP3", 203);
-    QPushButton* playSourceButton = MakeButton(this, "Play &SWF/FLV", 219);
-    QPushButton* closeButton = MakeButton(this, "&Close", 253);
+    sourceList_->setGeometry(DialogUnits(7, 195, 316, 73));
+    sourceLabel->setBuddy(sourceList_);
+    QPushButton* addMp3Button = MakeButton(this, "&Add MP3", 195);
+    QPushButton* addAllButton = MakeButton(this, "Add A&ll MP3", 211);
+    QPushButton* playSourceButton = MakeButton(this, "Play &SWF/FLV", 227);
+    QPushButton* closeButton = MakeButton(this, "&Close", 254);
 
     // In the order of Button.
     buttons_ = {mergeButton, playMp3Button, upButton, downButton, removeButton, removeAllButton,
         helpButton, addMp3Button, addAllButton, playSourceButton, closeButton};
+    FitButtonColumn(*this, buttons_);
 
     connect(mergeButton, &QPushButton::clicked, this, &MergeMp3Dialog::merge);
     connect(playMp3Button, &QPushButton::clicked, this, &MergeMp3Dialog::playMp3);
@@ -295,9 +329,11 @@ void MergeMp3Dialog::merge()
             return;
     }
 
-    const std::optional<QString> chosen =
-        dialogs_.chooseSaveFile(this, mp3List_->textAt(0, kMergeMp3Path),
-            {{QStringLiteral("MP3 File (*.mp3)"), QStringLiteral("*.mp3")}}, QStringLiteral("mp3"));
+    // A name of its own beside the first file: an input's name is refused.
+    const QString suggested =
+        FromPath(SuggestedMergeOutput(ToPath(mp3List_->textAt(0, kMergeMp3Path))));
+    const std::optional<QString> chosen = dialogs_.chooseSaveFile(this, suggested,
+        {{QStringLiteral("MP3 File (*.mp3)"), QStringLiteral("*.mp3")}}, QStringLiteral("mp3"));
     if (!chosen)
         return;
     const std::string output = ToPath(*chosen);

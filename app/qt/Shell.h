@@ -19,6 +19,9 @@ public:
     virtual int openInBrowser(const QString& path) = 0;
     // The file manager shows the file selected.
     virtual void showInExplorer(const QString& path) = 0;
+    // Moves a file to the desktop's Trash; false when there is no Trash for
+    // it or the move failed, and the file stays.
+    virtual bool moveToTrash(const QString& path) = 0;
 };
 
 inline constexpr int kShellSuccess = 33;

@@ -47,4 +47,19 @@ struct FlvDescription {
     bool operator==(const FlvDescription&) const = default;
 };
 
+// What a glance at a video's two ends finds, without walking its tags.
+struct FlvGlance {
+    // The properties of an onMetaData tag among the first few tags.
+    std::optional<FlvMetadata> metadata;
+    // The timestamps of the first tag and of the last one, which the size
+    // field that ends the file points to; the last is nothing when that
+    // field leads to no well-formed tag (a file cut short, say).
+    std::optional<std::uint32_t> firstTimestamp; // milliseconds
+    std::optional<std::uint32_t> lastTimestamp;
+
+    // The metadata's duration when above zero, else the span of the tags'
+    // timestamps; nothing when neither is known.
+    std::optional<double> Duration() const;
+};
+
 } // namespace wavelory

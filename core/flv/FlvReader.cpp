@@ -13,7 +13,8 @@ constexpr std::uint8_t kAacSequenceHeader = 0;
 
 } // namespace
 
-std::optional<FlvReader> FlvReader::Open(const std::string& path, SourceRefusal* refusal)
+std::optional<FlvReader> FlvReader::Open(
+    const std::string& path, SourceRefusal* refusal, std::size_t readSize)
 {
     const auto refuse = [refusal](SourceRefusal why) -> std::optional<FlvReader> {
         if (refusal)
@@ -35,6 +36,7 @@ std::optional<FlvReader> FlvReader::Open(const std::string& path, SourceRefusal*
         return refuse(SourceRefusal::Unreadable(file->Error()));
 
     FlvReader reader;
+    reader.window_ = FileWindow(readSize);
     BitReader fields(header.data(), header.size());
     fields.SkipBytes(3);
     reader.version_ = fields.ReadU8();

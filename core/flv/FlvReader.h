@@ -58,8 +58,12 @@ public:
     static constexpr std::uint8_t kScriptTag = 18;
 
     // Reads the 9 header bytes; nothing when the file cannot be read or does
-    // not start "FLV" (`refusal`, when given, then says which).
-    static std::optional<FlvReader> Open(const std::string& path, SourceRefusal* refusal = nullptr);
+    // not start "FLV" (`refusal`, when given, then says which). Later reads
+    // take at least `readSize` bytes, or up to the end of the file.
+    static std::optional<FlvReader> Open(const std::string& path, SourceRefusal* refusal = nullptr,
+        std::size_t readSize = FileWindow::kDefaultRead);
+    // A read size for a glance, which touches a few small ranges only.
+    static constexpr std::size_t kGlanceReadSize = std::size_t{1} << 16;
 
     // Walks every tag from the first, reporting the offset of the next tag
     // after each; stops at a tag cut off by the end of the file, when the
@@ -69,6 +73,9 @@ public:
     // and onMetaData tags and, when the metadata gives no duration, the
     // last audio tag. Reads no more tags than that needs; nothing on cancel.
     std::optional<FlvDescription> Describe(ProgressSink& progress);
+    // Instead of a walk: the first few tags and the last one. Reads a few
+    // ranges of the file whatever its size.
+    FlvGlance Glance();
 
     std::uint8_t version() const { return version_; }
     std::uint64_t size() const { return window_.size(); }

@@ -180,6 +180,43 @@ TEST_F(BatchConverterTest, AFailureSaysWhyInItsStatusTip)
     EXPECT_EQ(sourceList.StatusTipOf(broken), "not a SWF movie");
 }
 
+// After the batch one message lists the sources that failed, each with its
+// reason; none follows a batch that converted all, or that was cancelled,
+// nor one whose front end reports each failure itself.
+TEST_F(BatchConverterTest, FailuresAreListedTogetherOnceTheBatchEnds)
+{
+    const std::string good = Add("good.swf", test::PcmSwf(1));
+    const std::string broken = Add("broken.swf", test::PcmSwf(1));
+    const std::string video = Add("video.flv", test::PcmFlv());
+    folder.WriteFile("broken.swf", {'F', 'W', 'S'}); // damaged after they were added
+    folder.WriteFile("video.flv", {'F', 'L', 'V'});
+
+    Converter().convertAll(OutputFormat::Wav);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+        "Failed to convert the following files.\n\n" + broken + ": " +
+            sourceList.StatusTipOf(broken) + "\n" + video + ": " + sourceList.StatusTipOf(video) +
+            "\n");
+    EXPECT_EQ(sourceList.StatusTipOf(broken), "not a SWF movie");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+
+    ui.messages.clear();
+    sourceList.selected = sourceList.RowOf(good);
+    Converter().convertSelected(OutputFormat::Wav);
+    EXPECT_EQ(sourceList.StatusOf(good), "1 Sound(s)");
+    ui.cancelAtBatchCaption = "[1/1]";
+    BatchConverter cancelled = Converter();
+    cancelled.setConverter(HoldingUntilCancel({"good.swf"}));
+    cancelled.convertSelected(OutputFormat::Wav);
+    EXPECT_EQ(sourceList.StatusOf(good), "Cancelled");
+    ui.cancelAtBatchCaption.clear();
+    BatchConverter quiet = Converter();
+    quiet.setFailureSummary(false);
+    quiet.convertAll(OutputFormat::Wav);
+    EXPECT_EQ(sourceList.StatusOf(broken), "Failure");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)
 {
     std::vector<std::string> paths;
@@ -248,6 +285,28 @@ TEST_F(BatchConverterTest, SourcesSideBySideAreHeardInTheOrderGiven)
     converter.convertAll(OutputFormat::Wav);
     EXPECT_EQ(heard, std::vector<std::string>({"a.swf", "b.swf", "c.swf", "d.swf"}));
     EXPECT_EQ(ui.conversion.batchDone, 4.0);
+}
+
+// The bar counts a source in flight by the part of it that is done: the one
+// file of a batch, at 16 %, fills 16 % of the bar while the caption says
+// "[1/1]". The fake presses Cancel when the bar first reaches 16 %.
+TEST_F(BatchConverterTest, TheBatchBarShowsThePartDoneOfTheSourceInFlight)
+{
+    Add("a.swf", test::PcmSwf(1));
+    ui.cancelAtBatchDone = 0.16;
+    BatchConverter converter = Converter();
+    converter.setConverter([](const ConversionRequest&, ProgressSink& progress) {
+        progress.beginStage(100, "Decoding SWF...");
+        progress.reportPosition(16);
+        while (!progress.cancelRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ConversionResult::Cancel();
+    });
+    converter.convertAll(OutputFormat::Wav);
+
+    EXPECT_DOUBLE_EQ(ui.conversion.doneAtCancel, 0.16);
+    EXPECT_EQ(ui.conversion.captionAtCancel, "[1/1] Converting a.swf...");
+    EXPECT_EQ(sourceList.StatusOf(folder / "a.swf"), "Cancelled");
 }
 
 TEST_F(BatchConverterTest, CancelStopsEverySourceInFlight)

@@ -16,6 +16,10 @@ struct ProgressRecord {
     std::size_t batchRange = 0;
     std::size_t steps = 0; // of the adding window
     double batchDone = 0; // the last the batch bar was told
+    // What the batch bar and caption showed when the fake pressed Cancel
+    // on seeing the bar reach its mark.
+    double doneAtCancel = -1;
+    std::string captionAtCancel;
     std::vector<std::string> captions; // batch captions, or the adding window's
     std::vector<std::string> stageCaptions;
 };
@@ -57,15 +61,19 @@ public:
     ProgressRecord adding;
     // Cancel is pressed when the batch caption contains this text.
     std::string cancelAtBatchCaption;
+    // Cancel is pressed once the batch bar shows this many sources done.
+    double cancelAtBatchDone = 0;
     // Cancel is pressed once the adding bar has made this many steps.
     std::size_t cancelAfterAddingSteps = 0;
 };
 
 class FakeConversionProgress final : public ConversionProgress {
 public:
-    FakeConversionProgress(ProgressRecord& record, const std::string& cancelAt)
+    FakeConversionProgress(
+        ProgressRecord& record, const std::string& cancelAt, double cancelAtDone = 0)
         : record_(record)
         , cancelAt_(cancelAt)
+        , cancelAtDone_(cancelAtDone)
     {
     }
     void setStageCaption(const std::string& caption) override
@@ -85,12 +93,21 @@ public:
         if (!cancelAt_.empty() && caption.find(cancelAt_) != std::string::npos)
             cancelled_ = true;
     }
-    void setBatchDone(double sources) override { record_.batchDone = sources; }
+    void setBatchDone(double sources) override
+    {
+        record_.batchDone = sources;
+        if (cancelAtDone_ > 0 && sources >= cancelAtDone_ && !cancelled_) {
+            cancelled_ = true;
+            record_.doneAtCancel = sources;
+            record_.captionAtCancel = record_.captions.empty() ? "" : record_.captions.back();
+        }
+    }
     void close() override { ++record_.closed; }
 
 private:
     ProgressRecord& record_;
     std::string cancelAt_;
+    double cancelAtDone_;
     bool cancelled_ = false;
 };
 
@@ -118,7 +135,8 @@ private:
 inline std::unique_ptr<ConversionProgress> FakeUi::openConversionProgress()
 {
     ++conversion.opened;
-    return std::make_unique<FakeConversionProgress>(conversion, cancelAtBatchCaption);
+    return std::make_unique<FakeConversionProgress>(
+        conversion, cancelAtBatchCaption, cancelAtBatchDone);
 }
 
 inline std::unique_ptr<AddingProgress> FakeUi::openAddingProgress(const std::string& caption)

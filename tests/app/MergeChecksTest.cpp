@@ -44,5 +44,33 @@ TEST(MergeChecksTest, MissingFilesDifferentParametersAndOutputsAmongInputs)
     EXPECT_FALSE(MergeOutputIsInput(folder / "new.mp3", same));
 }
 
+// The joined file is suggested a name of its own beside the first input:
+// after the input's name, numbered past the names taken.
+TEST(MergeChecksTest, TheSuggestedOutputIsAFreeNameBesideTheFirstInput)
+{
+    test::TempFolder folder;
+    const std::string lesson = folder.WriteFile("lesson.mp3", {1});
+    const struct {
+        std::vector<std::string> taken;
+        const char* suggested;
+    } cases[] = {
+        {{}, "lesson_merged.mp3"},
+        {{"lesson_merged.mp3"}, "lesson_merged_1.mp3"},
+        {{"lesson_merged.mp3", "lesson_merged_1.mp3"}, "lesson_merged_2.mp3"},
+        {{"lesson_merged_1.mp3"}, "lesson_merged.mp3"},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder other;
+        const std::string input = other.WriteFile("lesson.mp3", {1});
+        for (const std::string& name : c.taken)
+            other.WriteFile(name, {2});
+        EXPECT_EQ(SuggestedMergeOutput(input), other / c.suggested) << c.suggested;
+    }
+    // A folder, or a link to nowhere, takes the name as a file would.
+    std::filesystem::create_directory(folder / "lesson_merged.mp3");
+    std::filesystem::create_symlink(folder / "gone.mp3", folder / "lesson_merged_1.mp3");
+    EXPECT_EQ(SuggestedMergeOutput(lesson), folder / "lesson_merged_2.mp3");
+}
+
 } // namespace
 } // namespace wavelory

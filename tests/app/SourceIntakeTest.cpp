@@ -72,7 +72,7 @@ TEST_F(SourceIntakeTest, AcceptedFilesBecomeRowsAndEveryFailureIsListedOnce)
     EXPECT_EQ(test::TextsOf(sourceList.rows[0].cells),
         Texts({"1", "Movie.SWF", "", "10", "500 x 400", "00:12", "12 Hz", "150", movie}));
     EXPECT_EQ(test::TextsOf(sourceList.rows[1].cells),
-        Texts({"2", "clip.flv", "", "1", "", "", "", "", video}));
+        Texts({"2", "clip.flv", "", "1", "", "00:00", "", "", video}));
     // Each row names its source by an id of its own.
     EXPECT_NE(sources[0]->id, 0u);
     EXPECT_LT(sources[0]->id, sources[1]->id);
@@ -88,6 +88,70 @@ TEST_F(SourceIntakeTest, AcceptedFilesBecomeRowsAndEveryFailureIsListedOnce)
     EXPECT_EQ(ui.adding.closed, 1u);
     EXPECT_TRUE(ui.mainWindowEnabled);
     EXPECT_EQ(ui.disabledCount, 1);
+}
+
+// A video's row shows its length, from its metadata or else from the span of
+// its tags' timestamps, and its size and frame rate where the metadata has
+// them; a video's metadata counts no frames. What damage hides stays blank.
+TEST_F(SourceIntakeTest, VideoRowsShowWhatTheMetadataAndTheLastTagTell)
+{
+    using test::Amf0Number;
+    using test::Amf0Property;
+    const test::SoundFormat pcm{3, 2, true, false};
+    const auto video = [&](const std::vector<test::Bytes>& metadata, std::uint32_t firstAt,
+                           std::uint32_t lastAt) {
+        test::FlvBuilder flv;
+        flv.At(firstAt);
+        if (!metadata.empty())
+            flv.Tag(test::kFlvScript, test::OnMetaData(metadata));
+        return flv.Audio(pcm, test::PcmSamples(100)).Video(40).At(lastAt).Video(30).bytes();
+    };
+    const test::Bytes described = video(
+        {Amf0Property("duration", Amf0Number(600.9)), Amf0Property("width", Amf0Number(640)),
+            Amf0Property("height", Amf0Number(360)), Amf0Property("framerate", Amf0Number(29.97))},
+        0, 7000);
+    test::Bytes cut = video({}, 0, 125000);
+    cut.resize(cut.size() - 10);
+    // The size field at the end points into the last tag's data.
+    test::Bytes wrongEnd = video({}, 0, 125000);
+    wrongEnd.back() = 40;
+    const struct {
+        const char* name;
+        test::Bytes bytes;
+        std::array<std::string, 4> texts; // Dimension, Length, Rate, Frames
+    } cases[] = {
+        {"described.flv", described, {"640 x 360", "10:00", "30 Hz", ""}},
+        {"bare.flv", video({}, 0, 125000), {"", "02:05", "", ""}},
+        {"late_start.flv", video({}, 5000, 65000), {"", "01:00", "", ""}},
+        {"no_duration.flv",
+            video(
+                {Amf0Property("duration", Amf0Number(0)), Amf0Property("framerate", Amf0Number(25)),
+                    Amf0Property("width", Amf0Number(1e300)),
+                    Amf0Property("height", Amf0Number(480))},
+                0, 61000),
+            {"", "01:01", "25 Hz", ""}},
+        {"cut.flv", cut, {"", "", "", ""}},
+        {"wrong_end.flv", wrongEnd, {"", "", "", ""}},
+    };
+    std::vector<std::string> paths;
+    for (const auto& c : cases)
+        paths.push_back(folder.WriteFile(c.name, c.bytes));
+    Intake().addPaths(paths);
+
+    ASSERT_EQ(sourceList.rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const SourceRowTexts& row = sourceList.rows[i].cells;
+        EXPECT_EQ((std::array<std::string, 4>{row[kSourceDimension].text, row[kSourceLength].text,
+                      row[kSourceRate].text, row[kSourceFrames].text}),
+            cases[i].texts)
+            << cases[i].name;
+        EXPECT_EQ(row[kSourceVersion].text, "1");
+    }
+    // They sort as a movie's cells do: by width, whole seconds and Hz.
+    EXPECT_EQ(sourceList.rows[0].cells[kSourceDimension].value, SortValue(std::int64_t{640}));
+    EXPECT_EQ(sourceList.rows[0].cells[kSourceLength].value, SortValue(std::int64_t{600}));
+    EXPECT_EQ(sourceList.rows[0].cells[kSourceRate].value, SortValue(std::int64_t{30}));
+    EXPECT_EQ(sourceList.rows[4].cells[kSourceLength].value, SortValue());
 }
 
 // A front end told of each refusal reports it itself, once: no message

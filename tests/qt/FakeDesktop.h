@@ -3,6 +3,7 @@
 #include "app/qt/Dialogs.h"
 #include "app/qt/Shell.h"
 
+#include <QFile>
 #include <deque>
 #include <vector>
 
@@ -28,6 +29,14 @@ public:
         return qt::kShellSuccess;
     }
     void showInExplorer(const QString& path) override { shown.push_back(path); }
+    // A Trash that takes a file away from its place, or no Trash at all.
+    bool moveToTrash(const QString& path) override
+    {
+        if (!hasTrash || !QFile::remove(path))
+            return false;
+        trashed.push_back(path);
+        return true;
+    }
 
     int openResult = qt::kShellSuccess;
     int urlResult = qt::kShellSuccess;
@@ -35,6 +44,8 @@ public:
     QStringList urls;
     QStringList browsed;
     QStringList shown;
+    bool hasTrash = true;
+    QStringList trashed;
 };
 
 class FakeDialogs final : public qt::Dialogs {

@@ -339,7 +339,11 @@ TEST_F(MainWindowTest, DeleteSkipsTheOutputNotOnDiskAndKeepsRowsOnTheirOutputs)
     QTest::keyClick(&window.outputList(), Qt::Key_Delete, Qt::ShiftModifier);
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[1].text, "Are you sure to delete selected file(s)?");
+    EXPECT_EQ(dialogs.messages[1].text.toStdString(),
+        texts::MoveToTrashQuestion(
+            {files::FileName(before[0].path), files::FileName(before[2].path)}));
+    EXPECT_EQ(dialogs.messages[1].icon, MessageIcon::Question);
+    EXPECT_EQ(shell.trashed, QStringList({FromPath(before[0].path), FromPath(before[2].path)}));
     EXPECT_FALSE(files::Exists(before[0].path));
     EXPECT_TRUE(files::Exists(before[1].path));
     EXPECT_FALSE(files::Exists(before[2].path));
@@ -349,6 +353,40 @@ TEST_F(MainWindowTest, DeleteSkipsTheOutputNotOnDiskAndKeepsRowsOnTheirOutputs)
     ASSERT_EQ(source.outputs.size(), 1u);
     EXPECT_EQ(window.outputList().idAt(0), (RowId{source.id, source.outputs[0].id}));
     EXPECT_EQ(window.sourceList().textAt(0, kSourceStatus), "3 Sound(s)");
+}
+
+// Where the desktop has no Trash, the files go for good only when the user
+// says so again; declined, they keep their files and rows.
+TEST_F(MainWindowTest, WithoutATrashDeleteAsksBeforeDeletingForGood)
+{
+    Add("a.swf", test::PcmSwf(2));
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    const std::vector<ExtractedSound> before = window.sources().front()->outputs;
+    ASSERT_EQ(before.size(), 2u);
+    const std::vector<std::string> names = {
+        files::FileName(before[0].path), files::FileName(before[1].path)};
+    shell.hasTrash = false;
+
+    SelectOutputs({0, 1});
+    dialogs.answers = {MessageAnswer::Yes, MessageAnswer::No};
+    window.run(Command::DeleteOutputs);
+    EXPECT_EQ(Messages(),
+        QStringList({FromUtf8(texts::MoveToTrashQuestion(names)),
+            FromUtf8(texts::DeleteForGoodQuestion(names))}));
+    EXPECT_TRUE(files::Exists(before[0].path));
+    EXPECT_TRUE(files::Exists(before[1].path));
+    EXPECT_EQ(window.outputList().rowCount(), 2);
+
+    dialogs.messages.clear();
+    SelectOutputs({1});
+    dialogs.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+    window.run(Command::DeleteOutputs);
+    EXPECT_EQ(Messages().last().toStdString(), texts::DeleteForGoodQuestion({names[1]}));
+    EXPECT_TRUE(files::Exists(before[0].path));
+    EXPECT_FALSE(files::Exists(before[1].path));
+    EXPECT_EQ(Column(window.outputList(), kOutputPath), QStringList({FromPath(before[0].path)}));
+    EXPECT_TRUE(shell.trashed.isEmpty());
 }
 
 TEST_F(MainWindowTest, DeleteTakesOutTheRowsOwnOutputAndLeavesTheOthersOnTheirFiles)
@@ -580,7 +618,7 @@ TEST_F(MainWindowTest, DelDeletesOutputsInTheOutputListAndRemovesSourcesInTheSou
 
     window.outputList().setFocus();
     Press(Qt::Key_Delete);
-    EXPECT_EQ(Messages(), QStringList({"Are you sure to delete selected file(s)?"}));
+    EXPECT_EQ(Messages(), QStringList({"Move 'a.wav' to the Trash?"}));
     EXPECT_FALSE(files::Exists(output));
     EXPECT_EQ(window.outputList().rowCount(), 0);
     EXPECT_EQ(window.sources().size(), 2u);

@@ -7,6 +7,7 @@
 #include "tests/qt/FakeDesktop.h"
 #include "tests/support/TempFolder.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -132,7 +133,9 @@ TEST_F(MergeMp3DialogTest, OpensWithEverySourceAndOnlyAddAllAvailable)
     Open();
 
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Merge MP3");
-    EXPECT_EQ(dialog->size(), QSize(584, 445));
+    // As high as the layout has it, and as wide as the buttons' captions need.
+    EXPECT_EQ(dialog->height(), 445);
+    EXPECT_GE(dialog->width(), 584);
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     ASSERT_EQ(sourceList().rowCount(), 2);
     EXPECT_EQ(Column(sourceList(), kMergeSourceNumber), Numbers(2));
@@ -157,14 +160,18 @@ TEST_F(MergeMp3DialogTest, OpensWithEverySourceAndOnlyAddAllAvailable)
 TEST_F(MergeMp3DialogTest, ControlsFollowTheTabOrderInsideTheirColumn)
 {
     Open();
-    const std::vector<std::string> expected = {"<mp3 list>", "&Merge", "&Play MP3", "&Up", "&Down",
-        "&Remove", "R&emove All", "&Help", "<source list>", "&Add MP3", "Add A&ll MP3",
-        "Play &SWF/FLV", "&Close"};
+    // Each list has its caption above it; captions take no focus.
+    const std::vector<std::string> expected = {"MP3 files to merge, in order:", "<mp3 list>",
+        "&Merge", "&Play MP3", "&Up", "&Down", "&Remove", "R&emove All", "&Help",
+        "Converted SWF/FLV files:", "<source list>", "&Add MP3", "Add A&ll MP3", "Play &SWF/FLV",
+        "&Close"};
     std::vector<std::string> order;
     std::vector<QWidget*> widgets;
     // The chain also holds the lists' own parts (header, scroll bars).
-    QWidget* widget = &mp3List();
-    for (int step = 0; step < 100 && (step == 0 || widget != &mp3List()); ++step) {
+    QWidget* const first = dialog->findChild<QLabel*>(QStringLiteral("mp3ListLabel"));
+    ASSERT_NE(first, nullptr);
+    QWidget* widget = first;
+    for (int step = 0; step < 100 && (step == 0 || widget != first); ++step) {
         if (widget->parentWidget() == dialog.get()) {
             if (widget == &mp3List())
                 order.push_back("<mp3 list>");
@@ -172,7 +179,11 @@ TEST_F(MergeMp3DialogTest, ControlsFollowTheTabOrderInsideTheirColumn)
                 order.push_back("<source list>");
             else if (auto* button = qobject_cast<QPushButton*>(widget))
                 order.push_back(button->text().toStdString());
-            else
+            else if (auto* label = qobject_cast<QLabel*>(widget)) {
+                order.push_back(label->text().toStdString());
+                EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+                EXPECT_EQ(label->buddy(), widget->nextInFocusChain()) << order.back();
+            } else
                 order.push_back("<other>");
             widgets.push_back(widget);
         }
@@ -180,8 +191,8 @@ TEST_F(MergeMp3DialogTest, ControlsFollowTheTabOrderInsideTheirColumn)
     }
     EXPECT_EQ(order, expected);
 
-    EXPECT_EQ(mp3List().geometry(), QRect(11, 11, 474, 288));
-    EXPECT_EQ(sourceList().geometry(), QRect(11, 304, 474, 132));
+    EXPECT_EQ(mp3List().geometry(), QRect(11, 24, 474, 270));
+    EXPECT_EQ(sourceList().geometry(), QRect(11, 317, 474, 119));
     const QRect inside = dialog->rect();
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const QRect place = widgets[i]->geometry();
@@ -190,9 +201,14 @@ TEST_F(MergeMp3DialogTest, ControlsFollowTheTabOrderInsideTheirColumn)
             EXPECT_FALSE(place.intersects(widgets[j]->geometry())) << order[i] << " " << order[j];
         }
         if (auto* button = qobject_cast<QPushButton*>(widgets[i])) {
+            // One column, as wide as the widest caption needs, 52 units at
+            // least; the margin on its right is the one on the lists' left.
             EXPECT_EQ(place.left(), 495) << order[i];
-            EXPECT_EQ(place.width(), 78) << order[i];
-            EXPECT_EQ(place.height(), widgets[1]->height()) << order[i];
+            EXPECT_EQ(place.width(), widgets[2]->width()) << order[i];
+            EXPECT_GE(place.width(), 78) << order[i];
+            EXPECT_GE(place.width(), button->sizeHint().width()) << order[i];
+            EXPECT_EQ(inside.right() - place.right(), 11) << order[i];
+            EXPECT_EQ(place.height(), widgets[2]->height()) << order[i];
             EXPECT_GE(place.height(), 22) << order[i];
             EXPECT_FALSE(button->isDefault() || button->autoDefault()) << order[i];
         }
@@ -488,7 +504,8 @@ TEST_F(MergeMp3DialogTest, MergeJoinsTheFilesInRowOrderAndOffersToPlay)
 
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     const FakeDialogs::SaveRequest& request = dialogs.saveRequests[0];
-    EXPECT_EQ(request.initialPath, qt::FromPath(second.path));
+    // A new name beside the first file, never the name of an input.
+    EXPECT_EQ(request.initialPath, qt::FromPath(folder / "second_merged.mp3"));
     ASSERT_EQ(request.filters.size(), 1);
     EXPECT_EQ(request.filters[0].name.toStdString(), "MP3 File (*.mp3)");
     EXPECT_EQ(request.filters[0].patterns.toStdString(), "*.mp3");

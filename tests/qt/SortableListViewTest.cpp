@@ -2,10 +2,10 @@
 
 #include "app/qt/ListAdapters.h"
 
-#include <QImage>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
