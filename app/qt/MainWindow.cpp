@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -555,9 +556,11 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::addStartupPaths(const QStringList& paths)
 {
+    // Made absolute, so that the rows and the outputs name them in full
+    // whatever folder the program was started in.
     std::vector<std::string> items;
     for (const QString& path : paths)
-        items.push_back(ToPath(path));
+        items.push_back(ToPath(QFileInfo(path).absoluteFilePath()));
     intake_->addDropped(items);
 }
 
