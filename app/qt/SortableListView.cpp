@@ -163,6 +163,9 @@ SortableListView::~SortableListView()
     // The rows go while the index they leave is still there, and quietly:
     // whoever hears of a changed selection may be gone already.
     const QSignalBlocker quiet(this);
+    // The toolkit's model outlives this part of the object and tells of its
+    // reset as it goes: no scroll bar of ours is left to update then.
+    disconnect(model(), nullptr, this, nullptr);
     clear();
 }
 

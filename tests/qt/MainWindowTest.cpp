@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -592,14 +593,15 @@ TEST_F(MainWindowTest, EscAndCtrlWCloseTheHelpWindow)
              std::pair(Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier))}) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
         window.run(Command::HelpTopics);
-        QWidget* help = window.help().window();
+        // Closed, the window deletes itself, maybe while the key is handled.
+        const QPointer<QWidget> help = window.help().window();
         ASSERT_NE(help, nullptr);
         help->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(help));
 
         Press(key, modifiers);
 
-        EXPECT_FALSE(help->isVisible());
+        EXPECT_TRUE(!help || !help->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(window.help().window(), nullptr);
         Activate();
