@@ -12,6 +12,7 @@
 #include "cli/TerminalProgress.h"
 #include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
+#include "core/convert/SoundOutput.h"
 
 #include <chrono>
 #include <cmath>
@@ -40,21 +41,6 @@ void AddSeconds(JsonObject& object, const ExtractedSound& sound)
     object.AddNumber("seconds", std::round(seconds * 1000) / 1000);
 }
 
-const char* FormatWord(OutputFormat format)
-{
-    switch (format) {
-    case OutputFormat::Mp3:
-        return "mp3";
-    case OutputFormat::Flac:
-        return "flac";
-    case OutputFormat::Aac:
-        return "aac";
-    case OutputFormat::Wav:
-        break;
-    }
-    return "wav";
-}
-
 std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
 {
     std::string list = "[";
@@ -63,7 +49,7 @@ std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
             list += ",";
         JsonObject output;
         output.Add("path", sound.path)
-            .Add("format", FormatWord(sound.format))
+            .Add("format", ExtensionOf(sound.format).substr(1))
             .Add("channels", std::int64_t{sound.channels})
             .Add("bitsPerSample", std::int64_t{sound.bitsPerSample})
             .Add("sampleRate", std::int64_t{sound.sampleRate})

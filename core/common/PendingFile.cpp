@@ -1,5 +1,6 @@
 #include "core/common/PendingFile.h"
 
+#include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
 
 #include <atomic>
@@ -56,6 +57,18 @@ std::string RandomSuffix()
     for (const unsigned char byte : bytes)
         suffix += kAlphabet[byte % (sizeof kAlphabet - 1)];
     return suffix;
+}
+
+// A hidden name in `folder` for a file not yet complete.
+std::string HiddenPartName(const std::string& folder)
+{
+    return files::JoinPath(folder, Concat(".wavelory-", RandomSuffix(), ".part"));
+}
+
+// The name under which the system links an open, unnamed file.
+std::string DescriptorPath(int fd)
+{
+    return Concat("/proc/self/fd/", std::to_string(fd));
 }
 
 // rename() that refuses an existing target; -1 with errno as renameat2 sets
@@ -130,7 +143,7 @@ std::optional<PendingFile> PendingFile::Create(const std::string& folder, Method
         // EINVAL...) or any other refusal: the named file decides.
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string path = files::JoinPath(folder, ".wavelory-" + RandomSuffix() + ".part");
+        std::string path = HiddenPartName(folder);
         const int fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0)
             return PendingFile(File::FromDescriptor(fd), std::move(path));
@@ -158,7 +171,7 @@ PendingFile::LinkResult PendingFile::LinkAs(const std::string& path)
             return LinkResult::Failed;
         }
         // link() never replaces its target, a dangling symbolic link included.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const std::string self = DescriptorPath(fd);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             pending_ = false;
             return LinkResult::Linked;
@@ -211,39 +224,38 @@ PendingFile::LinkResult PendingFile::ReplaceAs(const std::string& path)
         linkError_ = error;
         return LinkResult::Failed;
     };
+    // An unnamed file gets a hidden name of its own first: only a rename
+    // replaces the old file in one step.
+    bool namedHere = false;
     if (temporaryPath_.empty()) {
         const int fd = file_.Descriptor();
         if (fd < 0) {
             pending_ = false;
             return LinkResult::Failed;
         }
-        // An unnamed file gets a hidden name of its own first, then is
-        // renamed over the old file; rename replaces in one step.
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const std::string self = DescriptorPath(fd);
         const std::string folder = files::ParentFolder(path);
-        std::string temporary;
-        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            temporary = files::JoinPath(folder.empty() ? std::string(".") : folder,
-                ".wavelory-" + RandomSuffix() + ".part");
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) ==
-                0)
-                break;
-            if (errno != EEXIST)
+        for (int attempt = 0; attempt < kNameAttempts && !namedHere; ++attempt) {
+            std::string hidden = HiddenPartName(folder.empty() ? std::string(".") : folder);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                temporaryPath_ = std::move(hidden);
+                namedHere = true;
+            } else if (errno != EEXIST) {
                 return fail(errno);
-            temporary.clear();
+            }
         }
-        if (temporary.empty())
+        if (!namedHere)
             return fail(EEXIST);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temporary.c_str()); // unnamed again, still pending
-            return fail(error);
-        }
-        pending_ = false;
-        return LinkResult::Linked;
     }
-    if (::rename(temporaryPath_.c_str(), path.c_str()) != 0)
-        return fail(errno);
+    if (::rename(temporaryPath_.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        if (namedHere) {
+            ::unlink(temporaryPath_.c_str()); // unnamed again, still pending
+            temporaryPath_.clear();
+        }
+        return fail(error);
+    }
     pending_ = false;
     temporaryPath_.clear();
     return LinkResult::Linked;
