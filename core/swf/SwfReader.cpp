@@ -22,7 +22,8 @@ enum SwfTag : std::uint16_t {
 };
 
 // The length of a movie with no tags and the usual 15-bit frame rectangle
-// (8 + 9 + 2 + 2 bytes); anything shorter is refused.
+// (8 + 9 + 2 + 2 bytes): a plain movie declaring less is refused, a
+// compressed one is read to the end of its data.
 constexpr std::uint32_t kMinDeclaredLength = 21;
 // A probe reads at most the movie header; a plain movie must hold 20 bytes
 // of it (the 21st only completes the frame count of the widest rectangle).
@@ -111,13 +112,28 @@ std::optional<SwfReader> SwfReader::Start(
     if (*got < headerBytes.size())
         return refuse(SourceRefusal::NotOfTheKind());
     const std::optional<SwfFileHeader> header = ParseSwfFileHeader(headerBytes);
-    if (!header || header->declaredLength < kMinDeclaredLength)
+    if (!header)
         return refuse(SourceRefusal::NotOfTheKind());
+    const bool compressed = header->compression != SwfCompression::None;
+    // Tools write compressed movies declaring 0, or some other length too
+    // small to be true, and players play them: such a body is read to the
+    // end of its compressed data.
+    const bool lengthIgnored = header->declaredLength < kMinDeclaredLength;
+    if (lengthIgnored && !compressed)
+        return refuse(SourceRefusal::NotOfTheKind());
+    const std::uint64_t stored = *fileSize - kSwfFileHeaderSize;
+    const std::uint64_t ratio =
+        header->compression == SwfCompression::Lzma ? kMaxLzmaRatio : kMaxInflateRatio;
+    const std::uint64_t most = !compressed                   ? *fileSize
+        : stored > (UINT64_MAX - kSwfFileHeaderSize) / ratio ? UINT64_MAX
+                                                             : kSwfFileHeaderSize + stored * ratio;
 
     // A probe reads the movie header even where the declared length would
-    // cut it short.
-    const std::uint64_t limit =
-        probe ? kSwfMovieHeaderMaxBytes : header->declaredLength - kSwfFileHeaderSize;
+    // cut it short. An ignored length leaves the body what its bytes can
+    // make at best, which also bounds an LZMA dictionary.
+    const std::uint64_t limit = probe ? kSwfMovieHeaderMaxBytes
+        : lengthIgnored               ? most - kSwfFileHeaderSize
+                                      : header->declaredLength - kSwfFileHeaderSize;
     if (!probe)
         file->AdviseSequential();
     std::optional<SwfBodyCursor> cursor =
@@ -128,22 +144,17 @@ std::optional<SwfReader> SwfReader::Start(
     if (cursor->Failed())
         return refuse(
             SourceRefusal::Unreadable(cursor->ReadFailed() ? cursor->ReadError() : ENOMEM));
-    const bool compressed = header->compression != SwfCompression::None;
     if (compressed ? start.empty() : probe && start.size() < kProbeRequiredBodyBytes)
         return refuse(SourceRefusal::NotOfTheKind());
 
     const SwfMovieHeaderFields fields = ParseSwfMovieHeader(start, header->version);
     SwfReader reader;
-    reader.header_ = {fields.info, header->declaredLength, compressed, header->compression};
+    reader.header_ = {
+        fields.info, header->declaredLength, compressed, header->compression, lengthIgnored};
     reader.tagsStart_ = kSwfFileHeaderSize + fields.tagsOffset;
-    reader.movieEnd_ = header->declaredLength;
-    const std::uint64_t stored = *fileSize - kSwfFileHeaderSize;
-    const std::uint64_t ratio =
-        header->compression == SwfCompression::Lzma ? kMaxLzmaRatio : kMaxInflateRatio;
-    const std::uint64_t most = !compressed                   ? *fileSize
-        : stored > (UINT64_MAX - kSwfFileHeaderSize) / ratio ? UINT64_MAX
-                                                             : kSwfFileHeaderSize + stored * ratio;
-    reader.progressTotal_ = std::min<std::uint64_t>(header->declaredLength, most);
+    reader.movieEnd_ = lengthIgnored ? UINT64_MAX : header->declaredLength;
+    reader.progressTotal_ =
+        lengthIgnored ? most : std::min<std::uint64_t>(header->declaredLength, most);
     if (!probe)
         cursor->Skip(fields.tagsOffset); // where the data ends first, the walk finds no tag
     reader.cursor_ = std::move(*cursor);
@@ -201,6 +212,11 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
             return stop(SwfWalkEnd::Failed);
         if (cursor_.MemoryFailed())
             return stop(SwfWalkEnd::TagTooLarge);
+        // With no length declared, the movie ends where its data does when
+        // that falls between two tags of the main timeline.
+        if (header_.declaredLengthIgnored && !cursor_.SourceDamaged() && ends.size() == 1 &&
+            cursor_.Position() == tagStart && tagStart >= tagsStart_)
+            return SwfWalkEnd::Finished;
         SwfDamage damage;
         damage.kind = cursor_.SourceDamaged() ? SwfDamage::Kind::CompressedDataDamaged
                                               : SwfDamage::Kind::DataEnds;

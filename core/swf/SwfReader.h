@@ -20,7 +20,10 @@ namespace wavelory {
 struct SwfDamage {
     enum class Kind {
         // The data ends at `offset`, short of the length the movie declares:
-        // the file is cut off, or its compressed stream is.
+        // the file is cut off, or its compressed stream is. For a movie whose
+        // declared length is ignored, only where the data ends inside a tag,
+        // a sprite or the movie header: its end between two tags of the main
+        // timeline is the movie's own.
         DataEnds,
         // The same, where zlib or liblzma found the compressed stream damaged.
         CompressedDataDamaged,
@@ -95,6 +98,10 @@ struct SwfHeaderFields {
     std::uint32_t declaredLength = 0; // the file header's, untrusted
     bool compressed = false; // zlib or LZMA
     SwfCompression compression = SwfCompression::None;
+    // A compressed movie that declares less than a header's length (tools
+    // write 0, or some other small value, and players play them): its body
+    // is read to the end of its compressed data.
+    bool declaredLengthIgnored = false;
 
     bool operator==(const SwfHeaderFields&) const = default;
 };
@@ -116,9 +123,11 @@ public:
     static constexpr unsigned kMaxSpriteDepth = 64;
 
     // Nothing when the file cannot be read or is no SWF movie: a signature
-    // other than "FWS", "CWS" or "ZWS", a declared length under 21, or a
-    // compressed body that yields no byte (LZMA properties that cannot be
-    // decoded among them). `refusal`, when given, then says which.
+    // other than "FWS", "CWS" or "ZWS", a plain movie declaring a length
+    // under 21, or a compressed body that yields no byte (LZMA properties
+    // that cannot be decoded among them). `refusal`, when given, then says
+    // which. A compressed movie declaring under 21 is read to the end of its
+    // data (SwfHeaderFields::declaredLengthIgnored).
     static std::optional<SwfReader> Open(const std::string& path, SourceRefusal* refusal = nullptr);
     // The header fields, read with as little of the file as possible: a
     // plain movie needs 20 body bytes, a compressed one one decoded byte.
@@ -128,8 +137,9 @@ public:
     const SwfHeaderFields& header() const { return header_; }
     // What the walk's positions run up to: the declared length, clamped to
     // what the file can hold (the file's size when plain; when compressed,
-    // what zlib or LZMA can make of its bytes at best). The real length
-    // shows only at the end of the walk.
+    // what zlib or LZMA can make of its bytes at best), or that best alone
+    // when the declared length is ignored. The real length shows only at
+    // the end of the walk.
     std::uint64_t ProgressTotal() const { return progressTotal_; }
 
     // Walks the main timeline and, inside it, every sprite down to
@@ -138,6 +148,8 @@ public:
     // of each timeline and after every tag; stops at a cancel. A timeline
     // stops after its End tag or at a tag that runs past its end; the walk
     // stops where the data ends. Damage is reported as it is met. Call once.
+    // A movie whose declared length is ignored has no end but its End tag
+    // and the end of its data.
     SwfWalkEnd Walk(SwfSoundConsumer& consumer, ProgressSink& progress);
     // The system's error number of the read that failed the walk.
     int ReadError() const { return cursor_.ReadError(); }
@@ -163,7 +175,9 @@ private:
 
     SwfHeaderFields header_;
     std::uint64_t tagsStart_ = 0;
-    std::uint64_t movieEnd_ = 0; // the declared end, where the body is cut off
+    // The declared end, where the body is cut off; none (UINT64_MAX) when
+    // the declared length is ignored.
+    std::uint64_t movieEnd_ = 0;
     std::uint64_t progressTotal_ = 0;
     SwfBodyCursor cursor_;
 };

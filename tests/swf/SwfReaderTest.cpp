@@ -149,6 +149,7 @@ TEST(SwfReaderTest, OpensAndProbesHeaders)
             EXPECT_EQ(reader->header().compression, compression);
             EXPECT_EQ(reader->header().compressed, compression != SwfCompression::None);
             EXPECT_EQ(reader->header().declaredLength, test::U32At(c.file, 4));
+            EXPECT_FALSE(reader->header().declaredLengthIgnored);
             test::SwfEventLog log;
             test::RecordingProgress progress;
             EXPECT_EQ(reader->Walk(log, progress), SwfWalkEnd::Finished);
@@ -277,6 +278,90 @@ TEST(SwfReaderTest, DamageIsReported)
         EXPECT_EQ(log.damages[0].kind, Kind::CompressedDataDamaged);
         EXPECT_LT(log.damages[0].offset, plainSounds.size());
     }
+}
+
+// A compressed movie declaring less than a header's length is read to the
+// end of its data, which ends it cleanly between two tags; a plain one is
+// still no movie.
+TEST(SwfReaderTest, CompressedMoviesDeclaringTooLittleAreReadToTheirEnd)
+{
+    const SwfTimeline sounds = SwfTimeline()
+                                   .DefineSound(1, kPcm, 4, {1, 2, 3, 4})
+                                   .SoundStreamHead(kPcm, 2)
+                                   .SoundStreamBlock({5, 6});
+    // Random bytes do not compress: cutting the file's last 500 bytes cuts
+    // this sound's tag.
+    const SwfTimeline last = SwfTimeline(sounds).DefineSound(2, kPcm, 2000, RandomBytes(2000, 7));
+    const Bytes plain = test::BuildSwf(last);
+    const std::uint64_t lastStart = 21 + sounds.bytes().size();
+    const std::vector<std::string> all = {"sound 1 (codec 0, 4 samples, 4 bytes)",
+        "head (codec 0, 2 per block)", "block 2", "sound 2 (codec 0, 2000 samples, 2000 bytes)"};
+    const auto cut = [](Bytes file) {
+        file.resize(file.size() - 500);
+        return file;
+    };
+    struct Case {
+        std::string name;
+        Bytes file;
+        std::uint64_t walked; // the last position reported
+        bool cutInsideATag = false; // the last sound is not reported
+    };
+    std::vector<Case> cases;
+    for (const std::uint32_t declared : {0u, 20u}) {
+        const std::string named = ", declaring " + std::to_string(declared);
+        for (const bool end : {true, false}) {
+            const SwfTimeline tags = end ? SwfTimeline(last).End() : last;
+            const std::string ended = end ? "" : ", no End tag";
+            const std::uint64_t walked = plain.size() + (end ? 2 : 0);
+            cases.push_back({"zlib" + named + ended,
+                test::BuildSwf(tags, {.compressed = true, .declaredLength = declared}), walked});
+            cases.push_back({"LZMA" + named + ended,
+                test::BuildZws(tags, {.declaredLength = declared}), walked});
+        }
+    }
+    cases.push_back({"LZMA, declaring 0, no end marker",
+        test::BuildZws(SwfTimeline(last).End(), {.declaredLength = 0}, {.endMarker = false}),
+        plain.size() + 2});
+    cases.push_back({"zlib, declaring 0, cut",
+        cut(test::BuildSwf(last, {.compressed = true, .declaredLength = 0})), lastStart, true});
+    cases.push_back({"LZMA, declaring 0, cut", cut(test::BuildZws(last, {.declaredLength = 0})),
+        lastStart, true});
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.WriteFile("movie.swf", c.file);
+        std::optional<SwfReader> reader = SwfReader::Open(path);
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(reader->header().declaredLengthIgnored);
+        const std::optional<SwfHeaderFields> probed = SwfReader::Probe(path);
+        ASSERT_TRUE(probed);
+        EXPECT_EQ(*probed, reader->header());
+        EXPECT_EQ(probed->info, (SwfMovieInfo{550, 400, 24, 1, 10}));
+        // What the compressed bytes could decode to at most.
+        const std::uint64_t ratio = c.file[0] == 'Z' ? 7200 : 1032;
+        EXPECT_EQ(reader->ProgressTotal(), 8 + (c.file.size() - 8) * ratio);
+        test::SwfEventLog log;
+        test::RecordingProgress progress;
+        ASSERT_EQ(reader->Walk(log, progress), SwfWalkEnd::Finished);
+        EXPECT_EQ(progress.stages.at(0).positions.back(), c.walked);
+        if (!c.cutInsideATag) {
+            EXPECT_EQ(test::DescribeEvents(log.events), all);
+            EXPECT_TRUE(log.damages.empty());
+            continue;
+        }
+        EXPECT_EQ(test::DescribeEvents(log.events), std::vector(all.begin(), all.end() - 1));
+        ASSERT_EQ(log.damages.size(), 1u);
+        EXPECT_EQ(log.damages[0].kind, SwfDamage::Kind::DataEnds);
+        EXPECT_TRUE(log.damages[0].insideTag);
+        EXPECT_GT(log.damages[0].offset, lastStart);
+        EXPECT_LT(log.damages[0].offset, plain.size());
+    }
+
+    // A plain movie cannot be read to the end of its data: it has no end.
+    const std::string path =
+        folder.WriteFile("movie.swf", test::BuildSwf(last, {.declaredLength = 20}));
+    EXPECT_FALSE(SwfReader::Open(path));
+    EXPECT_FALSE(SwfReader::Probe(path));
 }
 
 TEST(SwfReaderTest, TagHeadersShortAndLong)
