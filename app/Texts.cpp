@@ -13,6 +13,7 @@ std::string StatusText(const ConversionResult& result)
 {
     switch (result.status) {
     case ConversionStatus::Converted:
+    case ConversionStatus::Partial:
         return SoundCount(result.outputs.size());
     case ConversionStatus::Failed:
         return std::string(kStatusFailure);

@@ -70,13 +70,11 @@ Video& TheVideo()
 // Takes the track and does nothing with it.
 class IgnoringConsumer final : public FlvAudioConsumer {
 public:
-    bool OnTrack(FlashSoundFormat) override { return true; }
-    void OnAudioData(std::span<const std::uint8_t> data) override
+    bool OnTrack(const SoundDescription&) override { return true; }
+    void OnPacket(const SoundPacket& packet) override
     {
-        benchmark::DoNotOptimize(data.data());
+        benchmark::DoNotOptimize(packet.data.data());
     }
-    void OnAacConfig(std::span<const std::uint8_t>) override { }
-    void OnAacFrame(std::span<const std::uint8_t>) override { }
 };
 
 void BM_FlvWalk(benchmark::State& state)

@@ -5,7 +5,7 @@
 #include "core/transcode/Mp3Sink.h"
 #include "core/transcode/Mp3StreamDecoder.h"
 #include "core/transcode/PcmStreamDecoder.h"
-#include "core/transcode/Wav16Sink.h"
+#include "core/transcode/WavSink.h"
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/MemoryPcmSink.h"
@@ -167,7 +167,7 @@ template <typename Pipeline> void CompareToWav(benchmark::State& state, Pipeline
         const auto runWav = [&] {
             std::optional<File> file = File::CreateOrReplace(inputs.folder / "out.wav");
             const double start = bench::ThreadSeconds();
-            if (!file || !pipeline(Wav16Sink(*file)))
+            if (!file || !pipeline(WavSink(*file)))
                 state.SkipWithError("the pipeline failed");
             wavSeconds.push_back(bench::ThreadSeconds() - start);
             state.SetIterationTime(wavSeconds.back());

@@ -21,6 +21,7 @@ public:
     bool Begin(const PcmFormat&) override { return true; }
     bool Write(std::span<const std::uint8_t>) override { return true; }
     bool Finish() override { return true; }
+    WrittenSound Written() const override { return {}; }
 };
 
 // LAME alone with the settings the MP3 sink chooses for 44100 Hz stereo, the

@@ -2,10 +2,11 @@
 // time (the `realtime` counter): G.711 expanded by its table and through
 // the writer a conversion uses, Speex through SpeexDecoder next to
 // libspeex's own decode loop on the same packets.
+#include "bench/References.h"
 #include "core/codecs/FlashSoundFormat.h"
 #include "core/codecs/G711Decoder.h"
-#include "core/codecs/SoundDataWriter.h"
 #include "core/codecs/SpeexDecoder.h"
+#include "core/transcode/StreamDecoders.h"
 #include "tests/support/G711Encoder.h"
 #include "tests/support/SpeexEncoder.h"
 
@@ -62,13 +63,6 @@ void CountSeconds(benchmark::State& state)
         static_cast<double>(state.iterations()) * kSeconds, benchmark::Counter::kIsRate);
 }
 
-// Takes bytes and drops them.
-class NullSink final : public ByteSink {
-public:
-    void Append(std::span<const std::uint8_t> bytes) override { benchmark::DoNotOptimize(bytes); }
-    bool Failed() const override { return false; }
-};
-
 // The table alone, into a buffer of a tag's samples.
 void BM_G711Expand(benchmark::State& state)
 {
@@ -87,20 +81,25 @@ void BM_G711Expand(benchmark::State& state)
 }
 BENCHMARK(BM_G711Expand)->ArgName("muLaw")->Arg(0)->Arg(1);
 
-// What a conversion runs: the sound's writer, a tag at a time, into a sink.
-void BM_G711Writer(benchmark::State& state)
+// What a conversion runs: the sound's decoder, a tag at a time, into a sink.
+void BM_G711Decoder(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& codes = G711Codes(G711Law::ALaw);
     constexpr std::size_t kPiece = 800;
-    NullSink sink;
+    bench::NullPcmSink sink;
+    NellymoserNoise noise;
+    SoundDescription sound;
+    sound.format = FlashSoundFormat::FromByte(kFlashCodecG711ALaw << 4);
+    sound.origin = SoundOrigin::Video;
     for (auto _ : state) {
-        SoundDataWriter writer(sink, FlashSoundFormat::FromByte(kFlashCodecG711ALaw << 4));
+        const std::unique_ptr<StreamDecoder> decoder = MakeStreamDecoder(sound, sink, noise);
         for (std::size_t at = 0; at < codes.size(); at += kPiece)
-            writer.AppendG711({codes.data() + at, std::min(kPiece, codes.size() - at)});
+            decoder->Feed({codes.data() + at, std::min(kPiece, codes.size() - at)});
+        decoder->Finish();
     }
     CountSeconds(state);
 }
-BENCHMARK(BM_G711Writer);
+BENCHMARK(BM_G711Decoder);
 
 void BM_SpeexDecode(benchmark::State& state)
 {

@@ -88,13 +88,12 @@ const Movie& MovieOf(MovieKind kind)
 
 class CountingConsumer final : public SwfSoundConsumer {
 public:
-    void OnEventSound(
-        std::uint16_t, FlashSoundFormat, std::uint32_t, std::span<const std::uint8_t> data) override
+    void OnEventSound(std::uint16_t, const SoundDescription&, const SoundPacket& packet) override
     {
-        bytes += data.size();
+        bytes += packet.data.size();
     }
-    void OnStreamHead(FlashSoundFormat, std::uint16_t) override { }
-    void OnStreamBlock(std::span<const std::uint8_t> body) override { bytes += body.size(); }
+    void OnStreamHead(const SoundDescription&) override { }
+    void OnStreamBlock(const SoundPacket& packet) override { bytes += packet.data.size(); }
     void OnSpriteBegin(std::uint16_t) override { }
     void OnSpriteEnd(bool) override { }
 

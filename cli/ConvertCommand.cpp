@@ -234,13 +234,16 @@ int RunConvert(const Options& options)
     OrderedLines lines(arguments.size());
     std::unordered_map<std::string, std::optional<FileStamp>> stamps;
     std::size_t converted = 0;
+    std::size_t partial = 0;
     std::size_t skipped = 0;
     std::size_t failed = 0;
     const auto tell = [&](const std::string& path, std::optional<const char*> kind,
                           const ConversionResult& result,
                           const std::vector<ExtractedSound>& outputs) {
-        if (result.converted())
+        if (result.status == ConversionStatus::Converted)
             ++converted;
+        else if (result.status == ConversionStatus::Partial)
+            ++partial;
         else
             ++failed;
         const auto stamp = stamps.find(path);
@@ -324,13 +327,15 @@ int RunConvert(const Options& options)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (manifest) {
-        PrintNote(std::to_string(converted) + " converted, " + std::to_string(skipped) +
-            " skipped, " + std::to_string(failed) + " failed");
+        PrintNote(std::to_string(converted) + " converted, " +
+            (partial != 0 ? std::to_string(partial) + " partial, " : std::string()) +
+            std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed");
     }
-    PrintDetail(
-        Concat("converted ", std::to_string(converted), " of ", std::to_string(arguments.size()),
-            arguments.size() == 1 ? " source" : " sources", " in ", Seconds(seconds)));
-    return failed == 0 ? kExitSuccess : kExitFailure;
+    PrintDetail(Concat("converted ", std::to_string(converted + partial), " of ",
+        std::to_string(arguments.size()), arguments.size() == 1 ? " source" : " sources", " in ",
+        Seconds(seconds)));
+    // Damage is never success: a partial source counts as a failure here.
+    return failed == 0 && partial == 0 ? kExitSuccess : kExitFailure;
 }
 
 } // namespace wavelory::cli

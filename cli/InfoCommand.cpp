@@ -7,8 +7,8 @@
 #include "cli/SourceArguments.h"
 #include "core/common/FileSystem.h"
 #include "core/convert/ConversionResult.h"
+#include "core/convert/SwfSoundList.h"
 #include "core/flv/FlvReader.h"
-#include "core/swf/SwfSoundList.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,8 +70,8 @@ std::string SoundLine(const SwfSoundEntry& sound)
     std::string line = event ? "sound " + std::to_string(sound.id) : "stream";
     if (!sound.linkName.empty())
         line += " \"" + sound.linkName + "\"";
-    line += ": " + CodecName(sound.format.codec) + ", " +
-        std::to_string(sound.format.SampleRate()) + " Hz, " + ChannelsWord(sound.format) + ", " +
+    line += ": " + CodecName(sound.format.codec) + ", " + std::to_string(sound.sampleRate) +
+        " Hz, " + (sound.channels == 1 ? "mono" : "stereo") + ", " +
         std::to_string(sound.format.BitsPerSample()) + " bits, " +
         std::to_string(sound.sampleCount) + " samples, " + Seconds(sound.Seconds()) + ", ";
     if (!sound.inSprite)
@@ -94,8 +94,8 @@ std::string SoundJson(const SwfSoundEntry& sound)
         object.AddNull("id").AddNull("linkName");
     object.Add("format", CodecName(sound.format.codec))
         .Add("codec", std::int64_t{sound.format.codec})
-        .Add("sampleRate", std::int64_t{sound.format.SampleRate()})
-        .Add("channels", std::int64_t{sound.format.Channels()})
+        .Add("sampleRate", std::int64_t{sound.sampleRate})
+        .Add("channels", std::int64_t{sound.channels})
         .Add("bitsPerSample", std::int64_t{sound.format.BitsPerSample()})
         .Add("sampleCount", static_cast<std::int64_t>(sound.sampleCount))
         .AddNumber("seconds", Milliseconds(sound.Seconds()))
@@ -105,6 +105,15 @@ std::string SoundJson(const SwfSoundEntry& sound)
     else
         object.AddNull("spriteId");
     return object.Text();
+}
+
+// "and 16 stream heads without sound", or without "and" for a movie that
+// has nothing else: Flash authoring tools put a head in every sprite.
+std::string HeadsWithoutSoundText(const SwfSoundListing& listing)
+{
+    const std::uint64_t heads = listing.list.headsWithoutSound();
+    return std::string(listing.list.entries().empty() ? "" : "and ") + std::to_string(heads) +
+        (heads == 1 ? " stream head" : " stream heads") + " without sound";
 }
 
 // What a listing could not show.
@@ -117,6 +126,9 @@ std::vector<std::string> ListingWarnings(const SwfSoundListing& listing)
         warnings.push_back(std::to_string(listing.list.lostInCutSprites()) +
             " sounds in a sprite cut off by the end of the data are not listed");
     }
+    for (const auto& [id, codec] : listing.list.unsupported())
+        warnings.push_back(
+            "sound " + std::to_string(id) + ": " + UnsupportedFormatText(codec) + ", not saved");
     if (listing.end == SwfWalkEnd::Failed)
         warnings.push_back(ReadFailureReason(listing.readError));
     else if (listing.end == SwfWalkEnd::TagTooLarge)
@@ -277,8 +289,11 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
             if (contents.movie) {
                 for (const SwfSoundEntry& sound : contents.movie->list.entries())
                     std::printf("    %s\n", SoundLine(sound).c_str());
-                if (contents.movie->list.entries().empty())
+                const std::uint64_t heads = contents.movie->list.headsWithoutSound();
+                if (contents.movie->list.entries().empty() && heads == 0)
                     std::printf("    no sound\n");
+                else if (heads != 0)
+                    std::printf("    %s\n", HeadsWithoutSoundText(*contents.movie).c_str());
             }
         } else {
             std::printf("%s: FLV version %s\n", path.c_str(), row[kSourceVersion].text.c_str());
@@ -311,6 +326,9 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
             }
         }
         object.AddRaw("sounds", sounds + "]");
+        object.Add("streamHeadsWithoutSound",
+            static_cast<std::int64_t>(
+                contents.movie ? contents.movie->list.headsWithoutSound() : 0));
     } else if (contents.video) {
         AddVideoJson(object, *contents.video);
     }

@@ -246,7 +246,8 @@ std::optional<ManifestEntry> ParseManifestLine(std::string_view line)
 
 bool StatusSaysConverted(std::string_view status)
 {
-    if (status == "converted")
+    // Damage in the source makes the same partial result every time.
+    if (status == "converted" || status == "partial")
         return true;
     constexpr std::string_view kSounds = " Sound(s)";
     if (status.size() <= kSounds.size() || !status.ends_with(kSounds))

@@ -42,6 +42,7 @@ public:
         gChecksum = sum_;
         return true;
     }
+    WrittenSound Written() const override { return {}; }
 
 private:
     std::size_t frameBytes_ = 0;

@@ -4,8 +4,8 @@
 // never deeper than the limit, names within their bound, and every span it
 // is given can be read.
 #include "core/common/ProgressSink.h"
+#include "core/convert/SwfSoundList.h"
 #include "core/swf/SwfReader.h"
-#include "core/swf/SwfSoundList.h"
 #include "fuzz/FuzzFiles.h"
 
 #include <cstdlib>
@@ -16,13 +16,12 @@ using namespace wavelory;
 
 class CheckingConsumer final : public SwfSoundConsumer {
 public:
-    void OnEventSound(
-        std::uint16_t, FlashSoundFormat, std::uint32_t, std::span<const std::uint8_t> data) override
+    void OnEventSound(std::uint16_t, const SoundDescription&, const SoundPacket& packet) override
     {
-        Touch(data);
+        Touch(packet.data);
     }
-    void OnStreamHead(FlashSoundFormat, std::uint16_t) override { }
-    void OnStreamBlock(std::span<const std::uint8_t> body) override { Touch(body); }
+    void OnStreamHead(const SoundDescription&) override { }
+    void OnStreamBlock(const SoundPacket& packet) override { Touch(packet.data); }
     void OnSpriteBegin(std::uint16_t) override
     {
         if (++depth_ > SwfReader::kMaxSpriteDepth)

@@ -1,8 +1,5 @@
 #include "core/codecs/WavFile.h"
 
-#include "core/common/BitReader.h"
-#include "core/common/FileSystem.h"
-
 #include <array>
 #include <cstddef>
 
@@ -87,21 +84,6 @@ bool WriteWavHeader(File& file, bool stereo, std::uint16_t bitsPerSample, std::u
     return WriteWavHeader(file, MakeWavFormat(stereo, bitsPerSample, sampleRate));
 }
 
-std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
-    std::uint32_t sampleRate, WavCreation creation)
-{
-    std::optional<File> file =
-        creation == WavCreation::NewOnly ? File::CreateNew(path) : File::CreateOrReplace(path);
-    if (!file)
-        return std::nullopt;
-    if (!WriteWavHeader(*file, MakeWavFormat(stereo, bitsPerSample, sampleRate))) {
-        file->Close();
-        files::Remove(path);
-        return std::nullopt;
-    }
-    return file;
-}
-
 bool WriteWavHeader(File& file, const WavFormat& format)
 {
     const HeaderBytes header = EncodeHeader(format);
@@ -115,38 +97,6 @@ bool WriteWavSizes(File& file, std::uint64_t dataSize)
     const std::uint64_t size = kWavHeaderSize + dataSize;
     return WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(size - 8)) &&
         WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(dataSize));
-}
-
-bool FinishWavFile(File& file)
-{
-    const bool ok = CompleteWavFile(file);
-    file.Close();
-    return ok;
-}
-
-bool CompleteWavFile(File& file)
-{
-    bool ok = file.Flush();
-    std::optional<std::uint64_t> size;
-    if (ok)
-        size = file.Size();
-    ok = size && *size >= kWavHeaderSize;
-
-    std::uint8_t alignBytes[2] = {};
-    if (ok) {
-        const std::optional<std::size_t> got =
-            file.ReadAt(kBlockAlignOffset, alignBytes, sizeof alignBytes);
-        ok = got && *got == sizeof alignBytes;
-    }
-    if (ok) {
-        const std::uint16_t blockAlign = BitReader(alignBytes, sizeof alignBytes).ReadU16();
-        const std::uint64_t limit = kWavHeaderSize + WavDataLimit(blockAlign);
-        if (*size > limit) {
-            ok = file.Truncate(limit);
-            size = limit;
-        }
-    }
-    return ok && WriteWavSizes(file, *size - kWavHeaderSize);
 }
 
 } // namespace wavelory

@@ -3,21 +3,17 @@
 #include "core/common/File.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 // Every WAV file the program writes has the same 44-byte header: "RIFF", the
 // RIFF size, "WAVEfmt ", a 16-byte PCM "fmt " chunk, "data" and the data size,
 // all little-endian, then the interleaved samples with no pad byte after an
 // odd-sized data chunk.
 //
-// Both size fields are 32-bit. A file is created with 4 in both (so a file
-// left unfinished by a crash is recognisable), and FinishWavFile later writes
-// the real sizes, always taken from the real file length. A data chunk that
-// would make the RIFF size pass 0xFFFFFFFF cannot be described, so
-// FinishWavFile cuts the data to WavDataLimit(): the largest whole number of
-// blocks whose RIFF size still fits. Writers stop appending at that limit so
-// nothing is ever cut in practice.
+// Both size fields are 32-bit. A header is written with 4 in both (so a file
+// left unfinished by a crash is recognisable), and WriteWavSizes later writes
+// the sizes its writer counted. A data chunk that would make the RIFF size
+// pass 0xFFFFFFFF cannot be described: writers stop at WavDataLimit(), the
+// largest whole number of blocks whose RIFF size still fits.
 namespace wavelory {
 
 inline constexpr std::uint16_t kWavFormatPcm = 1;
@@ -49,38 +45,17 @@ WavFormat MakeWavFormat(bool stereo, std::uint16_t bitsPerSample, std::uint32_t 
 // the RIFF size within 32 bits. A block align of 0 counts as 1.
 std::uint64_t WavDataLimit(std::uint16_t blockAlign);
 
-enum class WavCreation {
-    ReplaceExisting,
-    NewOnly, // fail rather than replace anything that has the name
-};
-
-// Creates the file and writes the header with both size placeholders; the
-// caller appends the samples with File writes and then calls FinishWavFile.
-// Nothing when the file cannot be created or the header cannot be written
-// (the partial file is then removed).
-std::optional<File> CreateWavFile(const std::string& path, bool stereo, std::uint16_t bitsPerSample,
-    std::uint32_t sampleRate, WavCreation creation = WavCreation::ReplaceExisting);
-
 // Writes the header of a new file, with both size placeholders, into an open
 // empty file; false when the write fails.
 bool WriteWavHeader(File& file, bool stereo, std::uint16_t bitsPerSample, std::uint32_t sampleRate);
 
-// Writes the header of CreateWavFile, both size placeholders included, at
-// the current offset of `file`: for callers that are given an open file.
+// Writes the header, both size placeholders included, at the current offset
+// of `file`.
 bool WriteWavHeader(File& file, const WavFormat& format);
 
 // Writes the real sizes into the header at the start of `file` for a data
 // chunk of `dataSize` bytes, at most WavDataLimit() of its block align; the
 // file stays open.
 bool WriteWavSizes(File& file, std::uint64_t dataSize);
-
-// Writes the real sizes into a file made by CreateWavFile, first cutting the
-// data to WavDataLimit() of the block align in its header, and closes the
-// file. The file is closed even when this fails (false): a file too short to
-// hold the header, or a failed read, write or truncation.
-bool FinishWavFile(File& file);
-// The same, leaving the file open: a file not yet in its place is linked
-// there afterwards.
-bool CompleteWavFile(File& file);
 
 } // namespace wavelory

@@ -1,6 +1,7 @@
 #include "core/common/FileWindow.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace wavelory {
 
@@ -23,6 +24,7 @@ void FileWindow::Release()
 std::optional<std::span<const std::uint8_t>> FileWindow::Bytes(
     std::uint64_t offset, std::size_t length)
 {
+    error_ = 0;
     if (offset > size_ || length > size_ - offset)
         return std::nullopt;
     if (offset >= start_ && offset - start_ <= held_ && length <= held_ - (offset - start_))
@@ -32,11 +34,15 @@ std::optional<std::span<const std::uint8_t>> FileWindow::Bytes(
         std::min<std::uint64_t>(std::max(readSize_, length), size_ - offset);
     const auto toRead = static_cast<std::size_t>(wanted);
     held_ = 0;
-    if (bytes_.size() < toRead && !bytes_.Resize(toRead))
+    if (bytes_.size() < toRead && !bytes_.Resize(toRead)) {
+        error_ = ENOMEM;
         return std::nullopt;
+    }
     const std::optional<std::size_t> got = file_.ReadAt(offset, bytes_.data(), toRead);
-    if (!got)
+    if (!got) {
+        error_ = file_.Error() != 0 ? file_.Error() : EIO;
         return std::nullopt;
+    }
     start_ = offset;
     held_ = *got;
     if (held_ < length)

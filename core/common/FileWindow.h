@@ -34,6 +34,10 @@ public:
     std::optional<std::span<const std::uint8_t>> Bytes(std::uint64_t offset, std::size_t length);
 
     std::uint64_t size() const { return size_; }
+    // Why the last Bytes gave nothing: the system's error number of a failed
+    // read, ENOMEM when memory ran out, 0 when the file held fewer bytes
+    // than its size said (it shrank while being read).
+    int Error() const { return error_; }
 
 private:
     File file_;
@@ -42,6 +46,7 @@ private:
     ByteBuffer bytes_;
     std::uint64_t start_ = 0; // file offset of bytes_[0]
     std::size_t held_ = 0; // valid bytes in bytes_
+    int error_ = 0;
 };
 
 } // namespace wavelory

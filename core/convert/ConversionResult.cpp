@@ -21,6 +21,8 @@ std::string_view StatusWord(ConversionStatus status)
     switch (status) {
     case ConversionStatus::Converted:
         return "converted";
+    case ConversionStatus::Partial:
+        return "partial";
     case ConversionStatus::Failed:
         return "failed";
     case ConversionStatus::Cancelled:

@@ -11,6 +11,8 @@ namespace wavelory {
 
 enum class ConversionStatus {
     Converted,
+    // Converted, but damage cost sounds or samples: the warnings say which.
+    Partial,
     Failed, // nothing of this conversion stays
     Cancelled, // nothing of this conversion stays
     Rejected, // never a source: not a SWF or FLV file its reader accepts
@@ -35,7 +37,11 @@ struct ConversionResult {
     // The wall time the conversion took.
     double elapsedSeconds = 0;
 
-    bool converted() const { return status == ConversionStatus::Converted; }
+    // Converted, wholly or in part: the outputs stand.
+    bool converted() const
+    {
+        return status == ConversionStatus::Converted || status == ConversionStatus::Partial;
+    }
 
     static ConversionResult Failure(std::string reason)
     {
@@ -57,7 +63,7 @@ private:
     }
 };
 
-// "converted", "failed", "cancelled" or "rejected".
+// "converted", "partial", "failed", "cancelled" or "rejected".
 std::string_view StatusWord(ConversionStatus status);
 
 // The reasons and warnings, as the conversions word them.

@@ -1,6 +1,5 @@
 // The conversion of one movie: every sound the walk finds goes straight into
 // its output; the names are given when all of them are complete.
-#include "core/common/BitReader.h"
 #include "core/common/FileSystem.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
@@ -15,35 +14,17 @@
 namespace wavelory {
 namespace {
 
-// The seek field in front of an event sound's MP3 frames.
-constexpr std::size_t kMp3SeekField = 2;
-// Sample count and seek field of an MP3 stream block.
-constexpr std::size_t kMp3BlockFields = 4;
 // A movie of thousands of damaged sprites or odd sounds says so this often,
 // then how many more there were.
 constexpr std::size_t kMaxWarnings = 100;
 
-// Counts stop at the largest value rather than wrap around to a small one.
-void AddSamples(ExtractedSound& record, std::uint32_t samples)
-{
-    const std::uint32_t room = std::numeric_limits<std::uint32_t>::max() - record.sampleCount;
-    record.sampleCount += samples < room ? samples : room;
-}
-
-// Codecs whose tags' counts say nothing of what they decode to: their
-// records count the samples decoded.
-bool CountsDecodedSamples(FlashSoundFormat format)
-{
-    return format.IsG711() || format.IsSpeex();
-}
-
-ExtractedSound RecordOf(FlashSoundFormat format, std::uint32_t sampleCount)
+// The record of a sound that has no file: what its tags say of it.
+ExtractedSound RecordOf(FlashSoundFormat format)
 {
     ExtractedSound record;
     record.channels = format.OutputChannels();
     record.bitsPerSample = format.OutputBitsPerSample();
     record.sampleRate = format.SampleRate();
-    record.sampleCount = sampleCount;
     record.format = SoundOutput::OwnFormat(format);
     return record;
 }
@@ -72,91 +53,43 @@ public:
     {
     }
 
-    void OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
-        std::span<const std::uint8_t> data) override
+    void OnEventSound(
+        std::uint16_t id, const SoundDescription& sound, const SoundPacket& packet) override
     {
         // A format that yields no file takes no name.
-        const bool mp3 = format.codec == kFlashCodecMp3;
-        if (!format.IsSupported()) {
-            Warn("sound " + std::to_string(id) + ": " + UnsupportedFormatText(format.codec) +
+        if (!sound.format.IsSupported()) {
+            Warn("sound " + std::to_string(id) + ": " + UnsupportedFormatText(sound.format.codec) +
                 ", not saved");
             return;
         }
-        if (mp3 && data.size() < kMp3SeekField)
-            return;
-        const std::size_t slot = TakeSlot(format);
-        std::unique_ptr<SoundOutput> output = Open(format);
+        const std::size_t slot = TakeSlot(sound.format);
+        std::unique_ptr<SoundOutput> output = Open(sound);
         if (!output)
             return; // the name is used up all the same
-        if (format.IsUncompressed()) {
-            output->AppendBytes(data);
-        } else if (format.codec == kFlashCodecAdpcm) {
-            BitReader bits(data.data(), data.size());
-            output->AppendAdpcm(bits, sampleCount);
-        } else if (mp3) {
-            output->AppendBytes(data.subspan(kMp3SeekField));
-        } else if (format.IsG711()) {
-            output->AppendG711(data);
-        } else if (format.IsSpeex()) {
-            // The whole sound is one run of frames.
-            output->AppendSpeex(data);
-        } else {
-            output->AppendNellymoser(data);
-        }
-        Keep(RecordOf(format, sampleCount), slot, std::move(output), CountsDecodedSamples(format),
-            id);
+        output->Feed(packet);
+        Keep(RecordOf(sound.format), slot, std::move(output), true, id);
     }
 
-    void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override
+    void OnStreamHead(const SoundDescription& sound) override
     {
         FinishStream();
-        stream_.format = format;
-        stream_.samplesPerBlock = samplesPerBlock;
+        stream_.format = sound.format;
         // Every head takes a name, also one whose codec yields no file.
-        stream_.slot = TakeSlot(format);
-        stream_.record = RecordOf(format, 0);
-        stream_.output = Open(format);
+        stream_.slot = TakeSlot(sound.format);
+        stream_.output = Open(sound);
         stream_.headed = true;
         stream_.inSprite = !marks_.empty();
     }
 
-    void OnStreamBlock(std::span<const std::uint8_t> body) override
+    void OnStreamBlock(const SoundPacket& packet) override
     {
-        const FlashSoundFormat format = stream_.format;
-        SoundOutput* output = stream_.output.get();
-        if (!stream_.headed)
-            return;
-        if (!format.IsSupported()) {
+        if (!stream_.format.IsSupported()) {
             stream_.unsupportedData = true;
-        } else if (format.codec == kFlashCodecMp3) {
-            if (body.size() < kMp3BlockFields)
-                return;
-            BitReader fields(body.data(), body.size());
-            AddSamples(stream_.record, fields.ReadU16()); // the seek samples follow
-            if (output)
-                output->AppendBytes(body.subspan(kMp3BlockFields));
-        } else {
-            // A G.711 block holds one sample a byte, whatever the head says.
-            AddSamples(stream_.record,
-                format.IsG711() ? static_cast<std::uint32_t>(std::min<std::size_t>(
-                                      body.size(), std::numeric_limits<std::uint32_t>::max()))
-                                : stream_.samplesPerBlock);
-            if (!output)
-                return;
-            if (format.IsUncompressed()) {
-                output->AppendBytes(body);
-            } else if (format.codec == kFlashCodecAdpcm) {
-                BitReader bits(body.data(), body.size());
-                output->AppendAdpcm(bits, stream_.samplesPerBlock);
-            } else if (format.IsG711()) {
-                output->AppendG711(body);
-            } else if (format.IsSpeex()) {
-                // Each block is one packet.
-                output->AppendSpeex(body);
-            } else {
-                output->AppendNellymoser(body);
-            }
+            return;
         }
+        stream_.blocks = true;
+        if (stream_.output)
+            stream_.output->Feed(packet);
     }
 
     void OnSpriteBegin(std::uint16_t) override
@@ -175,8 +108,7 @@ public:
             FinishStream();
         } else {
             // A sprite cut off by the end of the data holds no sounds.
-            const bool streamCounted = stream_.headed && stream_.record.sampleCount != 0;
-            droppedInCutSprites_ += sounds_.size() - mark.sounds + (streamCounted ? 1 : 0);
+            droppedInCutSprites_ += sounds_.size() - mark.sounds + (stream_.blocks ? 1 : 0);
             stream_ = Stream();
             sounds_.resize(mark.sounds);
             slotExtensions_.resize(mark.slots);
@@ -188,8 +120,8 @@ public:
         suspended_.pop_back();
     }
 
-    // Ends the current timeline's stream: a stream that counted samples
-    // becomes a sound; one that counted none leaves only its used-up name.
+    // Ends the current timeline's stream: a stream whose blocks hold sound
+    // becomes a sound; one without leaves only its used-up name.
     void FinishStream()
     {
         if (stream_.headed && stream_.unsupportedData) {
@@ -197,9 +129,8 @@ public:
                      stream_.inSprite ? "a sound stream" : "the stream of the main timeline") +
                 ": " + UnsupportedFormatText(stream_.format.codec) + ", not saved");
         }
-        if (stream_.headed && stream_.record.sampleCount != 0) {
-            Keep(stream_.record, stream_.slot, std::move(stream_.output),
-                CountsDecodedSamples(stream_.format));
+        if (stream_.headed && stream_.blocks) {
+            Keep(RecordOf(stream_.format), stream_.slot, std::move(stream_.output), false);
         }
         stream_ = Stream();
     }
@@ -231,6 +162,7 @@ public:
 
     void OnDamage(const SwfDamage& damage) override
     {
+        damaged_ = true;
         // Offsets count the uncompressed movie, which for a plain one is
         // the file itself.
         const std::string at = "at byte " + std::to_string(damage.offset) +
@@ -282,6 +214,8 @@ public:
     }
 
     std::vector<Sound>& sounds() { return sounds_; }
+    // Damage cost the movie sounds or samples.
+    bool damaged() const { return damaged_; }
     // A write failed: the movie's outputs are incomplete.
     bool failed() const { return failed_; }
     // The system's error number of the failure, 0 when it gave none.
@@ -293,12 +227,11 @@ public:
 private:
     struct Stream {
         FlashSoundFormat format;
-        std::uint16_t samplesPerBlock = 0;
         bool headed = false;
         bool inSprite = false;
+        bool blocks = false; // blocks of a codec that yields a file came
         bool unsupportedData = false; // blocks of a codec that yields no file
         std::size_t slot = 0;
-        ExtractedSound record;
         std::unique_ptr<SoundOutput> output; // null for a codec that yields no file
     };
     struct Mark {
@@ -316,11 +249,12 @@ private:
 
     // Completes a sound's output at once, so that only its file waits for
     // the end of the walk: a movie of thousands of sounds holds no encoder
-    // or buffer for any of them. `countDecoded`: the record counts the
-    // samples decoded rather than what the tags claim. `id`: an event
-    // sound's, which its link name is found by.
+    // or buffer for any of them. The record is what the file holds; a
+    // stream's file that holds no sample is dropped (`keepEmpty` keeps an
+    // event sound's). `id`: an event sound's, which its link name is found
+    // by.
     void Keep(ExtractedSound record, std::size_t slot, std::unique_ptr<SoundOutput> output,
-        bool countDecoded, std::optional<std::uint16_t> id = std::nullopt)
+        bool keepEmpty, std::optional<std::uint16_t> id = std::nullopt)
     {
         Sound sound{std::move(record), slot, std::nullopt, false, id};
         if (output) {
@@ -329,26 +263,15 @@ private:
                 Fail(output->WriteError());
                 return;
             }
-            // A tag that claims more samples than its data holds is held to
-            // what went into the file; an MP3 copied as it came was not
-            // decoded and keeps its claim.
-            if (written->sourceFrames &&
-                (countDecoded || *written->sourceFrames < sound.record.sampleCount)) {
-                sound.record.sampleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                    *written->sourceFrames, std::numeric_limits<std::uint32_t>::max()));
-            }
+            if (written->sound.frames == 0 && !keepEmpty)
+                return;
             // Said once: the sounds of a movie mostly share the reason.
-            if (!written->warning.empty() &&
-                std::find(warnings_.begin(), warnings_.end(), written->warning) == warnings_.end())
-                Warn(written->warning);
-            sound.converted = written->converted;
-            if (written->converted) {
-                sound.record.format = written->format;
-                if (written->format == OutputFormat::Mp3)
-                    sound.record.sampleRate = written->sampleRate;
-                else
-                    sound.record.bitsPerSample = written->bitsPerSample;
+            for (const std::string& warning : written->warnings) {
+                if (std::find(warnings_.begin(), warnings_.end(), warning) == warnings_.end())
+                    Warn(warning);
             }
+            sound.converted = written->converted;
+            sound.record = RecordOfWritten(written->sound);
             sound.file = output->TakeFile();
         }
         sounds_.push_back(std::move(sound));
@@ -357,13 +280,13 @@ private:
     // A folder that took a file at the start and takes none now (no file
     // descriptor or inode left, say) would lose the sound without a word:
     // the movie fails instead.
-    std::unique_ptr<SoundOutput> Open(FlashSoundFormat format)
+    std::unique_ptr<SoundOutput> Open(const SoundDescription& sound)
     {
         int error = 0;
-        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, format,
-            original_ ? SoundOutput::OriginalFormat(format) : target_, noise_, false, &error,
-            mp3Kbps_);
-        if (!output && format.IsSupported()) {
+        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, sound,
+            original_ ? SoundOutput::OriginalFormat(sound.format) : target_, mp3Kbps_, noise_,
+            &error);
+        if (!output && sound.format.IsSupported()) {
             if (folderTakesFiles_)
                 Fail(error);
             else
@@ -404,6 +327,7 @@ private:
     bool failed_ = false;
     int error_ = 0;
     bool unplaced_ = false;
+    bool damaged_ = false;
     std::size_t droppedInCutSprites_ = 0;
     std::vector<std::string> warnings_;
     std::size_t warningsLeftOut_ = 0;
@@ -428,6 +352,11 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
     MovieSounds sounds(base.folder(), request, base.takesFiles(), reader->header().compressed,
         request.naming == OutputNaming::Symbols);
+    if (reader->header().declaredLengthIgnored) {
+        sounds.Warn("the movie declares a length of " +
+            std::to_string(reader->header().declaredLength) +
+            " bytes, less than its header: it is read to the end of its compressed data");
+    }
     const SwfWalkEnd end = reader->Walk(sounds, progress);
     sounds.FinishWalk();
     if (end == SwfWalkEnd::Cancelled || progress.cancelRequested())
@@ -489,7 +418,7 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     // without files.
     if (sounds.unplaced())
         sounds.Warn(std::string(kNoNewFilesReason) + ": no sound is saved");
-    result.status = ConversionStatus::Converted;
+    result.status = sounds.damaged() ? ConversionStatus::Partial : ConversionStatus::Converted;
     result.fallbackFolder = base.fallbackFolder();
     result.warnings = sounds.TakeWarnings();
     return result;

@@ -1,18 +1,17 @@
 #include "core/convert/SoundOutput.h"
 
-#include "core/codecs/SoundFileWriter.h"
-#include "core/codecs/WavFile.h"
 #include "core/common/OutputBuffer.h"
 #include "core/transcode/AacStreamDecoder.h"
 #include "core/transcode/AdtsFrameHeader.h"
 #include "core/transcode/FlacSink.h"
+#include "core/transcode/Mp3CopySink.h"
 #include "core/transcode/Mp3Sink.h"
-#include "core/transcode/Mp3StreamDecoder.h"
-#include "core/transcode/PcmStreamDecoder.h"
-#include "core/transcode/Wav16Sink.h"
+#include "core/transcode/StreamDecoders.h"
+#include "core/transcode/WavSink.h"
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace wavelory {
 namespace {
@@ -22,40 +21,22 @@ bool IsMp3(FlashSoundFormat format)
     return format.codec == kFlashCodecMp3 || format.codec == kFlashCodecMp3At8k;
 }
 
-PcmFormat PcmOf(FlashSoundFormat format)
-{
-    PcmFormat pcm;
-    pcm.sampleRate = format.SampleRate();
-    pcm.channels = format.OutputChannels();
-    pcm.bitsPerSample = format.OutputBitsPerSample();
-    return pcm;
-}
-
-// Takes PCM and drops it: the decoder in front of it counts the frames, as a
-// player reading the file back would.
+// Takes PCM and drops it, so that a decoder can be run only to learn what
+// it yields.
 class DiscardingSink final : public PcmSink {
 public:
-    bool Begin(const PcmFormat&) override { return true; }
+    bool Begin(const PcmFormat& format) override
+    {
+        format_ = format;
+        return true;
+    }
     bool Write(std::span<const std::uint8_t>) override { return true; }
     bool Finish() override { return true; }
-};
+    WrittenSound Written() const override { return {}; }
 
-SoundOutput::Written Measured(OutputFormat format, bool converted, std::uint32_t sampleRate,
-    std::uint16_t bitsPerSample, unsigned channels, std::uint64_t frames,
-    std::optional<std::uint64_t> sourceFrames)
-{
-    SoundOutput::Written written;
-    written.format = format;
-    written.converted = converted;
-    if (frames != 0) {
-        written.sampleRate = sampleRate;
-        written.bitsPerSample = bitsPerSample;
-        written.channels = static_cast<std::uint16_t>(channels);
-        written.frames = frames;
-    }
-    written.sourceFrames = sourceFrames;
-    return written;
-}
+private:
+    PcmFormat format_;
+};
 
 // The sink that makes a file of `target` (MP3, FLAC, else WAV) of PCM.
 std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps)
@@ -69,34 +50,18 @@ std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps)
     case OutputFormat::Aac:
         break;
     }
-    return std::make_unique<Wav16Sink>(file);
+    return std::make_unique<WavSink>(file);
 }
 
-// What a finished sink of SinkFor wrote, of PCM that decoded to
-// `decodedFrames` at `decodedRate`.
-SoundOutput::Written Encoded(const PcmSink& sink, OutputFormat target, int mp3Kbps,
-    std::uint32_t decodedRate, std::uint64_t decodedFrames)
+// The warnings of a decoder and of its sink, those that say something.
+std::vector<std::string> WarningsOf(const StreamDecoder& decoder, const WrittenSound& written)
 {
-    if (target == OutputFormat::Mp3) {
-        const auto& mp3 = static_cast<const Mp3Sink&>(sink);
-        SoundOutput::Written written =
-            Measured(OutputFormat::Mp3, true, static_cast<std::uint32_t>(mp3.OutputRate()), 16,
-                mp3.Channels(), mp3.EncodedSamples(), decodedFrames);
-        if (mp3Kbps != 0 && mp3.Kbps() != mp3Kbps) {
-            written.warning = std::to_string(mp3Kbps) + " kbit/s does not suit MP3 at " +
-                std::to_string(mp3.OutputRate()) + " Hz: " + std::to_string(mp3.Kbps()) +
-                " kbit/s is used";
-        }
-        return written;
+    std::vector<std::string> warnings;
+    for (const std::string* warning : {&decoder.Warning(), &written.warning}) {
+        if (!warning->empty())
+            warnings.push_back(*warning);
     }
-    if (target == OutputFormat::Flac) {
-        const auto& flac = static_cast<const FlacSink&>(sink);
-        return Measured(OutputFormat::Flac, true, decodedRate, 16, flac.Channels(), decodedFrames,
-            decodedFrames);
-    }
-    const auto& wav = static_cast<const Wav16Sink&>(sink);
-    return Measured(
-        OutputFormat::Wav, true, decodedRate, 16, wav.Channels(), decodedFrames, decodedFrames);
+    return warnings;
 }
 
 } // namespace
@@ -105,264 +70,117 @@ SoundOutput::Written Encoded(const PcmSink& sink, OutputFormat target, int mp3Kb
 class SoundOutput::Route {
 public:
     virtual ~Route() = default;
-    virtual void AppendBytes(std::span<const std::uint8_t>) { }
-    virtual void AppendAdpcm(BitSource&, std::uint32_t) { }
-    virtual void AppendAdpcmUntilEnd(BitSource&) { }
-    virtual void AppendNellymoser(std::span<const std::uint8_t>) { }
-    virtual void AppendG711(std::span<const std::uint8_t>) { }
-    virtual void AppendSpeex(std::span<const std::uint8_t>) { }
-    virtual void AppendAacConfig(std::span<const std::uint8_t>) { }
-    virtual void AppendAacFrame(std::span<const std::uint8_t>) { }
+    virtual void Feed(const SoundPacket& packet) = 0;
     virtual std::optional<Written> Finish() = 0;
     virtual PendingFile& file() = 0;
     virtual bool NothingDecoded() const { return false; }
     virtual int WriteError() { return file().file().Error(); }
 };
 
-// The sound in its own format: MP3 copied, PCM in a WAV file.
-class SoundOutput::Store final : public Route {
+// MP3 copied as it came.
+class SoundOutput::Copy final : public Route {
 public:
-    Store(PendingFile file, FlashSoundFormat format, NellymoserNoise& noise, bool measure)
+    explicit Copy(PendingFile file)
         : file_(std::move(file))
-        , format_(format)
-        , writer_(IsMp3(format) ? SoundFileWriter::CopyInto(file_.file())
-                                : SoundFileWriter::WavInto(file_.file(), format, noise))
+        , sink_(file_.file())
     {
-        if (measure && IsMp3(format))
-            measure_.emplace(discarding_);
     }
 
-    bool Ready() const { return writer_ != nullptr; }
-
-    void AppendBytes(std::span<const std::uint8_t> bytes) override
-    {
-        writer_->AppendBytes(bytes);
-        if (measure_)
-            measure_->Feed(bytes);
-    }
-    void AppendAdpcm(BitSource& source, std::uint32_t frames) override
-    {
-        writer_->AppendAdpcm(source, frames);
-    }
-    void AppendAdpcmUntilEnd(BitSource& source) override { writer_->AppendAdpcmUntilEnd(source); }
-    void AppendNellymoser(std::span<const std::uint8_t> bytes) override
-    {
-        writer_->AppendNellymoser(bytes);
-    }
-    void AppendG711(std::span<const std::uint8_t> codes) override { writer_->AppendG711(codes); }
-    void AppendSpeex(std::span<const std::uint8_t> packet) override
-    {
-        writer_->AppendSpeex(packet);
-    }
+    void Feed(const SoundPacket& packet) override { sink_.Append(packet.data); }
 
     std::optional<Written> Finish() override
     {
-        if (!writer_->Finish())
+        if (!sink_.Finish())
             return std::nullopt;
-        if (IsMp3(format_)) {
-            if (!measure_)
-                return Measured(OutputFormat::Mp3, false, 0, 0, 0, 0, std::nullopt);
-            measure_->Finish();
-            const std::uint64_t frames = measure_->Decoded() ? measure_->Frames() : 0;
-            return Measured(OutputFormat::Mp3, false, measure_->Format().sampleRate, 16,
-                measure_->Format().channels, frames, frames);
-        }
-        const std::optional<std::uint64_t> size = file_.file().Size();
-        if (!size)
-            return std::nullopt;
-        const PcmFormat pcm = PcmOf(format_);
-        const std::uint64_t data = *size > kWavHeaderSize ? *size - kWavHeaderSize : 0;
-        const std::uint64_t frames = data / pcm.FrameBytes();
-        return Measured(OutputFormat::Wav, false, pcm.sampleRate,
-            static_cast<std::uint16_t>(pcm.bitsPerSample), pcm.channels, frames, frames);
+        return Written{sink_.Written(), false, {}};
     }
 
     PendingFile& file() override { return file_; }
 
 private:
     PendingFile file_;
-    FlashSoundFormat format_;
-    std::unique_ptr<SoundFileWriter> writer_;
-    DiscardingSink discarding_;
-    std::optional<Mp3StreamDecoder> measure_;
+    Mp3CopySink sink_;
 };
 
-// PCM, ADPCM, Nellymoser, G.711 and Speex decoded and encoded to MP3 or
-// FLAC. A sound with no whole frame of samples stays a WAV file of what it
-// holds.
-class SoundOutput::EncodePcm final : public Route, private ByteSink {
+// Decoded, then written by the sink of the target. Until the first PCM of an
+// MP3 sound the bytes are also copied, so that a sound of which nothing
+// decodes stays an MP3 file; any other sound of which nothing decodes
+// becomes a WAV file without samples, and an AAC sound nothing.
+class SoundOutput::Decode final : public Route {
 public:
-    EncodePcm(PendingFile file, FlashSoundFormat format, NellymoserNoise& noise,
-        OutputFormat target, int mp3Kbps)
-        : file_(std::move(file))
-        , format_(format)
-        , target_(target)
-        , mp3Kbps_(mp3Kbps)
-        , sink_(SinkFor(file_.file(), target, mp3Kbps))
-        , decoder_(*sink_, PcmOf(format))
-        , data_(*this, format, &noise)
-    {
-    }
-
-    void AppendBytes(std::span<const std::uint8_t> bytes) override { data_.AppendBytes(bytes); }
-    void AppendAdpcm(BitSource& source, std::uint32_t frames) override
-    {
-        data_.AppendAdpcm(source, frames);
-    }
-    void AppendAdpcmUntilEnd(BitSource& source) override { data_.AppendAdpcmUntilEnd(source); }
-    void AppendNellymoser(std::span<const std::uint8_t> bytes) override
-    {
-        data_.AppendNellymoser(bytes);
-    }
-    void AppendG711(std::span<const std::uint8_t> codes) override { data_.AppendG711(codes); }
-    void AppendSpeex(std::span<const std::uint8_t> packet) override { data_.AppendSpeex(packet); }
-
-    std::optional<Written> Finish() override
-    {
-        data_.Finish();
-        switch (decoder_.Finish()) {
-        case StreamResult::Finished:
-            return Encoded(*sink_, target_, mp3Kbps_, format_.SampleRate(), decoder_.Frames());
-        case StreamResult::Failed:
-            return std::nullopt;
-        case StreamResult::NoAudio:
-            break;
-        }
-        // Less than one frame: the WAV file holds those bytes and no sample.
-        File& out = file_.file();
-        const PcmFormat pcm = PcmOf(format_);
-        if (!WriteWavHeader(out, pcm.channels == 2, static_cast<std::uint16_t>(pcm.bitsPerSample),
-                pcm.sampleRate) ||
-            !out.Write(head_.data(), headBytes_) || !CompleteWavFile(out))
-            return std::nullopt;
-        return Measured(OutputFormat::Wav, false, 0, 0, 0, 0, 0);
-    }
-
-    PendingFile& file() override { return file_; }
-
-private:
-    void Append(std::span<const std::uint8_t> bytes) override
-    {
-        const std::size_t keep = std::min(bytes.size(), head_.size() - headBytes_);
-        std::copy_n(bytes.begin(), keep, head_.begin() + static_cast<std::ptrdiff_t>(headBytes_));
-        headBytes_ += keep;
-        decoder_.Feed(bytes);
-    }
-    bool Failed() const override { return false; }
-
-    PendingFile file_;
-    FlashSoundFormat format_;
-    OutputFormat target_;
-    int mp3Kbps_;
-    std::unique_ptr<PcmSink> sink_;
-    PcmStreamDecoder decoder_;
-    // The first bytes, all a sound holds when it has no whole frame.
-    std::array<std::uint8_t, 4> head_{};
-    std::size_t headBytes_ = 0;
-    SoundDataWriter data_;
-};
-
-// MP3 decoded to a 16-bit WAV or FLAC file. Until the first frame decodes
-// the bytes are also copied, so a sound of which nothing decodes stays an
-// MP3 file.
-class SoundOutput::DecodeMp3 final : public Route {
-public:
-    DecodeMp3(PendingFile file, PendingFile copy, OutputFormat target)
+    Decode(PendingFile file, std::optional<PendingFile> copy, const SoundDescription& sound,
+        OutputFormat target, int mp3Kbps, NellymoserNoise& noise)
         : file_(std::move(file))
         , copy_(std::move(copy))
+        , sound_(sound)
         , target_(target)
-        , sink_(SinkFor(file_.file(), target, 0))
-        , decoder_(*sink_)
-        , copyWriter_(SoundFileWriter::CopyInto(copy_.file()))
+        , sink_(SinkFor(file_.file(), target, mp3Kbps))
+        , decoder_(MakeStreamDecoder(sound, *sink_, noise))
     {
+        if (copy_)
+            copySink_.emplace(copy_->file());
     }
 
-    void AppendBytes(std::span<const std::uint8_t> bytes) override
+    void Feed(const SoundPacket& packet) override
     {
-        decoder_.Feed(bytes);
-        if (!copyWriter_)
+        decoder_->FeedPacket(packet);
+        if (!copySink_)
             return;
-        if (decoder_.Decoded()) {
-            copyWriter_.reset();
-            copy_.Discard();
+        if (decoder_->Decoded()) {
+            copySink_.reset();
+            copy_->Discard();
         } else {
-            copyWriter_->AppendBytes(bytes);
+            copySink_->Append(packet.data);
         }
     }
 
     std::optional<Written> Finish() override
     {
-        switch (decoder_.Finish()) {
-        case StreamResult::Finished:
-            return Encoded(*sink_, target_, 0, decoder_.Format().sampleRate, decoder_.Frames());
+        switch (decoder_->Finish()) {
+        case StreamResult::Finished: {
+            const WrittenSound written = sink_->Written();
+            return Written{
+                written, target_ != OwnFormat(sound_.format), WarningsOf(*decoder_, written)};
+        }
         case StreamResult::Failed:
             return std::nullopt;
         case StreamResult::NoAudio:
             break;
         }
-        if (!copyWriter_ || !copyWriter_->Finish())
+        if (sound_.format.codec == kFlashCodecAac) {
+            nothingDecoded_ = true;
             return std::nullopt;
-        decoded_ = false;
-        // Kept as it came, as an MP3 that is not decoded is.
-        return Measured(OutputFormat::Mp3, false, 0, 0, 0, 0, std::nullopt);
+        }
+        if (copySink_) {
+            if (!copySink_->Finish())
+                return std::nullopt;
+            keptCopy_ = true;
+            return Written{copySink_->Written(), false, {}};
+        }
+        // The sink was never begun, so the file is still empty.
+        WavSink wav(file_.file());
+        if (!wav.Begin(PcmFormatOf(sound_.format)) || !wav.Finish())
+            return std::nullopt;
+        return Written{wav.Written(), false, {}};
     }
 
-    PendingFile& file() override { return decoded_ ? file_ : copy_; }
+    PendingFile& file() override { return keptCopy_ ? *copy_ : file_; }
+    bool NothingDecoded() const override { return nothingDecoded_; }
     int WriteError() override
     {
         const int error = file_.file().Error();
-        return error != 0 ? error : copy_.file().Error();
+        return error != 0 || !copy_ ? error : copy_->file().Error();
     }
 
 private:
     PendingFile file_;
-    PendingFile copy_;
+    std::optional<PendingFile> copy_; // an MP3 sound's, until it decodes
+    SoundDescription sound_;
     OutputFormat target_;
     std::unique_ptr<PcmSink> sink_;
-    Mp3StreamDecoder decoder_;
-    std::unique_ptr<SoundFileWriter> copyWriter_;
-    bool decoded_ = true;
-};
-
-// AAC decoded, then written as the target wants it. Nothing of it stays when
-// nothing decodes.
-class SoundOutput::DecodeAac final : public Route {
-public:
-    DecodeAac(PendingFile file, OutputFormat target, int mp3Kbps)
-        : file_(std::move(file))
-        , target_(target)
-        , mp3Kbps_(mp3Kbps)
-        , sink_(SinkFor(file_.file(), target, mp3Kbps))
-    {
-        decoder_.emplace(*sink_);
-    }
-
-    void AppendAacConfig(std::span<const std::uint8_t> config) override
-    {
-        decoder_->Configure(config);
-    }
-    void AppendAacFrame(std::span<const std::uint8_t> frame) override { decoder_->Feed(frame); }
-
-    std::optional<Written> Finish() override
-    {
-        const StreamResult result = decoder_->Finish();
-        if (result != StreamResult::Finished) {
-            nothingDecoded_ = result == StreamResult::NoAudio;
-            return std::nullopt;
-        }
-        return Encoded(
-            *sink_, target_, mp3Kbps_, decoder_->Format().sampleRate, decoder_->Frames());
-    }
-
-    PendingFile& file() override { return file_; }
-    bool NothingDecoded() const override { return nothingDecoded_; }
-
-private:
-    PendingFile file_;
-    OutputFormat target_;
-    int mp3Kbps_;
-    std::unique_ptr<PcmSink> sink_;
-    std::optional<AacStreamDecoder> decoder_;
+    std::unique_ptr<StreamDecoder> decoder_;
+    std::optional<Mp3CopySink> copySink_;
+    bool keptCopy_ = false;
     bool nothingDecoded_ = false;
 };
 
@@ -379,7 +197,41 @@ public:
     {
     }
 
-    void AppendAacConfig(std::span<const std::uint8_t> config) override
+    void Feed(const SoundPacket& packet) override
+    {
+        if (packet.kind == SoundPacketKind::AacConfig)
+            Configure(packet.data);
+        else
+            AddFrame(packet.data);
+    }
+
+    std::optional<Written> Finish() override
+    {
+        const StreamResult result = decoder_ ? decoder_->Finish() : StreamResult::NoAudio;
+        out_.Flush();
+        if (result != StreamResult::Finished || out_.Failed()) {
+            nothingDecoded_ = result == StreamResult::NoAudio;
+            return std::nullopt;
+        }
+        if (wav_) {
+            return Written{wav_->Written(), true,
+                {"the AAC configuration does not fit ADTS headers: the sound is saved decoded, "
+                 "as WAV"}};
+        }
+        WrittenSound written;
+        written.format = OutputFormat::Aac;
+        written.sampleRate = decoder_->Format().sampleRate;
+        written.channels = static_cast<std::uint16_t>(decoder_->Format().channels);
+        written.bitsPerSample = 16;
+        written.frames = decoder_->Frames();
+        return Written{written, false, {}};
+    }
+
+    PendingFile& file() override { return file_; }
+    bool NothingDecoded() const override { return nothingDecoded_; }
+
+private:
+    void Configure(std::span<const std::uint8_t> config)
     {
         if (!decoder_) {
             adts_ = AdtsParametersOf(config);
@@ -395,7 +247,7 @@ public:
         decoder_->Configure(config);
     }
 
-    void AppendAacFrame(std::span<const std::uint8_t> frame) override
+    void AddFrame(std::span<const std::uint8_t> frame)
     {
         if (!decoder_)
             return;
@@ -410,39 +262,27 @@ public:
         decoder_->Feed(frame);
     }
 
-    std::optional<Written> Finish() override
-    {
-        const StreamResult result = decoder_ ? decoder_->Finish() : StreamResult::NoAudio;
-        out_.Flush();
-        if (result != StreamResult::Finished || out_.Failed()) {
-            nothingDecoded_ = result == StreamResult::NoAudio;
-            return std::nullopt;
-        }
-        const std::uint64_t frames = decoder_->Frames();
-        const std::uint32_t rate = decoder_->Format().sampleRate;
-        if (wav_) {
-            Written written =
-                Measured(OutputFormat::Wav, true, rate, 16, wav_->Channels(), frames, frames);
-            written.warning = "the AAC configuration does not fit ADTS headers: the sound is "
-                              "saved decoded, as WAV";
-            return written;
-        }
-        return Measured(
-            OutputFormat::Aac, false, rate, 16, decoder_->Format().channels, frames, frames);
-    }
-
-    PendingFile& file() override { return file_; }
-    bool NothingDecoded() const override { return nothingDecoded_; }
-
-private:
     PendingFile file_;
     DiscardingSink discarding_;
-    std::optional<Wav16Sink> wav_; // when ADTS cannot carry the first configuration
+    std::optional<WavSink> wav_; // when ADTS cannot carry the first configuration
     std::optional<AacStreamDecoder> decoder_; // from the first configuration
     std::optional<AdtsParameters> adts_; // of the configuration in use
     OutputBuffer out_; // gathers the ADTS frames into large writes
     bool nothingDecoded_ = false;
 };
+
+ExtractedSound RecordOfWritten(const WrittenSound& written)
+{
+    ExtractedSound record;
+    record.format = written.format;
+    record.channels = written.channels;
+    record.bitsPerSample = written.bitsPerSample;
+    record.sampleRate = written.sampleRate;
+    // Counts stop at the largest value rather than wrap around to a small one.
+    record.sampleCount = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(written.frames, std::numeric_limits<std::uint32_t>::max()));
+    return record;
+}
 
 std::string_view ExtensionOf(OutputFormat format)
 {
@@ -474,12 +314,14 @@ bool SoundOutput::Converts(FlashSoundFormat format)
     return format.IsSupported() || format.codec == kFlashCodecAac || IsMp3(format);
 }
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashSoundFormat format,
-    OutputFormat target, NellymoserNoise& noise, bool measureCopies, int* error, int mp3Kbps)
+std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder,
+    const SoundDescription& sound, OutputFormat target, int mp3Kbps, NellymoserNoise& noise,
+    int* error)
 {
     int unused = 0;
     int& why = error ? *error : unused;
     why = 0;
+    const FlashSoundFormat format = sound.format;
     if (!Converts(format))
         return nullptr;
     std::optional<PendingFile> file = PendingFile::Create(folder, PendingFile::Method::Best, &why);
@@ -491,23 +333,17 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder, FlashS
         target = OwnFormat(format);
     if (format.codec == kFlashCodecAac && target == OutputFormat::Aac) {
         route = std::make_unique<KeepAac>(std::move(*file));
-    } else if (format.codec == kFlashCodecAac) {
-        route = std::make_unique<DecodeAac>(std::move(*file), target, mp3Kbps);
-    } else if (OwnFormat(format) == target) {
-        auto store = std::make_unique<Store>(std::move(*file), format, noise, measureCopies);
-        if (!store->Ready()) {
-            why = store->WriteError();
-            return nullptr;
-        }
-        route = std::move(store);
-    } else if (!IsMp3(format)) {
-        route = std::make_unique<EncodePcm>(std::move(*file), format, noise, target, mp3Kbps);
+    } else if (IsMp3(format) && target == OutputFormat::Mp3) {
+        route = std::make_unique<Copy>(std::move(*file));
     } else {
-        std::optional<PendingFile> copy =
-            PendingFile::Create(folder, PendingFile::Method::Best, &why);
-        if (!copy)
-            return nullptr;
-        route = std::make_unique<DecodeMp3>(std::move(*file), std::move(*copy), target);
+        std::optional<PendingFile> copy;
+        if (IsMp3(format)) {
+            copy = PendingFile::Create(folder, PendingFile::Method::Best, &why);
+            if (!copy)
+                return nullptr;
+        }
+        route = std::make_unique<Decode>(
+            std::move(*file), std::move(copy), sound, target, mp3Kbps, noise);
     }
     return std::unique_ptr<SoundOutput>(new SoundOutput(std::move(route)));
 }
@@ -519,44 +355,9 @@ SoundOutput::SoundOutput(std::unique_ptr<Route> route)
 
 SoundOutput::~SoundOutput() = default;
 
-void SoundOutput::AppendBytes(std::span<const std::uint8_t> bytes)
+void SoundOutput::Feed(const SoundPacket& packet)
 {
-    route_->AppendBytes(bytes);
-}
-
-void SoundOutput::AppendAdpcm(BitSource& source, std::uint32_t frames)
-{
-    route_->AppendAdpcm(source, frames);
-}
-
-void SoundOutput::AppendAdpcmUntilEnd(BitSource& source)
-{
-    route_->AppendAdpcmUntilEnd(source);
-}
-
-void SoundOutput::AppendNellymoser(std::span<const std::uint8_t> bytes)
-{
-    route_->AppendNellymoser(bytes);
-}
-
-void SoundOutput::AppendG711(std::span<const std::uint8_t> codes)
-{
-    route_->AppendG711(codes);
-}
-
-void SoundOutput::AppendSpeex(std::span<const std::uint8_t> packet)
-{
-    route_->AppendSpeex(packet);
-}
-
-void SoundOutput::AppendAacConfig(std::span<const std::uint8_t> config)
-{
-    route_->AppendAacConfig(config);
-}
-
-void SoundOutput::AppendAacFrame(std::span<const std::uint8_t> frame)
-{
-    route_->AppendAacFrame(frame);
+    route_->Feed(packet);
 }
 
 std::optional<SoundOutput::Written> SoundOutput::Finish()

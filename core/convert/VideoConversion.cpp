@@ -1,10 +1,10 @@
 // The conversion of one video's audio track into one output.
-#include "core/common/BitReader.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
 #include "core/convert/SoundOutput.h"
 #include "core/flv/FlvReader.h"
 
+#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -22,42 +22,16 @@ public:
     {
     }
 
-    bool OnTrack(FlashSoundFormat format) override
+    bool OnTrack(const SoundDescription& sound) override
     {
-        format_ = format;
+        format_ = sound.format;
         if (original_)
-            target_ = SoundOutput::OriginalFormat(format);
-        output_ = SoundOutput::Open(folder_, format, target_, noise_, true, &openError_, mp3Kbps_);
+            target_ = SoundOutput::OriginalFormat(sound.format);
+        output_ = SoundOutput::Open(folder_, sound, target_, mp3Kbps_, noise_, &openError_);
         return output_ != nullptr;
     }
 
-    void OnAudioData(std::span<const std::uint8_t> data) override
-    {
-        if (format_->codec == kFlashCodecAdpcm) {
-            // Each tag is a stream of its own: code size and packet headers anew.
-            BitReader bits(data.data(), data.size());
-            output_->AppendAdpcmUntilEnd(bits);
-        } else if (format_->IsNellymoser()) {
-            output_->AppendNellymoser(data);
-        } else if (format_->IsG711()) {
-            output_->AppendG711(data);
-        } else if (format_->IsSpeex()) {
-            // One packet a tag.
-            output_->AppendSpeex(data);
-        } else {
-            output_->AppendBytes(data);
-        }
-    }
-
-    void OnAacConfig(std::span<const std::uint8_t> config) override
-    {
-        output_->AppendAacConfig(config);
-    }
-
-    void OnAacFrame(std::span<const std::uint8_t> frame) override
-    {
-        output_->AppendAacFrame(frame);
-    }
+    void OnPacket(const SoundPacket& packet) override { output_->Feed(packet); }
 
     // Nothing when the video has no audio tag.
     const std::optional<FlashSoundFormat>& format() const { return format_; }
@@ -84,6 +58,16 @@ std::string NotDecodedReason(FlashSoundFormat format)
     return "the audio track does not decode: its " + std::string(codec) + " data yields no sound";
 }
 
+// Why a walk stopped short of the end of the file.
+std::string ReadStopText(const FlvWalkOutcome& walk)
+{
+    if (walk.readError == ENOMEM)
+        return "a tag is too large to hold in memory";
+    if (walk.readError == 0)
+        return "the file got shorter while it was read";
+    return ReadFailureReason(walk.readError);
+}
+
 } // namespace
 
 ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress)
@@ -105,9 +89,12 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     const FlvWalkOutcome walk = reader->Walk(track, progress);
     if (walk.cancelled || progress.cancelRequested())
         return ConversionResult::Cancel();
-    if (!track.format())
+    if (!track.format()) {
+        if (walk.readFailedAt)
+            return ConversionResult::Failure(ReadStopText(walk));
         return ConversionResult::Failure(
             walk.video ? "video only: no audio track" : "no audio track");
+    }
     const FlashSoundFormat format = *track.format();
     if (!SoundOutput::Converts(format))
         return ConversionResult::Failure(UnsupportedFormatText(format.codec));
@@ -123,10 +110,10 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
                 : OutputFailureReason(output->WriteError()));
     }
     // Kept in another format than asked for: nothing of it decoded.
-    if (written->format != track.target() && !written->converted)
+    if (written->sound.format != track.target() && !written->converted)
         return ConversionResult::Failure(NotDecodedReason(format));
 
-    const std::string_view extension = ExtensionOf(written->format);
+    const std::string_view extension = ExtensionOf(written->sound.format);
     const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
     base.RemoveReplaced();
     PendingFile file = output->TakeFile();
@@ -136,15 +123,7 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     if (!linked)
         return ConversionResult::Failure(OutputFailureReason(file.LinkError()));
 
-    // The facts of what was written; the flags of the track's tags only
-    // where nothing of it decodes.
-    ExtractedSound sound;
-    sound.channels = written->channels != 0 ? written->channels : format.OutputChannels();
-    sound.bitsPerSample = written->bitsPerSample;
-    sound.sampleRate = written->sampleRate;
-    sound.sampleCount = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(written->frames, std::numeric_limits<std::uint32_t>::max()));
-    sound.format = written->format;
+    ExtractedSound sound = RecordOfWritten(written->sound);
     sound.path = *linked;
     sound.onDisk = true;
 
@@ -152,8 +131,7 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     result.status = ConversionStatus::Converted;
     result.fallbackFolder = base.fallbackFolder();
     result.outputs.push_back(std::move(sound));
-    if (!written->warning.empty())
-        result.warnings.push_back(written->warning);
+    result.warnings = written->warnings;
     if (walk.sizeMismatchAt) {
         std::string warning = "the tag at byte " + std::to_string(*walk.sizeMismatchAt) +
             " follows a size field that disagrees with the tag before it";
@@ -162,8 +140,14 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
         result.warnings.push_back(std::move(warning));
     }
     if (walk.cutAt) {
+        result.status = ConversionStatus::Partial;
         result.warnings.push_back("the file ends inside a tag at byte " +
             std::to_string(*walk.cutAt) + ": any sound after that point is missing");
+    }
+    if (walk.readFailedAt) {
+        result.status = ConversionStatus::Partial;
+        result.warnings.push_back(ReadStopText(walk) + " at byte " +
+            std::to_string(*walk.readFailedAt) + ": any sound after that point is missing");
     }
     return result;
 }

@@ -60,8 +60,11 @@ std::optional<FlvReader::Tag> FlvReader::ReadTag(
     // The size field in front of the tag comes in the same read.
     const std::uint64_t fieldSize = previous ? 4 : 0;
     const auto header = window_.Bytes(position - fieldSize, fieldSize + kTagHeaderSize);
-    if (!header)
+    if (!header) {
+        outcome.readFailedAt = position;
+        outcome.readError = window_.Error();
         return std::nullopt;
+    }
     BitReader fields(header->data(), header->size());
     if (previous && fields.ReadU32BigEndian() != previous->End() - previous->offset) {
         if (!outcome.sizeMismatchAt)
@@ -93,7 +96,12 @@ FlvWalkOutcome FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progres
         // An audio tag with no data has no sound-information byte either.
         if (tag->type == kAudioTag && tag->dataSize != 0) {
             const auto data = window_.Bytes(tag->DataStart(), tag->dataSize);
-            if (!data || !HandleAudioTag(*data, consumer))
+            if (!data) {
+                outcome.readFailedAt = tag->offset;
+                outcome.readError = window_.Error();
+                break;
+            }
+            if (!HandleAudioTag(*data, consumer))
                 break;
         } else if (tag->type == kVideoTag) {
             outcome.video = true;
@@ -114,21 +122,23 @@ bool FlvReader::HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsu
 {
     if (!track_) {
         track_ = FlashSoundFormat::FromByte(data[0]);
-        if (!consumer.OnTrack(*track_))
+        SoundDescription sound;
+        sound.format = *track_;
+        sound.origin = SoundOrigin::Video;
+        if (!consumer.OnTrack(sound))
             return false;
     }
-    const std::span<const std::uint8_t> rest = data.subspan(1);
-    if (track_->codec != kFlashCodecAac) {
-        consumer.OnAudioData(rest);
-        return true;
+    SoundPacket packet;
+    packet.data = data.subspan(1);
+    if (track_->codec == kFlashCodecAac) {
+        // A tag too short for its packet type says nothing.
+        if (packet.data.empty())
+            return true;
+        if (packet.data[0] == kAacSequenceHeader)
+            packet.kind = SoundPacketKind::AacConfig;
+        packet.data = packet.data.subspan(1);
     }
-    // A tag too short for its packet type says nothing.
-    if (rest.empty())
-        return true;
-    if (rest[0] == kAacSequenceHeader)
-        consumer.OnAacConfig(rest.subspan(1));
-    else
-        consumer.OnAacFrame(rest.subspan(1));
+    consumer.OnPacket(packet);
     return true;
 }
 

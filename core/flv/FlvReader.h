@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/codecs/FlashSoundFormat.h"
+#include "core/codecs/SoundPacket.h"
 #include "core/common/FileWindow.h"
 #include "core/common/ProgressSink.h"
 #include "core/common/SourceRefusal.h"
@@ -21,14 +22,12 @@ public:
     // The first audio tag's sound information fixes the track: later tags
     // claiming another codec change nothing. False stops the walk (a codec
     // that is not converted, or nowhere to put it).
-    virtual bool OnTrack(FlashSoundFormat format) = 0;
-    // The data of an audio tag after its information byte, for every codec
-    // but AAC. Each tag's ADPCM data is a stream of its own.
-    virtual void OnAudioData(std::span<const std::uint8_t> data) = 0;
-    // AAC packets: an AudioSpecificConfig (a sequence header's bytes) and
-    // raw frames; either may be empty when the tag holds nothing more.
-    virtual void OnAacConfig(std::span<const std::uint8_t> config) = 0;
-    virtual void OnAacFrame(std::span<const std::uint8_t> frame) = 0;
+    virtual bool OnTrack(const SoundDescription& sound) = 0;
+    // One audio tag's packet: its data after the information byte (and, for
+    // AAC, after the packet type: a sequence header's AudioSpecificConfig or
+    // a raw frame, either of which may be empty). Each tag's ADPCM data is a
+    // stream of its own.
+    virtual void OnPacket(const SoundPacket& packet) = 0;
 };
 
 // How a walk over an FLV file's tags ended.
@@ -44,6 +43,11 @@ struct FlvWalkOutcome {
     std::uint64_t sizeMismatches = 0;
     // The walk met a video tag.
     bool video = false;
+    // A read of the file failed at this offset, or the file shrank under
+    // it: the walk stopped there. `readError` is the system's error number
+    // (ENOMEM when a tag did not fit in memory; 0 when the file shrank).
+    std::optional<std::uint64_t> readFailedAt;
+    int readError = 0;
 };
 
 // One FLV file read front to back through a bounded window, so a video of
@@ -66,8 +70,8 @@ public:
     static constexpr std::size_t kGlanceReadSize = std::size_t{1} << 16;
 
     // Walks every tag from the first, reporting the offset of the next tag
-    // after each; stops at a tag cut off by the end of the file, when the
-    // consumer refuses the track, or on cancel.
+    // after each; stops at a tag cut off by the end of the file, at a read
+    // that fails, when the consumer refuses the track, or on cancel.
     FlvWalkOutcome Walk(FlvAudioConsumer& consumer, ProgressSink& progress);
     // Instead of a walk: what the video holds, from the first audio, video
     // and onMetaData tags and, when the metadata gives no duration, the

@@ -40,6 +40,10 @@ constexpr std::size_t kDefineSoundFields = 7;
 // Playback format, sound format and samples per block; later fields are not
 // used.
 constexpr std::size_t kStreamHeadFields = 4;
+// The seek field in front of an event sound's MP3 frames.
+constexpr std::size_t kMp3SeekField = 2;
+// Sample count and seek field in front of an MP3 stream block's frames.
+constexpr std::size_t kMp3BlockFields = 4;
 // Sprite id and frame count in front of a sprite's tags.
 constexpr std::uint64_t kSpriteFields = 4;
 constexpr std::uint32_t kSpriteIdBytes = 2;
@@ -75,6 +79,44 @@ void ReportNames(SwfNameTag tag, std::span<const std::uint8_t> body, SwfSoundCon
         consumer.OnSymbolName(tag, id, KeptName(rest.first(length)));
         fields.SkipBytes(length + 1);
     }
+}
+
+// A DefineSound body: id, format byte, sample count, then the data; an MP3
+// sound's data starts with its seek field.
+void ReportEventSound(std::span<const std::uint8_t> body, SwfSoundConsumer& consumer)
+{
+    BitReader fields(body);
+    const std::uint16_t id = fields.ReadU16();
+    SoundDescription sound;
+    sound.format = FlashSoundFormat::FromByte(fields.ReadU8());
+    SoundPacket packet;
+    packet.declaredSamples = fields.ReadU32();
+    if (sound.format.codec == kFlashCodecMp3) {
+        if (fields.BytesRemaining() < kMp3SeekField)
+            return;
+        packet.seekSamples = static_cast<std::int16_t>(fields.ReadU16());
+    }
+    packet.data = fields.Remaining();
+    consumer.OnEventSound(id, sound, packet);
+}
+
+// A SoundStreamBlock body of a stream with `head`: an MP3 block starts with
+// its sample count and seek field.
+void ReportStreamBlock(
+    const SoundDescription& head, std::span<const std::uint8_t> body, SwfSoundConsumer& consumer)
+{
+    BitReader fields(body);
+    SoundPacket packet;
+    if (head.format.codec == kFlashCodecMp3) {
+        if (body.size() < kMp3BlockFields)
+            return;
+        packet.declaredSamples = fields.ReadU16();
+        packet.seekSamples = static_cast<std::int16_t>(fields.ReadU16());
+    } else {
+        packet.declaredSamples = head.samplesPerBlock;
+    }
+    packet.data = fields.Remaining();
+    consumer.OnStreamBlock(packet);
 }
 
 } // namespace
@@ -195,6 +237,8 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
     std::vector<std::uint64_t> ends;
     ends.reserve(kMaxSpriteDepth + 1);
     ends.push_back(movieEnd_);
+    // The stream head of each of those timelines, once it has one.
+    std::vector<std::optional<SoundDescription>> heads(1);
 
     auto report = [&](std::uint64_t position) {
         progress.reportPosition(position);
@@ -249,13 +293,8 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
                 const auto body = cursor_.ReadTagBody(tag.length);
                 if (!body)
                     return dataEnded();
-                if (body->size() >= kDefineSoundFields) {
-                    BitReader fields(*body);
-                    const std::uint16_t id = fields.ReadU16();
-                    const FlashSoundFormat format = FlashSoundFormat::FromByte(fields.ReadU8());
-                    const std::uint32_t sampleCount = fields.ReadU32();
-                    consumer.OnEventSound(id, format, sampleCount, fields.Remaining());
-                }
+                if (body->size() >= kDefineSoundFields)
+                    ReportEventSound(*body, consumer);
                 break;
             }
             case kTagSoundStreamHead:
@@ -267,19 +306,23 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
                 // Fields the tag is too short for read as zero.
                 BitReader fields(*body);
                 fields.SkipBytes(1); // the playback format
-                const FlashSoundFormat format = FlashSoundFormat::FromByte(fields.ReadU8());
-                const std::uint16_t samplesPerBlock = fields.ReadU16();
+                SoundDescription sound;
+                sound.format = FlashSoundFormat::FromByte(fields.ReadU8());
+                sound.origin = SoundOrigin::Stream;
+                sound.samplesPerBlock = fields.ReadU16();
                 // Reported only once the whole tag is known to be there.
                 if (!cursor_.Skip(tag.length - held))
                     return dataEnded();
-                consumer.OnStreamHead(format, samplesPerBlock);
+                heads.back() = sound;
+                consumer.OnStreamHead(sound);
                 break;
             }
             case kTagSoundStreamBlock: {
                 const auto body = cursor_.ReadTagBody(tag.length);
                 if (!body)
                     return dataEnded();
-                consumer.OnStreamBlock(*body);
+                if (heads.back())
+                    ReportStreamBlock(*heads.back(), *body, consumer);
                 break;
             }
             case kTagExportAssets:
@@ -299,6 +342,7 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
                         cursor_.Peek(std::min(tag.length, kSpriteIdBytes));
                     consumer.OnSpriteBegin(BitReader(id).ReadU16());
                     ends.push_back(tagEnd);
+                    heads.emplace_back();
                     if (!cursor_.Skip(std::min<std::uint64_t>(kSpriteFields, tag.length)))
                         return dataEnded();
                     report(cursor_.Position());
@@ -327,6 +371,7 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
         if (!whole)
             return dataEnded();
         ends.pop_back();
+        heads.pop_back();
         consumer.OnSpriteEnd(true);
         report(spriteEnd);
         if (progress.cancelRequested())

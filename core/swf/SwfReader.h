@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/codecs/FlashSoundFormat.h"
+#include "core/codecs/SoundPacket.h"
 #include "core/common/ProgressSink.h"
 #include "core/common/SourceRefusal.h"
 #include "core/swf/SwfBodyCursor.h"
@@ -59,15 +60,18 @@ class SwfSoundConsumer {
 public:
     virtual ~SwfSoundConsumer() = default;
 
-    // A DefineSound whose body holds at least its 7 fixed bytes; `data` is
-    // the bytes after the sample count (for MP3 the seek field and frames).
-    virtual void OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
-        std::span<const std::uint8_t> data) = 0;
+    // A DefineSound whose body holds at least its 7 fixed bytes (an MP3 one
+    // also its seek field), as one packet that is the whole sound.
+    virtual void OnEventSound(
+        std::uint16_t id, const SoundDescription& sound, const SoundPacket& packet) = 0;
     // A SoundStreamHead or SoundStreamHead2 of the timeline being walked;
     // fields past the end of the tag read as zero.
-    virtual void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) = 0;
-    // A SoundStreamBlock's whole body, of the timeline being walked.
-    virtual void OnStreamBlock(std::span<const std::uint8_t> body) = 0;
+    virtual void OnStreamHead(const SoundDescription& sound) = 0;
+    // A SoundStreamBlock of the timeline being walked, after its head: the
+    // head's samples per block declared, or an MP3 block's own fields read
+    // off. A block before any head, or an MP3 block too short for its
+    // fields, holds nothing a player plays and is not reported.
+    virtual void OnStreamBlock(const SoundPacket& packet) = 0;
     // The tags of sprite `spriteId` are about to be walked: its own
     // timeline, with its own stream, until the matching OnSpriteEnd. Id bytes
     // the tag or the data lacks read as zero.

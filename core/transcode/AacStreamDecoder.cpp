@@ -113,10 +113,15 @@ bool AacStreamDecoder::DeliverFrame(bool decoded)
     return Deliver(format_, std::span(bytes, samples_.size() * sizeof(std::int16_t)));
 }
 
-bool AacStreamDecoder::Feed(std::span<const std::uint8_t> frame)
+bool AacStreamDecoder::FeedPacket(const SoundPacket& packet)
 {
     if (SinkFailed())
         return false;
+    if (packet.kind == SoundPacketKind::AacConfig) {
+        Configure(packet.data);
+        return true;
+    }
+    const std::span<const std::uint8_t> frame = packet.data;
     if (!context_ || frame.empty() || frame.size() > kMaxFrameBytes)
         return true;
     const bool decoded = DecodeNext(frame);

@@ -42,9 +42,9 @@ public:
     // stays the first one).
     bool Configure(std::span<const std::uint8_t> audioSpecificConfig);
 
-    // One raw AAC frame. Frames that are empty or longer than kMaxFrameBytes
-    // are left out.
-    bool Feed(std::span<const std::uint8_t> frame) override;
+    // A configuration (see Configure), or one raw AAC frame. Frames that
+    // are empty or longer than kMaxFrameBytes are left out.
+    bool FeedPacket(const SoundPacket& packet) override;
 
 private:
     void CloseDecoder();

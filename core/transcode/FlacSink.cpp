@@ -78,6 +78,7 @@ bool FlacSink::Begin(const PcmFormat& format)
             FlacCallbacks::Tell, nullptr, this) != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
         return false;
     wide_.resize(kBlockFrames * blocks_.Channels());
+    sampleRate_ = format.sampleRate;
     state_ = State::Running;
     return true;
 }
@@ -117,6 +118,17 @@ bool FlacSink::Finish()
     const bool finished = FLAC__stream_encoder_finish(encoder_->handle) != 0;
     state_ = flushed && finished ? State::Finished : State::Failed;
     return state_ == State::Finished;
+}
+
+WrittenSound FlacSink::Written() const
+{
+    WrittenSound written;
+    written.format = OutputFormat::Flac;
+    written.sampleRate = sampleRate_;
+    written.channels = static_cast<std::uint16_t>(blocks_.Channels());
+    written.bitsPerSample = 16;
+    written.frames = frames_;
+    return written;
 }
 
 } // namespace wavelory

@@ -29,6 +29,7 @@ public:
     bool Begin(const PcmFormat& format) override;
     bool Write(std::span<const std::uint8_t> frames) override;
     bool Finish() override;
+    WrittenSound Written() const override;
 
     // Channels of the file: 1, or 2 for two channels or more; 0 until Begin.
     unsigned Channels() const { return blocks_.Channels(); }
@@ -50,6 +51,7 @@ private:
     std::vector<std::int32_t> wide_; // one block as libFLAC takes it
     std::uint64_t position_ = 0; // of the file, as libFLAC sees it
     std::uint64_t frames_ = 0;
+    std::uint32_t sampleRate_ = 0;
     State state_ = State::Idle;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <span>
+#include <string>
 
 namespace wavelory {
 namespace {
@@ -104,6 +105,21 @@ bool Mp3Sink::Finish()
     encodedSamples_ = encoder_.GetEncodedSamples();
     state_ = ok ? State::Finished : State::Failed;
     return ok;
+}
+
+WrittenSound Mp3Sink::Written() const
+{
+    WrittenSound written;
+    written.format = OutputFormat::Mp3;
+    written.sampleRate = static_cast<std::uint32_t>(outputRate_);
+    written.channels = static_cast<std::uint16_t>(blocks_.Channels());
+    written.bitsPerSample = 16;
+    written.frames = encodedSamples_;
+    if (requestedKbps_ != 0 && kbps_ != requestedKbps_) {
+        written.warning = std::to_string(requestedKbps_) + " kbit/s does not suit MP3 at " +
+            std::to_string(outputRate_) + " Hz: " + std::to_string(kbps_) + " kbit/s is used";
+    }
+    return written;
 }
 
 } // namespace wavelory

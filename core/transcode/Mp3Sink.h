@@ -44,6 +44,10 @@ public:
     bool Begin(const PcmFormat& format) override;
     bool Write(std::span<const std::uint8_t> frames) override;
     bool Finish() override;
+    // The frames' rate and channels, and the samples they hold (frames
+    // times samples per frame, as a decoder reads them); a warning when the
+    // bitrate asked for did not suit the rate.
+    WrittenSound Written() const override;
 
     // The rate of the MP3's frames as LAME settled it; 0 until Begin has
     // succeeded.

@@ -1,5 +1,9 @@
 #include "core/transcode/Mp3StreamDecoder.h"
 
+#include "core/codecs/Mp3Frames.h"
+#include "core/codecs/SoundSampleCount.h"
+
+#include <algorithm>
 #include <mpg123.h>
 
 namespace wavelory {
@@ -11,9 +15,10 @@ constexpr std::size_t kOutputBytes = 1152 * 4 * 4;
 
 } // namespace
 
-Mp3StreamDecoder::Mp3StreamDecoder(PcmSink& sink)
+Mp3StreamDecoder::Mp3StreamDecoder(PcmSink& sink, bool asEventSound)
     : StreamDecoder(sink)
     , output_(kOutputBytes)
+    , asEventSound_(asEventSound)
 {
     handle_ = mpg123_new(nullptr, nullptr);
     if (!handle_) {
@@ -21,6 +26,9 @@ Mp3StreamDecoder::Mp3StreamDecoder(PcmSink& sink)
         return;
     }
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Every frame whole, as what is counted of a file is what its frames
+    // hold; an event sound's own fields say what a player skips.
+    mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
     // Every rate and both channel counts, so that the stream comes out at
     // its own rate and channels: with a narrower table mpg123 resamples or
     // duplicates channels without saying so.
@@ -40,10 +48,32 @@ Mp3StreamDecoder::~Mp3StreamDecoder()
         mpg123_delete(handle_); // closes the stream too
 }
 
-bool Mp3StreamDecoder::Feed(std::span<const std::uint8_t> bytes)
+void Mp3StreamDecoder::PlayAsEventSound(const SoundPacket& packet)
+{
+    Mp3FrameCounter counter;
+    counter.Feed(packet.data);
+    counter.Finish();
+    if (counter.samples() == 0)
+        return; // nothing decodes: nothing to say
+    const std::optional<Mp3EventPlayback> played = PlaybackOfMp3Event(packet, counter.samples());
+    if (!played) {
+        Warn("the seek and sample fields of an MP3 sound do not match its frames: it is saved "
+             "whole, as decoded");
+        return;
+    }
+    skipFrames_ = played->skip;
+    keepFrames_ = played->keep;
+}
+
+bool Mp3StreamDecoder::FeedPacket(const SoundPacket& packet)
 {
     if (SinkFailed())
         return false;
+    if (asEventSound_) {
+        asEventSound_ = false;
+        PlayAsEventSound(packet);
+    }
+    const std::span<const std::uint8_t> bytes = packet.data;
     if (ended_ || bytes.empty())
         return true;
     if (mpg123_feed(handle_, bytes.data(), bytes.size()) != MPG123_OK) {
@@ -74,14 +104,27 @@ bool Mp3StreamDecoder::TakeFormat()
     return true;
 }
 
+bool Mp3StreamDecoder::DeliverPlayed(std::span<const std::uint8_t> bytes)
+{
+    const std::size_t frameBytes = format_.FrameBytes();
+    std::uint64_t frames = bytes.size() / frameBytes;
+    const std::uint64_t skip = std::min(skipFrames_, frames);
+    skipFrames_ -= skip;
+    frames -= skip;
+    const std::uint64_t keep = std::min(keepFrames_, frames);
+    keepFrames_ -= keep;
+    return Deliver(format_,
+        bytes.subspan(static_cast<std::size_t>(skip) * frameBytes,
+            static_cast<std::size_t>(keep) * frameBytes));
+}
+
 bool Mp3StreamDecoder::Pull()
 {
     while (!ended_) {
         size_t done = 0;
         const int result = mpg123_read(handle_, output_.data(), output_.size(), &done);
         // mpg123 gives whole frames; the last ones can come with a message.
-        if (done > 0 && locked_ &&
-            !Deliver(format_, std::span(output_.data(), done - done % format_.FrameBytes())))
+        if (done > 0 && locked_ && !DeliverPlayed(std::span(output_.data(), done)))
             return false;
         if (result == MPG123_NEW_FORMAT) {
             ended_ = !TakeFormat();

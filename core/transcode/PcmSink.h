@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/common/SoundRecords.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace wavelory {
 
@@ -14,6 +17,18 @@ struct PcmFormat {
 
     std::size_t FrameBytes() const { return std::size_t{channels} * (bitsPerSample / 8); }
     bool operator==(const PcmFormat&) const = default;
+};
+
+// What a sink put into its file, as a reader of the file finds it: frames
+// at the file's own rate. Counted by the sink as it writes, never read back.
+struct WrittenSound {
+    OutputFormat format = OutputFormat::Wav;
+    std::uint32_t sampleRate = 0;
+    std::uint16_t channels = 0;
+    std::uint16_t bitsPerSample = 0; // 16 for what decodes to 16-bit PCM
+    std::uint64_t frames = 0;
+    // What went otherwise than asked, in one sentence; empty when nothing did.
+    std::string warning;
 };
 
 // Where the decoders of the pipeline put one sound's PCM: Begin once, Write
@@ -30,6 +45,8 @@ public:
     virtual bool Write(std::span<const std::uint8_t> frames) = 0;
     // Ends the output; false when this or anything before it failed.
     virtual bool Finish() = 0;
+    // What the output holds; meaningful once Finish has succeeded.
+    virtual WrittenSound Written() const = 0;
 };
 
 } // namespace wavelory

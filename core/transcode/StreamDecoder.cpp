@@ -33,6 +33,7 @@ StreamResult StreamDecoder::Finish()
 {
     if (finished_)
         return result_;
+    Flush();
     finished_ = true;
     if (!begun_)
         return result_ = StreamResult::NoAudio;

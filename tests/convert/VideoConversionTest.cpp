@@ -14,6 +14,7 @@
 #include "tests/support/FlacFiles.h"
 #include "tests/support/FlvBuilder.h"
 #include "tests/support/G711Encoder.h"
+#include "tests/support/MemoryByteSink.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/RecordingProgress.h"
@@ -463,19 +464,13 @@ TEST(VideoConversionTest, NellymoserIsDecodedAcrossTags)
 {
     const Bytes data = test::AudibleNellymoserBlocks(100, 7);
     // The same bytes decoded in one piece, with the noise of a fresh source.
-    TempFolder reference;
-    std::optional<File> file = CreateWavFile(reference / "ref.wav", false, 16, 8000);
-    ASSERT_TRUE(file);
+    test::MemoryByteSink expected;
     {
-        OutputBuffer unbuffered(*file, 0);
         NellymoserNoise noise;
-        NellymoserDecoder decoder(&unbuffered, noise);
+        NellymoserDecoder decoder(&expected, noise);
         decoder.Feed(data.data(), data.size(), true);
     }
-    FinishWavFile(*file);
-    const auto expected = test::ReadWav(reference / "ref.wav");
-    ASSERT_TRUE(expected);
-    ASSERT_EQ(expected->data.size(), 512u * 2);
+    ASSERT_EQ(expected.bytes.size(), 512u * 2);
 
     const struct {
         std::uint8_t codec;
@@ -493,7 +488,7 @@ TEST(VideoConversionTest, NellymoserIsDecodedAcrossTags)
         const auto wav = test::ReadWav(folder / "clip.wav");
         ASSERT_TRUE(wav);
         EXPECT_EQ(wav->format, MakeWavFormat(false, 16, c.rate));
-        EXPECT_EQ(wav->data, expected->data);
+        EXPECT_EQ(wav->data, expected.bytes);
     }
 }
 

@@ -64,30 +64,28 @@ public:
     {
     }
 
-    bool OnTrack(FlashSoundFormat format) override
+    bool OnTrack(const SoundDescription& sound) override
     {
+        const FlashSoundFormat format = sound.format;
+        aac_ = format.codec == kFlashCodecAac;
         const auto byte = static_cast<std::uint8_t>(format.codec << 4 | format.rateIndex << 2 |
             (format.sixteenBit ? 2 : 0) | (format.stereo ? 1 : 0));
         events.push_back({Event::Track, {byte}});
         return takeTrack_;
     }
-    void OnAudioData(std::span<const std::uint8_t> data) override
+    void OnPacket(const SoundPacket& packet) override
     {
-        events.push_back({Event::Data, Bytes(data.begin(), data.end())});
-    }
-    void OnAacConfig(std::span<const std::uint8_t> config) override
-    {
-        events.push_back({Event::Config, Bytes(config.begin(), config.end())});
-    }
-    void OnAacFrame(std::span<const std::uint8_t> frame) override
-    {
-        events.push_back({Event::Frame, Bytes(frame.begin(), frame.end())});
+        const Event::Kind kind = !aac_                  ? Event::Data
+            : packet.kind == SoundPacketKind::AacConfig ? Event::Config
+                                                        : Event::Frame;
+        events.push_back({kind, Bytes(packet.data.begin(), packet.data.end())});
     }
 
     std::vector<Event> events;
 
 private:
     bool takeTrack_;
+    bool aac_ = false;
 };
 
 // `bytes` with another data offset in the header.

@@ -244,7 +244,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"lesson", "wav", 0,
         {{
-            {"lesson_001.wav", "1d31c30ab6c277a9764baadfdd11d26ce7ddfb7518578f840597e77d1aeb4bf8"},
+            {"lesson_001.wav", "b354a233ddba37bb5ea9cee9e6b6ecf0186be70576188ffa26830570e019eba2"},
             {"lesson_002.wav", "0663da4e433d86136f90e216dc1d0061aa4deae53a677ff3937a62fa1f39cef2"},
         }}},
     {"swf-pcm0-8bit-mono", "mp3", 0,
@@ -349,7 +349,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"swf-mp3-mono-22k", "wav", 0,
         {{
-            {"movie.wav", "53a38cc526c2f916e7fd2afbef352705db4ba5ac0306399ff8b35da30b45d074"},
+            {"movie.wav", "6ffe196bdfc115d347ac3b0413e404844c8c06a4df4e5b16fd235e8f22435de8"},
         }}},
     {"swf-mp3-stereo-44k", "mp3", 0,
         {{
@@ -357,7 +357,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"swf-mp3-stereo-44k", "wav", 0,
         {{
-            {"movie.wav", "576eb30562a7430c47b1876f9276cb8e6f8f9fed0b9b38b0e193941e83a54a8a"},
+            {"movie.wav", "7d87e70ffaf69fdaede0fb1f8e668cf5a9585a7eb01280df9e4dc8a53a40c068"},
         }}},
     {"swf-mp3-mono-11k", "mp3", 0,
         {{
@@ -365,7 +365,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"swf-mp3-mono-11k", "wav", 0,
         {{
-            {"movie.wav", "7e078b6eebba5bd91d8efd5ffacb721adbc4da023ff267ee911cca1295e784d7"},
+            {"movie.wav", "237b1abe6efcd554db16d9d402760209bd48a520f2fbae80d9ce816e5f9803a5"},
         }}},
     {"swf-nelly16k", "mp3", 0,
         {{
@@ -509,7 +509,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"swf-mixed", "wav", 0,
         {{
-            {"movie_001.wav", "53a38cc526c2f916e7fd2afbef352705db4ba5ac0306399ff8b35da30b45d074"},
+            {"movie_001.wav", "6ffe196bdfc115d347ac3b0413e404844c8c06a4df4e5b16fd235e8f22435de8"},
             {"movie_002.wav", "d9863b7e65bbe6c2cfb4fbd47eb2fb3089774a229a802d0ce8a28af64944c1d2"},
             {"movie_003.wav", "74f3e49f1f2fc59e6e686d2162c808e24a1a13f891bd5ae9140cf660430e8553"},
         }}},
@@ -587,21 +587,21 @@ constexpr GoldenRun kGoldenRuns[] = {
         {{
             {"movie.wav", "24d5db4ca2d256752cd049a330cb406196c05f4cfe8036beb309e0e4533d21de"},
         }}},
-    {"swf-cut-in-tag", "mp3", 0,
+    {"swf-cut-in-tag", "mp3", 1,
         {{
             {"movie.mp3", "844258840e722e3ea7acb6696ef25ce50c1ed7d30209648e92acf22e15c77b1e"},
         }}},
-    {"swf-cut-in-tag", "wav", 0,
+    {"swf-cut-in-tag", "wav", 1,
         {{
             {"movie.wav", "abcc90f51069bfe4e9f5d15db84cc27850e008eb99962bd8ccefc682095a3c78"},
         }}},
-    {"swf-cut-cws", "mp3", 0,
+    {"swf-cut-cws", "mp3", 1,
         {{
             {"movie_001.mp3", "76107805324d8594320cb6b6ad4e57a12a132389785ff399b0819ccc48ba4dab"},
             {"movie_002.mp3", "2d6169558e7322ab659dd3fc7098b0e22899926053e5425ffa81c1e55fa49070"},
             {"movie_003.mp3", "19bdbfb0ee24d5d5b72e32aee8e8d2773ef34dea91739d485ee7ecc00ec4e1f0"},
         }}},
-    {"swf-cut-cws", "wav", 0,
+    {"swf-cut-cws", "wav", 1,
         {{
             {"movie_001.wav", "3ac1206b6324d3d71ae0ae129d63a1a352002aeac51572a49b7d508d5c2373b6"},
             {"movie_002.wav", "95d24ab6631e51b19ac8eed1314bbca6e81f0b56fd71aed171d67c74d50b3d0c"},
@@ -745,11 +745,11 @@ constexpr GoldenRun kGoldenRuns[] = {
         {{
             {"video.wav", "97a5ff3dd1fa7cb185f3259f8cc68ea07b52896e6447697970e8ef1bc01cdeb2"},
         }}},
-    {"flv-cut-in-tag", "mp3", 0,
+    {"flv-cut-in-tag", "mp3", 1,
         {{
             {"video.mp3", "90c65c3e2efb9caec277be9645e9b0eaa512b7954833b43ea0746e4bf56c5752"},
         }}},
-    {"flv-cut-in-tag", "wav", 0,
+    {"flv-cut-in-tag", "wav", 1,
         {{
             {"video.wav", "6d0b0b3fd3cf88d50b500f765f782bdc6ab08ee3ab4787f7f19811e0565d7883"},
         }}},
@@ -759,7 +759,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"flv-codec-change", "wav", 0,
         {{
-            {"video.wav", "b7a028553fd081d3afe6bf81bc069425fe179f9fe13b224ab1e234cef89622c6"},
+            {"video.wav", "55ff950da92239de1f93e8e2a08e20db626a7694b626784c9d04ca03ef7ed33b"},
         }}},
 };
 // GOLDEN TABLES END

@@ -1,10 +1,10 @@
 #include "tests/support/AudioFixtures.h"
 
 #include "core/codecs/WavFile.h"
-#include "core/codecs/WavWriter.h"
 #include "core/common/FileSystem.h"
 #include "core/transcode/Mp3Encoder.h"
 #include "core/transcode/Mp3StreamDecoder.h"
+#include "core/transcode/WavSink.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/MemoryPcmSink.h"
 #include "tests/support/TempFolder.h"
@@ -35,20 +35,37 @@ std::vector<std::int16_t> Sines(std::size_t frames, int channels, int sampleRate
     return samples;
 }
 
+namespace {
+
+// A WAV file written by the program's own WAV sink.
+bool WriteWav(const std::string& path, std::span<const std::uint8_t> frames, int channels,
+    int sampleRate, unsigned bits)
+{
+    std::optional<File> file = File::CreateOrReplace(path);
+    if (!file)
+        return false;
+    WavSink sink(*file);
+    const PcmFormat format{
+        static_cast<std::uint32_t>(sampleRate), static_cast<unsigned>(channels), bits};
+    const bool written = sink.Begin(format) && sink.Write(frames) && sink.Finish();
+    file->Close();
+    return written;
+}
+
+} // namespace
+
 bool WriteWav16(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,
     int sampleRate)
 {
-    std::optional<File> file =
-        CreateWavFile(path, channels == 2, 16, static_cast<std::uint32_t>(sampleRate));
-    return file && file->Write(interleaved.data(), interleaved.size() * 2) && FinishWavFile(*file);
+    return WriteWav(path,
+        {reinterpret_cast<const std::uint8_t*>(interleaved.data()), interleaved.size() * 2},
+        channels, sampleRate, 16);
 }
 
 bool WriteWav8(const std::string& path, const std::vector<std::uint8_t>& interleaved, int channels,
     int sampleRate)
 {
-    std::optional<File> file =
-        CreateWavFile(path, channels == 2, 8, static_cast<std::uint32_t>(sampleRate));
-    return file && file->Write(interleaved.data(), interleaved.size()) && FinishWavFile(*file);
+    return WriteWav(path, interleaved, channels, sampleRate, 8);
 }
 
 bool WriteMp3(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels,

@@ -25,6 +25,15 @@ public:
         return true;
     }
     bool Finish() override { return true; }
+    WrittenSound Written() const override
+    {
+        WrittenSound written;
+        written.sampleRate = format_.sampleRate;
+        written.channels = static_cast<std::uint16_t>(format_.channels);
+        written.bitsPerSample = static_cast<std::uint16_t>(format_.bitsPerSample);
+        written.frames = format_.FrameBytes() == 0 ? 0 : bytes_.size() / format_.FrameBytes();
+        return written;
+    }
 
     const PcmFormat& format() const { return format_; }
     int begun() const { return begun_; }

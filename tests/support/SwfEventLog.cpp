@@ -4,25 +4,40 @@
 
 namespace wavelory::test {
 
-void SwfEventLog::OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
-    std::span<const std::uint8_t> data)
+// The log keeps a tag's bytes as the tag held them, put together again from
+// the packet: the fields the reader read off go back in front of the data,
+// so a walk's log is pinned to the movie's bytes whatever the reader parses.
+void SwfEventLog::OnEventSound(
+    std::uint16_t id, const SoundDescription& sound, const SoundPacket& packet)
 {
-    events.push_back(
-        {SwfEvent::Kind::EventSound, id, format, sampleCount, Bytes(data.begin(), data.end())});
+    Bytes data;
+    if (sound.format.codec == kFlashCodecMp3)
+        AppendU16(data, static_cast<std::uint16_t>(packet.seekSamples));
+    data.insert(data.end(), packet.data.begin(), packet.data.end());
+    events.push_back({SwfEvent::Kind::EventSound, id, sound.format,
+        packet.declaredSamples.value_or(0), std::move(data)});
 }
 
-void SwfEventLog::OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock)
+void SwfEventLog::OnStreamHead(const SoundDescription& sound)
 {
-    events.push_back({SwfEvent::Kind::StreamHead, 0, format, samplesPerBlock, {}});
+    heads_.back() = sound.format;
+    events.push_back({SwfEvent::Kind::StreamHead, 0, sound.format, sound.samplesPerBlock, {}});
 }
 
-void SwfEventLog::OnStreamBlock(std::span<const std::uint8_t> body)
+void SwfEventLog::OnStreamBlock(const SoundPacket& packet)
 {
-    events.push_back({SwfEvent::Kind::StreamBlock, 0, {}, 0, Bytes(body.begin(), body.end())});
+    Bytes body;
+    if (heads_.back().codec == kFlashCodecMp3) {
+        AppendU16(body, static_cast<std::uint16_t>(packet.declaredSamples.value_or(0)));
+        AppendU16(body, static_cast<std::uint16_t>(packet.seekSamples));
+    }
+    body.insert(body.end(), packet.data.begin(), packet.data.end());
+    events.push_back({SwfEvent::Kind::StreamBlock, 0, {}, 0, std::move(body)});
 }
 
 void SwfEventLog::OnSpriteBegin(std::uint16_t spriteId)
 {
+    heads_.emplace_back();
     SwfEvent event;
     event.kind = SwfEvent::Kind::SpriteBegin;
     event.id = spriteId;
@@ -31,6 +46,8 @@ void SwfEventLog::OnSpriteBegin(std::uint16_t spriteId)
 
 void SwfEventLog::OnSpriteEnd(bool whole)
 {
+    if (heads_.size() > 1)
+        heads_.pop_back();
     SwfEvent event;
     event.kind = SwfEvent::Kind::SpriteEnd;
     event.whole = whole;

@@ -25,10 +25,10 @@ struct SwfEvent {
 // A consumer that keeps every call as it came.
 class SwfEventLog final : public SwfSoundConsumer {
 public:
-    void OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
-        std::span<const std::uint8_t> data) override;
-    void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override;
-    void OnStreamBlock(std::span<const std::uint8_t> body) override;
+    void OnEventSound(
+        std::uint16_t id, const SoundDescription& sound, const SoundPacket& packet) override;
+    void OnStreamHead(const SoundDescription& sound) override;
+    void OnStreamBlock(const SoundPacket& packet) override;
     void OnSpriteBegin(std::uint16_t spriteId) override;
     void OnSpriteEnd(bool whole) override;
     void OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name) override;
@@ -36,6 +36,9 @@ public:
 
     std::vector<SwfEvent> events;
     std::vector<SwfDamage> damages; // kept apart from the events
+
+private:
+    std::vector<FlashSoundFormat> heads_ = std::vector<FlashSoundFormat>(1); // each timeline's
 };
 
 // The events a consumer keeps: a sprite that did not end whole goes, with

@@ -5,7 +5,7 @@
 #include "core/transcode/Mp3Sink.h"
 #include "core/transcode/Mp3StreamDecoder.h"
 #include "core/transcode/PcmStreamDecoder.h"
-#include "core/transcode/Wav16Sink.h"
+#include "core/transcode/WavSink.h"
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/LittleEndian.h"
@@ -65,7 +65,7 @@ Produced ThroughPipeline(Output output, const TempFolder& folder, const MakeDeco
     Produced produced;
     {
         Mp3Sink mp3(*file, kbps);
-        Wav16Sink wav(*file);
+        WavSink wav(*file);
         std::unique_ptr<StreamDecoder> decoder =
             make(output == Output::Mp3 ? static_cast<PcmSink&>(mp3) : wav);
         feed(*decoder);
@@ -807,7 +807,7 @@ TEST(PipelineTest, AacNoiseFramesStayInTime)
     frames.insert(frames.begin() + 100, tone.frames[3]); // at least one that decodes
     std::optional<File> file = File::CreateOrReplace(folder / "noise.wav");
     ASSERT_TRUE(file);
-    Wav16Sink sink(*file);
+    WavSink sink(*file);
     AacStreamDecoder decoder(sink);
     ASSERT_TRUE(decoder.Configure(tone.config));
     for (const Bytes& frame : frames)
@@ -840,7 +840,7 @@ TEST(PipelineTest, WriteErrorsFail)
             }
             ASSERT_TRUE(file);
             Mp3Sink mp3(*file);
-            Wav16Sink wav(*file);
+            WavSink wav(*file);
             PcmStreamDecoder decoder(
                 output == Output::Mp3 ? static_cast<PcmSink&>(mp3) : wav, {44100, 2, 16});
             const bool fed = decoder.Feed(data);
@@ -860,7 +860,7 @@ TEST(PipelineTest, WavLimitIsAFailure)
         SCOPED_TRACE(frames);
         std::optional<File> file = File::CreateOrReplace(folder / "limited.wav");
         ASSERT_TRUE(file);
-        Wav16Sink sink(*file, kLimit);
+        WavSink sink(*file, kLimit);
         PcmStreamDecoder decoder(sink, {8000, 2, 16});
         decoder.Feed(SampleBytes(test::Sines(frames, 2, 8000, {440})));
         EXPECT_EQ(decoder.Finish() == StreamResult::Finished, frames == 1000);

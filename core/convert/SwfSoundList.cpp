@@ -1,18 +1,12 @@
-#include "core/swf/SwfSoundList.h"
+#include "core/convert/SwfSoundList.h"
 
 #include "core/common/BitReader.h"
 
 namespace wavelory {
-namespace {
-
-// Sample count and seek field in front of an MP3 stream block's frames.
-constexpr std::size_t kMp3BlockFields = 4;
-
-} // namespace
 
 double SwfSoundEntry::Seconds() const
 {
-    const std::uint32_t rate = format.SampleRate();
+    const std::uint32_t rate = sampleRate;
     return rate == 0 ? 0 : static_cast<double>(sampleCount) / rate;
 }
 
@@ -29,46 +23,65 @@ SwfSoundEntry* SwfSoundList::Add(SwfSoundEntry entry)
     return &entries_.back();
 }
 
-void SwfSoundList::OnEventSound(std::uint16_t id, FlashSoundFormat format,
-    std::uint32_t sampleCount, std::span<const std::uint8_t>)
+void SwfSoundList::OnEventSound(
+    std::uint16_t id, const SoundDescription& sound, const SoundPacket& packet)
 {
+    if (!sound.format.IsSupported()) {
+        unsupported_.emplace_back(id, sound.format.codec);
+        return;
+    }
     SwfSoundEntry entry;
     entry.kind = SwfSoundEntry::Kind::Event;
     entry.id = id;
-    entry.format = format;
-    entry.sampleCount = sampleCount;
+    entry.format = sound.format;
+    SoundSampleCount count(sound);
+    count.Add(packet);
+    entry.sampleCount = count.Total();
+    entry.sampleRate = count.SampleRate();
+    entry.channels = count.Channels();
     if (Add(std::move(entry)))
         lastById_[id] = entries_.size() - 1;
 }
 
-void SwfSoundList::OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock)
+void SwfSoundList::OnStreamHead(const SoundDescription& sound)
 {
+    Timeline& timeline = timelines_.back();
+    FinishStream(timeline);
     SwfSoundEntry entry;
     entry.kind = SwfSoundEntry::Kind::Stream;
-    entry.format = format;
-    entry.samplesPerBlock = samplesPerBlock;
-    Timeline& timeline = timelines_.back();
-    timeline.stream.reset();
-    if (Add(std::move(entry)))
-        timeline.stream = entries_.size() - 1;
+    entry.format = sound.format;
+    entry.samplesPerBlock = sound.samplesPerBlock;
+    timeline.stream.emplace(Stream{std::move(entry), SoundSampleCount(sound)});
 }
 
-void SwfSoundList::OnStreamBlock(std::span<const std::uint8_t> body)
+void SwfSoundList::OnStreamBlock(const SoundPacket& packet)
 {
-    const std::optional<std::size_t> stream = timelines_.back().stream;
+    std::optional<Stream>& stream = timelines_.back().stream;
     if (!stream)
         return;
-    SwfSoundEntry& entry = entries_[*stream];
-    if (entry.format.codec == kFlashCodecMp3) {
-        // A block too short for its fields holds no frame either.
-        if (body.size() < kMp3BlockFields)
-            return;
-        BitReader fields(body);
-        entry.sampleCount += fields.ReadU16();
-    } else {
-        entry.sampleCount += entry.samplesPerBlock;
-    }
-    ++entry.blocks;
+    ++stream->entry.blocks;
+    if (stream->entry.format.IsSupported())
+        stream->count.Add(packet);
+}
+
+void SwfSoundList::FinishStream(Timeline& timeline)
+{
+    if (!timeline.stream)
+        return;
+    Stream stream = std::move(*timeline.stream);
+    timeline.stream.reset();
+    stream.entry.sampleCount = stream.count.Total();
+    stream.entry.sampleRate = stream.count.SampleRate();
+    stream.entry.channels = stream.count.Channels();
+    if (stream.entry.sampleCount == 0)
+        ++headsWithoutSound_;
+    else
+        Add(std::move(stream.entry));
+}
+
+void SwfSoundList::FinishWalk()
+{
+    FinishStream(timelines_.front());
 }
 
 void SwfSoundList::BeginSprite(std::optional<std::uint16_t> spriteId)
@@ -80,11 +93,16 @@ void SwfSoundList::OnSpriteEnd(bool whole)
 {
     if (timelines_.size() < 2)
         return;
-    if (!whole) {
+    if (whole) {
+        FinishStream(timelines_.back());
+    } else {
         // What a cut sprite reported is not its whole, and the conversion
         // saves none of it.
-        const std::size_t first = timelines_.back().firstEntry;
-        lostInCutSprites_ += entries_.size() - first;
+        const Timeline& timeline = timelines_.back();
+        const std::size_t first = timeline.firstEntry;
+        const bool streamLost = timeline.stream && timeline.stream->entry.blocks != 0 &&
+            timeline.stream->entry.format.IsSupported();
+        lostInCutSprites_ += entries_.size() - first + (streamLost ? 1 : 0);
         entries_.resize(first);
     }
     timelines_.pop_back();
@@ -117,6 +135,7 @@ std::optional<SwfSoundListing> ListSwfSounds(
         return std::nullopt;
     SwfSoundListing listing;
     listing.end = reader->Walk(listing.list, progress);
+    listing.list.FinishWalk();
     if (listing.end == SwfWalkEnd::Failed)
         listing.readError = reader->ReadError();
     return listing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/codecs/SoundSampleCount.h"
 #include "core/swf/SwfReader.h"
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace wavelory {
@@ -19,9 +21,10 @@ struct SwfSoundEntry {
     std::uint16_t id = 0; // an event sound's character id
     std::string linkName; // the name a movie exports it by; empty without one
     FlashSoundFormat format;
-    // An event sound's claim; a stream's sum over its blocks, counted as the
-    // conversion counts them (an MP3 block's own count, else the head's
-    // samples per block).
+    // The rate, channels and samples of a WAV output of the sound
+    // (SoundSampleCount): an MP3 sound's as its frames have them.
+    std::uint32_t sampleRate = 0;
+    std::uint16_t channels = 0;
     std::uint64_t sampleCount = 0;
     std::uint16_t samplesPerBlock = 0; // a stream's head
     std::uint64_t blocks = 0; // a stream's
@@ -36,19 +39,23 @@ struct SwfSoundEntry {
     bool operator==(const SwfSoundEntry&) const = default;
 };
 
-// A consumer that only records: every event sound and every stream head in
-// walk order, for showing what a movie holds without converting it.
+// A consumer that only records the sounds a conversion of the movie saves,
+// in walk order, for showing what a movie holds without converting it: every
+// event sound of a codec that is saved, and every stream whose blocks hold
+// a sample. Stream heads without any are only counted.
 class SwfSoundList final : public SwfSoundConsumer {
 public:
     // Entries past this many are counted, not kept.
     static constexpr std::size_t kMaxEntries = 100000;
 
-    void OnEventSound(std::uint16_t id, FlashSoundFormat format, std::uint32_t sampleCount,
-        std::span<const std::uint8_t> data) override;
-    void OnStreamHead(FlashSoundFormat format, std::uint16_t samplesPerBlock) override;
-    void OnStreamBlock(std::span<const std::uint8_t> body) override;
+    void OnEventSound(
+        std::uint16_t id, const SoundDescription& sound, const SoundPacket& packet) override;
+    void OnStreamHead(const SoundDescription& sound) override;
+    void OnStreamBlock(const SoundPacket& packet) override;
     void OnSpriteBegin(std::uint16_t spriteId) override { BeginSprite(spriteId); }
     void OnSpriteEnd(bool whole) override;
+    // Ends the main timeline's stream; the walk's owner calls it at the end.
+    void FinishWalk();
     // A class name beats an exported name, whichever comes first.
     void OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name) override;
 
@@ -62,22 +69,39 @@ public:
     std::uint64_t leftOut() const { return leftOut_; }
     // Entries dropped with a sprite the data ended inside.
     std::uint64_t lostInCutSprites() const { return lostInCutSprites_; }
+    // Stream heads whose blocks hold no sample, or that have none.
+    std::uint64_t headsWithoutSound() const { return headsWithoutSound_; }
+    // Event sounds of a codec that is not saved, by codec code, in walk order.
+    const std::vector<std::pair<std::uint16_t, std::uint8_t>>& unsupported() const
+    {
+        return unsupported_;
+    }
 
 private:
+    // A timeline's current stream, while its blocks come.
+    struct Stream {
+        SwfSoundEntry entry;
+        SoundSampleCount count;
+    };
     struct Timeline {
         std::optional<std::uint16_t> spriteId;
         std::size_t firstEntry = 0; // entries from here on are its own
-        std::optional<std::size_t> stream; // its current stream's entry
+        std::optional<Stream> stream;
     };
+
+    // Lists the timeline's stream when its blocks held a sample.
+    void FinishStream(Timeline& timeline);
 
     // Nothing when the list is full.
     SwfSoundEntry* Add(SwfSoundEntry entry);
 
     std::vector<SwfSoundEntry> entries_;
-    std::vector<Timeline> timelines_{Timeline{}};
+    std::vector<Timeline> timelines_ = std::vector<Timeline>(1);
     std::unordered_map<std::uint16_t, std::size_t> lastById_;
     std::uint64_t leftOut_ = 0;
     std::uint64_t lostInCutSprites_ = 0;
+    std::uint64_t headsWithoutSound_ = 0;
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> unsupported_;
 };
 
 // What the walk of a movie for its list of sounds ends with.

@@ -1,4 +1,4 @@
-#include "core/swf/SwfSoundList.h"
+#include "core/convert/SwfSoundList.h"
 
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/codecs/FlashSoundFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace wavelory {
+
+// Where a sound's packets come from, which decides how the container's
+// counts are read.
+enum class SoundOrigin {
+    // A DefineSound: one packet that is the whole sound.
+    Event,
+    // The SoundStreamBlocks of one timeline, each a packet.
+    Stream,
+    // The audio tags of a video, each a packet.
+    Video,
+};
+
+// What a reader knows of one sound before any packet: fixed for all of them.
+struct SoundDescription {
+    FlashSoundFormat format;
+    SoundOrigin origin = SoundOrigin::Event;
+    // A stream head's samples per block; 0 otherwise.
+    std::uint16_t samplesPerBlock = 0;
+
+    bool operator==(const SoundDescription&) const = default;
+};
+
+enum class SoundPacketKind {
+    Audio,
+    // An AAC AudioSpecificConfig (a video's sequence header).
+    AacConfig,
+};
+
+// One piece of a sound as the container holds it, its own fields already
+// read off: `data` is the codec's bytes alone (MP3 frames without the seek
+// and sample fields in front of them). Valid only during the call that
+// hands it over.
+struct SoundPacket {
+    SoundPacketKind kind = SoundPacketKind::Audio;
+    std::span<const std::uint8_t> data;
+    // The samples the container says the packet holds: a DefineSound's
+    // count, an MP3 stream block's own count, else the stream head's samples
+    // per block. Nothing for a video's tags, which say none.
+    std::optional<std::uint32_t> declaredSamples;
+    // MP3 only: the seek field, the samples a player skips before the
+    // packet's sound begins (the encoder's delay, for an event sound).
+    std::int32_t seekSamples = 0;
+};
+
+} // namespace wavelory
