@@ -1,5 +1,6 @@
 // The conversion of one movie: every sound the walk finds goes straight into
 // its output; the names are given when all of them are complete.
+#include "core/codecs/SoundSampleCount.h"
 #include "core/common/FileSystem.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
@@ -67,7 +68,7 @@ public:
         if (!output)
             return; // the name is used up all the same
         output->Feed(packet);
-        Keep(RecordOf(sound.format), slot, std::move(output), true, id);
+        Keep(RecordOf(sound.format), slot, std::move(output), id);
     }
 
     void OnStreamHead(const SoundDescription& sound) override
@@ -77,6 +78,9 @@ public:
         // Every head takes a name, also one whose codec yields no file.
         stream_.slot = TakeSlot(sound.format);
         stream_.output = Open(sound);
+        // Without a file, the sound's own count is what its record can say.
+        if (!stream_.output)
+            stream_.count.emplace(sound);
         stream_.headed = true;
         stream_.inSprite = !marks_.empty();
     }
@@ -87,9 +91,14 @@ public:
             stream_.unsupportedData = true;
             return;
         }
+        // A block of no data is as good as none.
+        if (packet.data.empty())
+            return;
         stream_.blocks = true;
         if (stream_.output)
             stream_.output->Feed(packet);
+        else if (stream_.count)
+            stream_.count->Add(packet);
     }
 
     void OnSpriteBegin(std::uint16_t) override
@@ -120,8 +129,8 @@ public:
         suspended_.pop_back();
     }
 
-    // Ends the current timeline's stream: a stream whose blocks hold sound
-    // becomes a sound; one without leaves only its used-up name.
+    // Ends the current timeline's stream: a stream with blocks of data
+    // becomes a sound; a head without any leaves only its used-up name.
     void FinishStream()
     {
         if (stream_.headed && stream_.unsupportedData) {
@@ -130,7 +139,12 @@ public:
                 ": " + UnsupportedFormatText(stream_.format.codec) + ", not saved");
         }
         if (stream_.headed && stream_.blocks) {
-            Keep(RecordOf(stream_.format), stream_.slot, std::move(stream_.output), false);
+            ExtractedSound record = RecordOf(stream_.format);
+            if (stream_.count) {
+                record.sampleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                    stream_.count->Total(), std::numeric_limits<std::uint32_t>::max()));
+            }
+            Keep(std::move(record), stream_.slot, std::move(stream_.output));
         }
         stream_ = Stream();
     }
@@ -229,10 +243,11 @@ private:
         FlashSoundFormat format;
         bool headed = false;
         bool inSprite = false;
-        bool blocks = false; // blocks of a codec that yields a file came
+        bool blocks = false; // blocks of data of a codec that yields a file came
         bool unsupportedData = false; // blocks of a codec that yields no file
         std::size_t slot = 0;
-        std::unique_ptr<SoundOutput> output; // null for a codec that yields no file
+        std::unique_ptr<SoundOutput> output; // null when it has no file
+        std::optional<SoundSampleCount> count; // of a stream that has no file
     };
     struct Mark {
         std::size_t sounds;
@@ -249,12 +264,10 @@ private:
 
     // Completes a sound's output at once, so that only its file waits for
     // the end of the walk: a movie of thousands of sounds holds no encoder
-    // or buffer for any of them. The record is what the file holds; a
-    // stream's file that holds no sample is dropped (`keepEmpty` keeps an
-    // event sound's). `id`: an event sound's, which its link name is found
-    // by.
+    // or buffer for any of them. The record is what the file holds. `id`: an
+    // event sound's, which its link name is found by.
     void Keep(ExtractedSound record, std::size_t slot, std::unique_ptr<SoundOutput> output,
-        bool keepEmpty, std::optional<std::uint16_t> id = std::nullopt)
+        std::optional<std::uint16_t> id = std::nullopt)
     {
         Sound sound{std::move(record), slot, std::nullopt, false, id};
         if (output) {
@@ -263,8 +276,6 @@ private:
                 Fail(output->WriteError());
                 return;
             }
-            if (written->sound.frames == 0 && !keepEmpty)
-                return;
             // Said once: the sounds of a movie mostly share the reason.
             for (const std::string& warning : written->warnings) {
                 if (std::find(warnings_.begin(), warnings_.end(), warning) == warnings_.end())

@@ -57,7 +57,8 @@ void SwfSoundList::OnStreamHead(const SoundDescription& sound)
 void SwfSoundList::OnStreamBlock(const SoundPacket& packet)
 {
     std::optional<Stream>& stream = timelines_.back().stream;
-    if (!stream)
+    // A block of no data is as good as none, as the conversion has it.
+    if (!stream || packet.data.empty())
         return;
     ++stream->entry.blocks;
     if (stream->entry.format.IsSupported())
@@ -73,7 +74,7 @@ void SwfSoundList::FinishStream(Timeline& timeline)
     stream.entry.sampleCount = stream.count.Total();
     stream.entry.sampleRate = stream.count.SampleRate();
     stream.entry.channels = stream.count.Channels();
-    if (stream.entry.sampleCount == 0)
+    if (stream.entry.blocks == 0 || !stream.entry.format.IsSupported())
         ++headsWithoutSound_;
     else
         Add(std::move(stream.entry));

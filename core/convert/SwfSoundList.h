@@ -27,7 +27,7 @@ struct SwfSoundEntry {
     std::uint16_t channels = 0;
     std::uint64_t sampleCount = 0;
     std::uint16_t samplesPerBlock = 0; // a stream's head
-    std::uint64_t blocks = 0; // a stream's
+    std::uint64_t blocks = 0; // a stream's that hold data
     // Where the tag is: the main timeline, or a sprite's (its id when the
     // reader gives it).
     bool inSprite = false;
@@ -41,8 +41,8 @@ struct SwfSoundEntry {
 
 // A consumer that only records the sounds a conversion of the movie saves,
 // in walk order, for showing what a movie holds without converting it: every
-// event sound of a codec that is saved, and every stream whose blocks hold
-// a sample. Stream heads without any are only counted.
+// event sound of a codec that is saved, and every stream of such a codec
+// that has blocks of data. Stream heads without any are only counted.
 class SwfSoundList final : public SwfSoundConsumer {
 public:
     // Entries past this many are counted, not kept.
@@ -69,7 +69,7 @@ public:
     std::uint64_t leftOut() const { return leftOut_; }
     // Entries dropped with a sprite the data ended inside.
     std::uint64_t lostInCutSprites() const { return lostInCutSprites_; }
-    // Stream heads whose blocks hold no sample, or that have none.
+    // Stream heads without any block, or of a codec that is not saved.
     std::uint64_t headsWithoutSound() const { return headsWithoutSound_; }
     // Event sounds of a codec that is not saved, by codec code, in walk order.
     const std::vector<std::pair<std::uint16_t, std::uint8_t>>& unsupported() const

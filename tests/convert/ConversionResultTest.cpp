@@ -8,6 +8,7 @@
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -333,7 +334,14 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const ConversionResult result = Convert(folder.WriteFile(c.file, c.bytes));
-        ASSERT_EQ(result.status, ConversionStatus::Converted) << result.reason;
+        // Damage that cost sounds makes the result partial; the rest stays
+        // converted with its warning.
+        const bool lost = std::any_of(c.warnings.begin(), c.warnings.end(), [](const auto& w) {
+            return w.find("missing") != std::string::npos ||
+                w.find("cut off by the end") != std::string::npos;
+        });
+        ASSERT_EQ(result.status, lost ? ConversionStatus::Partial : ConversionStatus::Converted)
+            << result.reason;
         EXPECT_EQ(result.reason, "");
         EXPECT_EQ(result.outputs.size(), c.outputs);
         EXPECT_EQ(result.warnings, c.warnings);
@@ -354,7 +362,7 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
             damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() * tenths / 10), 8, 0xFF);
         TempFolder folder;
         const ConversionResult result = Convert(folder.WriteFile("intro.swf", damaged));
-        ASSERT_EQ(result.status, ConversionStatus::Converted);
+        ASSERT_EQ(result.status, ConversionStatus::Partial);
         EXPECT_GE(result.outputs.size(), 1u);
         EXPECT_LT(result.outputs.size(), 20u);
         ASSERT_EQ(result.warnings.size(), 1u);

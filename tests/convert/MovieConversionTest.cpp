@@ -3,6 +3,7 @@
 // format; the fallback folders; cancels and sources that do not load; and
 // damaged or hostile sound tags.
 #include "core/codecs/AdpcmDecoder.h"
+#include "core/codecs/FlashSoundFormat.h"
 #include "core/codecs/G711Decoder.h"
 #include "core/codecs/NellymoserNoise.h"
 #include "core/common/BitReader.h"
@@ -175,10 +176,16 @@ ExtractedSound Record(std::uint16_t channels, std::uint16_t bits, std::uint32_t 
 TEST(MovieConversionTest, SoundsOfEveryFormat)
 {
     const Bytes pcm = Pattern(400, 3);
-    const Bytes mp3Frames = Pattern(300, 9);
+    // Real frames: an MP3's record counts the samples its frames hold.
+    const Bytes mp3Frames = Mp3Frames(2000);
+    const auto mp3Samples =
+        static_cast<std::uint32_t>(test::WalkMp3Frames(mp3Frames).frames.size() * 576);
     const Bytes adpcm = AdpcmOf(1000, true);
     const Bytes nelly = test::AudibleNellymoserBlocks(64 * 5, 1);
-    const Bytes a = Pattern(100, 1), b = Pattern(37, 2), c = Pattern(250, 3);
+    // Stream blocks may split frames anywhere.
+    const Bytes a(mp3Frames.begin(), mp3Frames.begin() + 100);
+    const Bytes b(mp3Frames.begin() + 100, mp3Frames.begin() + 137);
+    const Bytes c(mp3Frames.begin() + 137, mp3Frames.end());
     const Bytes adpcm1 = AdpcmOf(500, false, 3), adpcm2 = AdpcmOf(500, false, 5);
     const Bytes pcm1 = Pattern(1000, 1), pcm2 = Pattern(1000, 2);
     const Bytes nellyStream = test::AudibleNellymoserBlocks(64 * 3, 7);
@@ -207,7 +214,7 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
             SwfTimeline()
                 .DefineSound(1, kMp3Stereo44k, 1152, Joined({{0x10, 0x00}, mp3Frames}))
                 .End(),
-            Record(2, 16, 44100, 1152, OutputFormat::Mp3, "intro.mp3"), mp3Frames.size(),
+            Record(1, 16, 22050, mp3Samples, OutputFormat::Mp3, "intro.mp3"), mp3Frames.size(),
             mp3Frames},
         {"uncompressed, little-endian",
             SwfTimeline().DefineSound(1, {3, 0, true, false}, 200, pcm).End(),
@@ -231,7 +238,8 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
                 .Mp3StreamBlock(0, 12, b)
                 .Mp3StreamBlock(1152, 0, c)
                 .End(),
-            Record(1, 16, 22050, 1728, OutputFormat::Mp3, "intro.mp3"), 387, Joined({a, b, c})},
+            Record(1, 16, 22050, mp3Samples, OutputFormat::Mp3, "intro.mp3"), mp3Frames.size(),
+            mp3Frames},
         {"ADPCM stream, each block decoded on its own",
             stream({1, 1, true, false}, {adpcm1, adpcm2}),
             Record(1, 16, 11025, 1000, OutputFormat::Wav, "intro.wav"), 2000,
@@ -349,7 +357,10 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
         std::vector<std::uint32_t> sampleCounts = {}; // checked when given
     };
     const std::vector<Case> cases = {
-        {"MP3 kept as MP3", mp3, OutputFormat::Mp3, {}, {"intro.mp3"}, {frames}, {11025}},
+        // A record counts what the file's frames hold, not what the tags
+        // claim: no sample of the data that is no MP3.
+        {"MP3 kept as MP3", mp3, OutputFormat::Mp3, {}, {"intro.mp3"}, {frames},
+            {static_cast<std::uint32_t>(test::WalkMp3Frames(frames).frames.size() * 576)}},
         {"the short name is taken", mp3, OutputFormat::Mp3, {{"intro.mp3"}}, {"intro_001.mp3"},
             {frames}},
         {"the user's _001 is neither moved nor ours", mp3, OutputFormat::Mp3, {{"intro_001.mp3"}},
@@ -374,7 +385,7 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
                                .DefineSound(1, kPcm8, 2, {1, 2})
                                .Mp3StreamBlock(1152, 0, {9})
                                .End()),
-            OutputFormat::Wav, {}, {"intro_002.wav", "intro_001.mp3"}, {{1, 2}, {9}}, {2, 1152}},
+            OutputFormat::Wav, {}, {"intro_002.wav", "intro_001.mp3"}, {{1, 2}, {9}}, {2, 0}},
         {"a second head ends the first stream",
             test::BuildSwf(SwfTimeline()
                                .SoundStreamHead(kMp3Stereo44k, 1152)
@@ -385,12 +396,13 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
             OutputFormat::Wav, {}, {"intro_001.mp3", "intro_002.wav"}, {{1}, {5, 6}}},
         {"a head without blocks leaves nothing",
             test::BuildSwf(SwfTimeline().SoundStreamHead(kMp3Stereo44k, 1152).ShowFrame().End())},
-        {"MP3 blocks of no samples leave nothing",
+        {"MP3 blocks that claim no samples still make a stream",
             test::BuildSwf(SwfTimeline()
                                .SoundStreamHead(kMp3Stereo44k, 1152)
                                .Mp3StreamBlock(0, 0, {1, 2, 3})
                                .Mp3StreamBlock(0, 0, {4})
-                               .End())},
+                               .End()),
+            OutputFormat::Mp3, {}, {"intro.mp3"}, {{1, 2, 3, 4}}, {0}},
         {"a block before any head changes nothing",
             test::BuildSwf(SwfTimeline().SoundStreamBlock({1, 2, 3, 4}).End())},
         {"End inside a sprite ends only the sprite",
@@ -423,7 +435,7 @@ TEST(MovieConversionTest, OutputsAreNumberedAsTheWalkMeetsThem)
         // after it and ends with the movie.
         {"a sprite suspends the outer stream", test::BuildSwf(suspended.End()), OutputFormat::Mp3,
             {}, {"intro_002.mp3", "intro_001.mp3"},
-            {Mp3StreamData(100, 0, 2), Mp3StreamData(0, 0, 4)}, {2304, 4608}},
+            {Mp3StreamData(100, 0, 2), Mp3StreamData(0, 0, 4)}, {0, 0}},
         {"streams in nested sprites", test::BuildSwf(SwfTimeline().Sprite(2, nested).End()),
             OutputFormat::Mp3, {}, {"intro_002.mp3", "intro_001.mp3"},
             {Mp3StreamData(50, 0, 1), Mp3StreamData(20, 0, 2)}},
@@ -601,13 +613,19 @@ TEST(MovieConversionTest, EverySoundEndsInTheTargetFormat)
             EXPECT_EQ(sound.format, c.target) << sound.path;
             EXPECT_TRUE(sound.onDisk) << sound.path;
         }
-        EXPECT_EQ(sounds[1].sampleCount, 4096u);
         EXPECT_EQ(sounds[1].sampleRate, 22050u);
         if (c.target == OutputFormat::Mp3) {
             EXPECT_EQ(test::ReadWholeFile(sounds[0].path), frames);
             const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(sounds[1].path));
             EXPECT_EQ(walk.error, "");
             EXPECT_FALSE(walk.frames.empty());
+            // The MP3's own count: its frames, the encoder's delay and padding
+            // with the 4096 samples.
+            EXPECT_EQ(sounds[1].sampleCount, walk.frames.size() * 576);
+        } else {
+            EXPECT_EQ(sounds[1].sampleCount, 4096u);
+        }
+        if (c.target == OutputFormat::Mp3) {
         } else {
             const std::optional<test::WavContents> wav = test::ReadWav(sounds[0].path);
             ASSERT_TRUE(wav);
@@ -685,12 +703,14 @@ TEST(MovieConversionTest, SoundsKeptInTheirOriginalFormatsOrAllInFlac)
                 EXPECT_EQ(flac->sampleRate, 22050u);
                 EXPECT_EQ(flac->bitsPerSample, 16u);
                 EXPECT_EQ(sounds[i].bitsPerSample, 16);
-                // The MP3 decodes to more than the tag claims: its codec delay.
-                if (i == 0) {
-                    EXPECT_GE(flac->totalSamples, counts[i]);
-                } else {
-                    EXPECT_EQ(flac->totalSamples, counts[i]);
-                }
+                // The MP3 event sound decodes to what its fields say a
+                // player plays.
+                EXPECT_EQ(flac->totalSamples, counts[i]);
+                EXPECT_EQ(sounds[i].sampleCount, counts[i]);
+            } else if (sounds[i].format == OutputFormat::Mp3) {
+                // Copied: the samples its frames hold.
+                const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(sounds[i].path));
+                EXPECT_EQ(sounds[i].sampleCount, walk.frames.size() * 576);
             } else {
                 EXPECT_EQ(sounds[i].sampleCount, counts[i]);
             }
@@ -725,8 +745,8 @@ TEST(MovieConversionTest, Mp3SoundBecomesA16BitWav)
     EXPECT_GE(wav->data.size(), 11025u * 2); // the tone, and the codec's delay
 }
 
-// The record of a sound encoded to MP3 carries the MP3's rate; its sample
-// count stays the movie's.
+// The record of a sound encoded to MP3 is the MP3's: its rate, and the
+// samples its frames hold at that rate.
 TEST(MovieConversionTest, EncodedRecordTakesTheMp3Rate)
 {
     struct Case {
@@ -756,10 +776,13 @@ TEST(MovieConversionTest, EncodedRecordTakesTheMp3Rate)
         EXPECT_EQ(sound.format, OutputFormat::Mp3);
         EXPECT_EQ(sound.channels, c.channels);
         EXPECT_EQ(sound.sampleRate, c.rate);
-        EXPECT_EQ(sound.sampleCount, count);
         const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(sound.path));
         ASSERT_EQ(walk.error, "");
         ASSERT_FALSE(walk.frames.empty());
+        EXPECT_EQ(sound.sampleCount, walk.frames.size() * (c.rate >= 32000 ? 1152 : 576));
+        // Resampled, the sound lasts as long as it did.
+        EXPECT_GE(static_cast<double>(sound.sampleCount) / sound.sampleRate,
+            static_cast<double>(count) / FlashSoundFormat::FromByte(c.format.Byte()).SampleRate());
         EXPECT_EQ(walk.frames[0].sampleRate, static_cast<int>(c.rate));
         EXPECT_EQ(walk.frames[0].channelMode, c.channelMode);
     }
@@ -827,7 +850,12 @@ TEST(MovieConversionTest, G711AndSpeexSoundsDecode)
             EXPECT_EQ(sound.format, target);
             EXPECT_EQ(sound.channels, 1);
             EXPECT_EQ(sound.bitsPerSample, 16);
-            EXPECT_EQ(sound.sampleCount, expected.count);
+            if (mp3) {
+                const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(sound.path));
+                EXPECT_EQ(sound.sampleCount, walk.frames.size() * 576);
+            } else {
+                EXPECT_EQ(sound.sampleCount, expected.count);
+            }
             if (!mp3) {
                 EXPECT_EQ(sound.sampleRate, expected.rate);
                 const std::optional<test::WavContents> wav = test::ReadWav(sound.path);
@@ -924,19 +952,21 @@ TEST(MovieConversionTest, ASoundThatDoesNotConvertKeepsItsOwnFormat)
         OutputFormat target = OutputFormat::Mp3;
         std::vector<std::string> outputs;
         std::vector<OutputFormat> formats;
-        std::uint16_t bits = 0; // of the sound that keeps its format
-        std::uint32_t count = 0; // of the sound that keeps its format
+        // Of the sound that keeps its format, as its file holds it.
+        std::uint32_t rate = 0;
+        std::uint16_t bits = 0;
     };
-    // The PCM holds no frame of the 100 claimed; the MP3 that did not decode
-    // is kept as it came, claim and all.
+    // The PCM holds no frame of the 100 claimed: a WAV file without samples;
+    // the MP3 that did not decode is kept as it came, an MP3 file of no frame.
     const std::vector<Case> cases = {
         {"to MP3", SwfTimeline(emptyPcm).DefineSound(2, kPcmMono22k, 4000, Pcm16(4000, 1, 22050)),
             OutputFormat::Mp3, {"intro_001.wav", "intro_002.mp3"},
-            {OutputFormat::Wav, OutputFormat::Mp3}, 16, 0},
+            {OutputFormat::Wav, OutputFormat::Mp3}, 22050, 16},
         {"to WAV", SwfTimeline(emptyMp3).DefineSound(2, kMp3Mono22k, 4000, WithSeekField(frames)),
             OutputFormat::Wav, {"intro_001.mp3", "intro_002.wav"},
-            {OutputFormat::Mp3, OutputFormat::Wav}, 16, 100},
-        {"the only sound", emptyPcm, OutputFormat::Mp3, {"intro.wav"}, {OutputFormat::Wav}, 16, 0},
+            {OutputFormat::Mp3, OutputFormat::Wav}, 0, 0},
+        {"the only sound", emptyPcm, OutputFormat::Mp3, {"intro.wav"}, {OutputFormat::Wav}, 22050,
+            16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -954,9 +984,8 @@ TEST(MovieConversionTest, ASoundThatDoesNotConvertKeepsItsOwnFormat)
             EXPECT_EQ(sounds[i].format, c.formats[i]) << sounds[i].path;
             EXPECT_TRUE(sounds[i].onDisk) << sounds[i].path;
         }
-        // The kept record is the movie's, but for what the file holds.
-        EXPECT_EQ(sounds[0].sampleCount, c.count);
-        EXPECT_EQ(sounds[0].sampleRate, 22050u);
+        EXPECT_EQ(sounds[0].sampleCount, 0u);
+        EXPECT_EQ(sounds[0].sampleRate, c.rate);
         EXPECT_EQ(sounds[0].bitsPerSample, c.bits);
     }
 }
@@ -1260,11 +1289,10 @@ TEST(MovieConversionTest, TagsShorterThanTheirFixedFieldsYieldNothing)
     }
 }
 
-// A sound that claims more samples than its data holds counts the frames
-// that went into its file, whichever way they went; one that holds as many
-// as it claims, or more, keeps its claim, and so does MP3 copied as it came,
-// which nothing decodes.
-TEST(MovieConversionTest, ClaimsBeyondTheDataCountWhatWasWritten)
+// A record counts what its file holds, whatever the tag claims: the frames
+// of a WAV file, the samples of an MP3 file's frames (counted here by the
+// tests' own walker).
+TEST(MovieConversionTest, RecordsCountWhatTheFileHoldsNotTheClaim)
 {
     const Bytes adpcm = Pattern(10, 6);
     const SoundFormat kAdpcm8 = {1, 0, false, false};
@@ -1272,21 +1300,20 @@ TEST(MovieConversionTest, ClaimsBeyondTheDataCountWhatWasWritten)
         const char* name;
         SwfTimeline tags;
         OutputFormat target;
-        std::uint32_t count;
-        bool wav; // the count is that of the WAV file's frames
+        std::uint32_t count; // of a WAV file
     };
     const Case cases[] = {
         {"ADPCM claiming 4 billion, to WAV",
-            SwfTimeline().DefineSound(1, kAdpcm8, 4'000'000'000u, adpcm), OutputFormat::Wav, 33,
-            true},
+            SwfTimeline().DefineSound(1, kAdpcm8, 4'000'000'000u, adpcm), OutputFormat::Wav, 33},
         {"the same, to MP3", SwfTimeline().DefineSound(1, kAdpcm8, 4'000'000'000u, adpcm),
-            OutputFormat::Mp3, 33, false},
+            OutputFormat::Mp3, 0},
         {"PCM claiming 1000", SwfTimeline().DefineSound(1, kPcm8, 1000, {1, 2, 3}),
-            OutputFormat::Wav, 3, true},
+            OutputFormat::Wav, 3},
         {"PCM holding more than it claims", SwfTimeline().DefineSound(1, kPcm8, 2, Pattern(100, 1)),
-            OutputFormat::Wav, 2, false},
-        {"MP3 copied", SwfTimeline().DefineSound(1, kMp3Mono22k, 4'000'000'000u, {0, 0, 1, 2, 3}),
-            OutputFormat::Mp3, 4'000'000'000u, false},
+            OutputFormat::Wav, 100},
+        {"MP3 copied: no frame at all",
+            SwfTimeline().DefineSound(1, kMp3Mono22k, 4'000'000'000u, {0, 0, 1, 2, 3}),
+            OutputFormat::Mp3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1295,11 +1322,16 @@ TEST(MovieConversionTest, ClaimsBeyondTheDataCountWhatWasWritten)
             run.Run(test::BuildSwf(SwfTimeline(c.tags).End()), c.target);
         ASSERT_TRUE(result.converted());
         ASSERT_EQ(result.outputs.size(), 1u);
-        EXPECT_EQ(result.outputs[0].sampleCount, c.count);
-        if (c.wav) {
-            const std::optional<test::WavContents> wav = test::ReadWav(result.outputs[0].path);
+        const ExtractedSound& record = result.outputs[0];
+        if (record.format == OutputFormat::Wav) {
+            EXPECT_EQ(record.sampleCount, c.count);
+            const std::optional<test::WavContents> wav = test::ReadWav(record.path);
             ASSERT_TRUE(wav);
             EXPECT_EQ(wav->data.size() / wav->format.blockAlign, c.count);
+        } else {
+            const test::Mp3Walk walk = test::WalkMp3Frames(Contents(record));
+            const std::size_t perFrame = record.sampleRate >= 32000 ? 1152 : 576;
+            EXPECT_EQ(record.sampleCount, walk.frames.size() * perFrame);
         }
     }
 }
@@ -1409,16 +1441,16 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         const char* sha256; // of DescribeOutputs
     };
     const Pin pins[] = {
-        {"event sounds", 10, "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
+        {"event sounds", 10, "5d6f5f4858a40ede7ee1803e6b338b0615c26e5dada04a1ab4d900be2d926633"},
         {"event sounds, compressed", 10,
-            "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
-        {"streams", 5, "d1fd7755fbe7a4bed6b4d9d0ea2249b5ce36add6ff166e48d786147c3b1ced9e"},
-        {"streams, compressed", 5,
-            "d1fd7755fbe7a4bed6b4d9d0ea2249b5ce36add6ff166e48d786147c3b1ced9e"},
+            "5d6f5f4858a40ede7ee1803e6b338b0615c26e5dada04a1ab4d900be2d926633"},
+        {"streams", 6, "500708496ed28b8964bb55b3969a4b373ad5ef0f0537d150bf6fa6ef1684983f"},
+        {"streams, compressed", 6,
+            "500708496ed28b8964bb55b3969a4b373ad5ef0f0537d150bf6fa6ef1684983f"},
         {"sprites with their own streams", 7,
-            "46bc0f90ec5015b8fcc955a8d460647e5abb5b4b7899d62b2d2bcc8b3bbcb98f"},
+            "8bccde83384c1307d19d54f1306e1821635da457ffc21ea7c9c24e286d439b58"},
         {"sprites with their own streams, compressed", 7,
-            "46bc0f90ec5015b8fcc955a8d460647e5abb5b4b7899d62b2d2bcc8b3bbcb98f"},
+            "8bccde83384c1307d19d54f1306e1821635da457ffc21ea7c9c24e286d439b58"},
         {"sprites nested past the depth limit", 4,
             "6c9f2fdb7fd571a08ebb4625e935ae46837d38601b8185e48427db38a2c865b5"},
         {"sprites nested past the depth limit, compressed", 4,
@@ -1426,9 +1458,9 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"tags after End", 1, "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
         {"tags after End, compressed", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
-        {"no End tag", 10, "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
+        {"no End tag", 10, "5d6f5f4858a40ede7ee1803e6b338b0615c26e5dada04a1ab4d900be2d926633"},
         {"no End tag, compressed", 10,
-            "a43a7b44d49ce595aaa0e1c4b35cb3866f16b42bee934df686781381729277c0"},
+            "5d6f5f4858a40ede7ee1803e6b338b0615c26e5dada04a1ab4d900be2d926633"},
         {"a tag running past a sprite's end", 3,
             "ad3befd9bb61b1b7dfa43696cb826464b3744f0b3d1391af3faf991c59c378ff"},
         {"a tag running past a sprite's end, compressed", 3,
@@ -1442,53 +1474,53 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"a sprite shorter than its own fields, compressed", 1,
             "2970fdc47a88296e648dfddb71609442be2424d1c3753b12647a394b7a616c76"},
         {"DefineSounds shorter than their fields", 11,
-            "fd6e493d95d463145d610c547f5b52b3ea2a463b5fdbd75711d9f1eacb221d1a"},
+            "9af6087dc47658e7f3eca98a1bf9dbe925f92657056c28df80684aded23552f0"},
         {"DefineSounds shorter than their fields, compressed", 11,
-            "fd6e493d95d463145d610c547f5b52b3ea2a463b5fdbd75711d9f1eacb221d1a"},
-        {"stream heads with short bodies", 2,
-            "0b9d31e3ac2205a3d9201bdbb98ed7760cbd48a7f54d83ffe7655c3673861147"},
-        {"stream heads with short bodies, compressed", 2,
-            "0b9d31e3ac2205a3d9201bdbb98ed7760cbd48a7f54d83ffe7655c3673861147"},
+            "9af6087dc47658e7f3eca98a1bf9dbe925f92657056c28df80684aded23552f0"},
+        {"stream heads with short bodies", 4,
+            "861342956a26da3651e291b964ea411dd37804b856a800e32d202ce7e5ea0de1"},
+        {"stream heads with short bodies, compressed", 4,
+            "861342956a26da3651e291b964ea411dd37804b856a800e32d202ce7e5ea0de1"},
         {"long headers and unknown tags", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
         {"long headers and unknown tags, compressed", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
-        {"cut inside a tag's body", 22,
-            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
-        {"cut inside a tag's header", 22,
-            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
-        {"cut after a tag's header", 22,
-            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
-        {"cut at a tag's end", 23,
-            "2fb8fd8bfbf29af2ed985770a918bb6e08259da5624fe9f68bee822e256fde72"},
-        {"cut one byte into a tag", 23,
-            "2fb8fd8bfbf29af2ed985770a918bb6e08259da5624fe9f68bee822e256fde72"},
-        {"declared length inside a tag", 22,
-            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
+        {"cut inside a tag's body", 23,
+            "1122c6fd98bd6416d4d1f413ac06dba96358b8795541217b786f71bf8d6335a9"},
+        {"cut inside a tag's header", 23,
+            "1122c6fd98bd6416d4d1f413ac06dba96358b8795541217b786f71bf8d6335a9"},
+        {"cut after a tag's header", 23,
+            "1122c6fd98bd6416d4d1f413ac06dba96358b8795541217b786f71bf8d6335a9"},
+        {"cut at a tag's end", 24,
+            "6fb817f9c7fcf7e3c2121c04c4c8d29b2d2cfdafbbeff84ab45da754cf8d7306"},
+        {"cut one byte into a tag", 24,
+            "6fb817f9c7fcf7e3c2121c04c4c8d29b2d2cfdafbbeff84ab45da754cf8d7306"},
+        {"declared length inside a tag", 23,
+            "1122c6fd98bd6416d4d1f413ac06dba96358b8795541217b786f71bf8d6335a9"},
         {"cut inside a sprite, in a tag", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a sprite, at a tag's start", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a sprite, before its End", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a sprite, in its End", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a sprite, by the declared length", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a sprite, by the declared length, compressed", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a nested sprite, in a tag", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a nested sprite, at a tag's start", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a nested sprite, before its End", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a nested sprite, in its End", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a nested sprite, by the declared length", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"cut inside a nested sprite, by the declared length, compressed", 1,
-            "ba5780f3b1bcdb27b96b7f3b4ef8545652c5dbe2cd20fe22d79ba447697b58b9"},
+            "a4be8ceebe9e7a63c19c4a0f35aea8a363b01d3fdd9aac0bd432dca0a0cd6684"},
         {"a cut sprite whose End comes before the cut", 1,
             "5f6f667737c8dcc812a9d72ce0f03f173b8e521c357d28ac42e929cccfccfdc1"},
         {"compressed stream cut at 3/10", 1,
@@ -1496,15 +1528,15 @@ TEST(MovieConversionTest, EveryWalkMovieConvertsAsPinned)
         {"compressed stream damaged at 3/10", 1,
             "afaca0ad5f8c012086d0e4784c7a29118841383509ba3b7bcf720de31c92b3cb"},
         {"compressed stream cut at 5/10", 5,
-            "fc63e65fe5ff7ffb377090d9cff3fbc75224c0125999e59ca05c83647dde2a54"},
+            "8cfe68ae0c2ce9e3a5a6b945f742c3f1f919d3bf481d364cbc2ec87ccd1828d3"},
         {"compressed stream damaged at 5/10", 7,
-            "301f51fd76d6604aae3936f73f10ccc4d1e3f3a4fe532b4dde4ae0cd503edd07"},
+            "8e9c11937274a2e1e11f850de3f2d8f593aa54b084a057904033f3bbd5c24a14"},
         {"compressed stream cut at 9/10", 13,
-            "98eb3ac6a4f0541740b1972580004c5f73f8b39f049f4b7d4f9f71487bc9e661"},
+            "b006588c9f90942b09317dc5d393917c6ef67f27083340687277f08d5cb5a34f"},
         {"compressed stream damaged at 9/10", 13,
-            "beeccc1a6a3bd598f2fa3c9b096802cf8db4c9c460c3a868412b997ad7df6e1a"},
-        {"compressed stream with a wrong check value", 22,
-            "6c09da24ff197b2ed6a704a0647935c5905f042392120a532358ddd90dc0f7e4"},
+            "cf2f43bef905df4938603053a7ea4421113d04ce16e9643fb3a9878a4cdc68fa"},
+        {"compressed stream with a wrong check value", 23,
+            "1122c6fd98bd6416d4d1f413ac06dba96358b8795541217b786f71bf8d6335a9"},
     };
     const std::vector<test::SwfWalkMovie> movies = test::SwfWalkMovies();
     ASSERT_EQ(movies.size(), std::size(pins));

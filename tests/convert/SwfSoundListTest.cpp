@@ -1,5 +1,8 @@
 #include "core/convert/SwfSoundList.h"
 
+#include "tests/support/AdpcmEncoder.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
 
@@ -15,16 +18,29 @@ using test::SwfTimeline;
 using test::TempFolder;
 
 SwfSoundEntry Entry(SwfSoundEntry::Kind kind, std::uint16_t id, SoundFormat format,
-    std::uint64_t samples, std::uint64_t blocks, bool inSprite)
+    std::uint64_t samples, std::uint32_t rate, std::uint16_t channels, std::uint64_t blocks,
+    bool inSprite)
 {
     SwfSoundEntry entry;
     entry.kind = kind;
     entry.id = id;
     entry.format = FlashSoundFormat::FromByte(format.Byte());
+    entry.sampleRate = rate;
+    entry.channels = channels;
     entry.sampleCount = samples;
     entry.blocks = blocks;
     entry.inSprite = inSprite;
     return entry;
+}
+
+// MP3 frames of a tone from LAME.
+Bytes Mp3Of(std::size_t frames, int channels, int rate)
+{
+    TempFolder scratch;
+    const std::string path = scratch / "tone.mp3";
+    EXPECT_TRUE(test::WriteMp3(
+        path, test::Sines(frames, channels, rate, {440}), channels, rate, channels * 32));
+    return test::ReadWholeFile(path);
 }
 
 std::optional<SwfSoundListing> List(const Bytes& movie)
@@ -34,31 +50,37 @@ std::optional<SwfSoundListing> List(const Bytes& movie)
     return ListSwfSounds(folder.WriteFile("intro.swf", movie), progress);
 }
 
-// Every event sound and stream head in walk order, with where it is; a
-// stream's samples counted as the conversion counts them.
-TEST(SwfSoundListTest, ListsSoundsInWalkOrder)
+// The sounds a conversion saves, in the order it lists them (a stream when
+// it ends), each with the rate, channels and count of its WAV output: an
+// MP3 event sound as a player plays it, an MP3 stream as its frames hold it,
+// at the frames' own rate; heads without any block of data only counted.
+TEST(SwfSoundListTest, ListsTheSoundsAConversionSaves)
 {
     const SoundFormat mp3{2, 2, true, false};
-    const SoundFormat mp3Stereo{2, 3, true, true};
+    const SoundFormat mp3Stereo{2, 1, true, true}; // flags that the frames overrule
     const SoundFormat adpcm{1, 1, true, false};
     const SoundFormat nellymoser8k{5, 0, true, false};
-    const Bytes frames = Pattern(20, 1);
-    const Bytes movie = test::BuildSwf(SwfTimeline()
-                                           .DefineSound(1, mp3, 2205, Pattern(30, 1))
-                                           .SoundStreamHead(adpcm, 512)
-                                           .SoundStreamBlock(Pattern(10, 2))
-                                           .SoundStreamBlock(Pattern(10, 3))
-                                           .Sprite(5,
-                                               SwfTimeline()
-                                                   .SoundStreamHead(mp3Stereo, 1152, true)
-                                                   .Mp3StreamBlock(1152, 0, frames)
-                                                   .Mp3StreamBlock(576, 0, frames)
-                                                   .SoundStreamBlock({1, 2, 3}) // too short
-                                                   .DefineSound(2, nellymoser8k, 8000, {1})
-                                                   .End())
-                                           .SoundStreamBlock(Pattern(10, 4)) // the main stream's
-                                           .SoundStreamHead(adpcm, 100) // no block
-                                           .End());
+    const Bytes eventFrames = Mp3Of(2205, 1, 22050);
+    const Bytes streamFrames = Mp3Of(3000, 2, 44100);
+    const Bytes adpcmBlock = test::EncodeAdpcm(test::Sines(512, 1, 11025, {300}), false, 4);
+    const Bytes movie =
+        test::BuildSwf(SwfTimeline()
+                           .DefineSound(1, mp3, 2205, test::Joined({{0, 0}, eventFrames}))
+                           .SoundStreamHead(adpcm, 512)
+                           .SoundStreamBlock(adpcmBlock)
+                           .SoundStreamBlock(adpcmBlock)
+                           .Sprite(5,
+                               SwfTimeline()
+                                   .SoundStreamHead(mp3Stereo, 1152, true)
+                                   .Mp3StreamBlock(1152, 0, streamFrames)
+                                   .SoundStreamBlock({1, 2, 3}) // too short for its fields
+                                   .DefineSound(2, nellymoser8k, 8000, Pattern(65, 1))
+                                   .SoundStreamHead(adpcm, 100) // blocks of no data
+                                   .SoundStreamBlock({})
+                                   .End())
+                           .SoundStreamBlock(adpcmBlock) // the main stream's
+                           .SoundStreamHead(adpcm, 100) // no block
+                           .End());
     std::optional<SwfSoundListing> listing = List(movie);
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->end, SwfWalkEnd::Finished);
@@ -66,22 +88,22 @@ TEST(SwfSoundListTest, ListsSoundsInWalkOrder)
     listing->list.SetLinkName(7, "nothing");
 
     using Kind = SwfSoundEntry::Kind;
+    const std::uint64_t streamSamples = test::WalkMp3Frames(streamFrames).frames.size() * 1152;
     std::vector<SwfSoundEntry> expected = {
-        Entry(Kind::Event, 1, mp3, 2205, 0, false),
-        Entry(Kind::Stream, 0, adpcm, 3 * 512, 3, false),
-        Entry(Kind::Stream, 0, mp3Stereo, 1152 + 576, 2, true),
-        Entry(Kind::Event, 2, nellymoser8k, 8000, 0, true),
-        Entry(Kind::Stream, 0, adpcm, 0, 0, false),
+        Entry(Kind::Event, 1, mp3, 2205, 22050, 1, 0, false),
+        // Two blocks padded to 256 samples each.
+        Entry(Kind::Event, 2, nellymoser8k, 512, 8000, 1, 0, true),
+        Entry(Kind::Stream, 0, mp3Stereo, streamSamples, 44100, 2, 1, true),
+        Entry(Kind::Stream, 0, adpcm, 3 * 512, 11025, 1, 3, false),
     };
     expected[0].linkName = "chime";
-    expected[1].samplesPerBlock = 512;
     expected[2].samplesPerBlock = 1152;
-    expected[4].samplesPerBlock = 100;
+    expected[3].samplesPerBlock = 512;
+    expected[1].spriteId = 5;
     expected[2].spriteId = 5;
-    expected[3].spriteId = 5;
     EXPECT_EQ(listing->list.entries(), expected);
     EXPECT_DOUBLE_EQ(expected[0].Seconds(), 0.1);
-    EXPECT_DOUBLE_EQ(expected[3].Seconds(), 1.0); // Nellymoser 8 kHz whatever the flags say
+    EXPECT_EQ(listing->list.headsWithoutSound(), 2u);
     EXPECT_EQ(listing->list.leftOut(), 0u);
     EXPECT_EQ(listing->list.lostInCutSprites(), 0u);
 }
@@ -124,7 +146,8 @@ TEST(SwfSoundListTest, ACutSpriteListsNothingAndNoMovieNoList)
     const std::optional<SwfSoundListing> listing = List(Bytes(movie.begin(), movie.end() - 3));
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->list.entries(),
-        std::vector<SwfSoundEntry>{Entry(SwfSoundEntry::Kind::Event, 1, pcm, 2, 0, false)});
+        std::vector<SwfSoundEntry>{
+            Entry(SwfSoundEntry::Kind::Event, 1, pcm, 2, 5512, 1, 0, false)});
     EXPECT_EQ(listing->list.lostInCutSprites(), 2u);
 
     TempFolder folder;

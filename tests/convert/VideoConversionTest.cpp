@@ -129,8 +129,9 @@ TEST(VideoConversionTest, OutputsAndTheirRecords)
             "clip.wav", 44100, 16, 2, 25},
         // Two seconds and the codec's delay and padding: 79 frames of 576.
         {"MP3 copied", Mp3Flv(mp3).bytes(), OutputFormat::Mp3, "clip.mp3", 22050, 16, 1, 45504},
-        // Bytes that decode to nothing: copied all the same, with no length.
-        {"MP3 8 kHz copied", copied({14, 0, true, false}), OutputFormat::Mp3, "clip.mp3", 0, 0, 1,
+        // Bytes that hold no frame: copied all the same; the record has
+        // nothing to say of them.
+        {"MP3 8 kHz copied", copied({14, 0, true, false}), OutputFormat::Mp3, "clip.mp3", 0, 0, 0,
             0},
         {"Nellymoser to WAV", FlvBuilder().Audio({4, 0, false, false}, nellymoser).bytes(),
             OutputFormat::Wav, "clip.wav", 16000, 16, 1, 4 * 16000},

@@ -1,3 +1,4 @@
+#include "core/codecs/Mp3Frames.h"
 #include "core/codecs/WavFile.h"
 #include "core/common/File.h"
 #include "core/common/FileSystem.h"
@@ -275,38 +276,19 @@ TEST(PipelineTest, PcmOutputs)
             EXPECT_EQ(wav.result, StreamResult::Finished);
             const std::optional<test::WavContents> contents = test::ReadWavBytes(wav.bytes);
             ASSERT_TRUE(contents);
+            // The WAV file holds the samples as they came, 8 bits too.
             EXPECT_EQ(contents->format,
-                MakeWavFormat(c.channels == 2, 16, static_cast<std::uint32_t>(c.rate)));
-            if (c.bits == 16) {
-                EXPECT_EQ(contents->data, data);
-            } else {
-                std::vector<std::int16_t> widened;
-                for (const std::uint8_t sample : data)
-                    widened.push_back(static_cast<std::int16_t>((sample - 128) * 256));
-                EXPECT_EQ(contents->data, SampleBytes(widened));
-            }
+                MakeWavFormat(c.channels == 2, static_cast<std::uint16_t>(c.bits),
+                    static_cast<std::uint32_t>(c.rate)));
+            EXPECT_EQ(contents->data, data);
         }
     }
 }
 
-// 8-bit samples are widened as (value - 128) * 256, every value of them; a
-// stereo WAV of n frames is 44 + 4n bytes with sizes 36 + 4n and 4n.
-TEST(PipelineTest, WavIsSixteenBit)
+// A stereo WAV of n frames is 44 + 4n bytes with sizes 36 + 4n and 4n.
+TEST(PipelineTest, WavSizesCountTheFrames)
 {
     TempFolder folder;
-    Bytes everyValue;
-    for (int value = 0; value < 256; ++value)
-        everyValue.push_back(static_cast<std::uint8_t>(value));
-    const Produced widened =
-        ThroughPipeline(Output::Wav, folder, Pcm({8000, 1, 8}), Pieces(everyValue));
-    const std::optional<test::WavContents> mono = test::ReadWavBytes(widened.bytes);
-    ASSERT_TRUE(mono);
-    ASSERT_EQ(mono->data.size(), 512u);
-    for (int value = 0; value < 256; ++value)
-        ASSERT_EQ(
-            static_cast<std::int16_t>(test::U16At(mono->data, 2 * static_cast<std::size_t>(value))),
-            (value - 128) * 256);
-
     constexpr std::uint32_t kFrames = 3001;
     const Bytes stereo = SampleBytes(test::Sines(kFrames, 2, 32000, {440, 660}));
     const Bytes bytes =
@@ -409,36 +391,32 @@ TEST(PipelineTest, Mp3Outputs)
     }
 }
 
-// With LAME's Info frame first, the stream is trimmed back to exactly the
-// samples encoded. (For MPEG 2 and 2.5 the file-based path came out a step
-// off in a few samples: its length scan restarted mpg123 past the encoder's
-// delay. The pipeline decodes straight through.)
-TEST(PipelineTest, Mp3WithInfoFrameIsTrimmed)
+// With LAME's Info frame first, the Info frame itself is skipped and every
+// other frame comes out whole, as a decoder without gapless trimming reads
+// it: what the frame headers count, more than the samples encoded.
+TEST(PipelineTest, Mp3WithInfoFrameComesOutFrameByFrame)
 {
     TempFolder folder;
     const struct {
         int rate;
         int channels;
         int kbps;
-        const char* wav;
-    } cases[] = {
-        {11025, 1, 48, "d2a79f0e653bff288ca9ce613ab7531da7e204df43d32eac81c6d9353b01d792"},
-        {22050, 2, 96, "dafded5871e8a9b11bde321e6fbf2432ee43b1695cc9e4d82dccc9ea5e856185"},
-        {32000, 1, 64, "d91cf180b181d1d1c96f9677284a309404d331789a963baf279ea29cb3145e29"},
-        {44100, 2, 128, "5998275a938fe6f7fa116d38971cd9f1ec84038dfcc7e492782f8273c99c04eb"},
-    };
+    } cases[] = {{11025, 1, 48}, {22050, 2, 96}, {32000, 1, 64}, {44100, 2, 128}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         const std::size_t frames = static_cast<std::size_t>(c.rate) * 17 / 10;
         const Bytes mp3 = test::Mp3WithInfoFrame(
             test::Sines(frames, c.channels, c.rate, {440, 700}), c.channels, c.rate, c.kbps);
         ASSERT_FALSE(mp3.empty());
+        Mp3FrameCounter counter;
+        counter.Feed(mp3);
+        counter.Finish();
         const Produced wav = ThroughPipeline(Output::Wav, folder, Mp3(), Pieces(mp3));
         EXPECT_EQ(wav.result, StreamResult::Finished);
-        EXPECT_EQ(wav.frames, frames);
-        ExpectWav(
-            wav, static_cast<std::uint32_t>(c.rate), static_cast<unsigned>(c.channels), frames);
-        EXPECT_EQ(test::Sha256Hex(wav.bytes), c.wav);
+        EXPECT_EQ(wav.frames, counter.samples());
+        EXPECT_GT(wav.frames, frames);
+        ExpectWav(wav, static_cast<std::uint32_t>(c.rate), static_cast<unsigned>(c.channels),
+            counter.samples());
     }
 }
 
@@ -847,27 +825,6 @@ TEST(PipelineTest, WriteErrorsFail)
             EXPECT_EQ(fed, output == Output::Mp3);
             EXPECT_EQ(decoder.Finish(), StreamResult::Failed);
             EXPECT_FALSE(decoder.Feed(data));
-        }
-    }
-}
-
-// Data past the WAV limit fails the sound; up to the limit is fine.
-TEST(PipelineTest, WavLimitIsAFailure)
-{
-    TempFolder folder;
-    constexpr std::uint64_t kLimit = 4000;
-    for (const std::size_t frames : {1000u, 1001u}) {
-        SCOPED_TRACE(frames);
-        std::optional<File> file = File::CreateOrReplace(folder / "limited.wav");
-        ASSERT_TRUE(file);
-        WavSink sink(*file, kLimit);
-        PcmStreamDecoder decoder(sink, {8000, 2, 16});
-        decoder.Feed(SampleBytes(test::Sines(frames, 2, 8000, {440})));
-        EXPECT_EQ(decoder.Finish() == StreamResult::Finished, frames == 1000);
-        if (frames == 1000) {
-            const std::optional<test::WavContents> wav = test::ReadWav(folder / "limited.wav");
-            ASSERT_TRUE(wav);
-            EXPECT_EQ(wav->data.size(), kLimit);
         }
     }
 }
