@@ -13,7 +13,6 @@ constexpr std::uint32_t kHeaderSize = 0x4C;
 // little-endian, the last two as bytes.
 constexpr std::array<std::uint8_t, 16> kShellLinkClassId = {
     0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-constexpr std::uint32_t kLinkFlagsAt = 0x14;
 
 enum LinkFlags : std::uint32_t {
     kHasTargetIdList = 0x1,
@@ -81,14 +80,14 @@ std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes)
     BitReader units(bytes);
     while (units.BytesRemaining() >= 2) {
         const char32_t unit = units.ReadU16();
-        if (unit >= 0xD800 && unit < 0xDC00 && units.BytesRemaining() >= 2) {
-            const std::uint64_t nextAt = units.Position();
-            const char32_t next = units.ReadU16();
-            if (next >= 0xDC00 && next < 0xE000) {
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            BitReader ahead = units;
+            const char32_t next = ahead.ReadU16();
+            if (!ahead.Overran() && next >= 0xDC00 && next < 0xE000) {
                 AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                units = ahead;
                 continue;
             }
-            units.SetPosition(nextAt);
         }
         AppendUtf8(out, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
     }
@@ -105,35 +104,33 @@ std::optional<std::string> TerminatedString(
     BitReader reader(part);
     reader.SetPosition(at);
     const std::span<const std::uint8_t> rest = reader.Remaining();
-    const std::uint64_t unit = unicode ? 2 : 1;
-    while (reader.BytesRemaining() >= unit) {
+    for (;;) {
         const std::uint64_t length = reader.Position() - at;
-        if ((unicode ? reader.ReadU16() : reader.ReadU8()) == 0) {
+        const std::uint16_t unit = unicode ? reader.ReadU16() : reader.ReadU8();
+        if (reader.Overran())
+            return std::nullopt;
+        if (unit == 0) {
             const std::span<const std::uint8_t> string = rest.first(length);
             return unicode ? Utf16ToUtf8(string) : CodePageToUtf8(string);
         }
     }
-    return std::nullopt;
 }
 
 // A structure inside the link information that starts with its own size.
 bool SizedPartFits(std::span<const std::uint8_t> info, std::uint64_t at, std::uint64_t headerSize,
     std::uint32_t minimumSize)
 {
-    BitReader reader(info);
-    reader.SetPosition(at);
-    if (at < headerSize || reader.BytesRemaining() < 4)
-        return false;
-    const std::uint32_t size = reader.ReadU32();
-    return size >= minimumSize && size <= info.size() - at;
+    BitReader part(info);
+    part.SetPosition(at);
+    const std::uint32_t size = part.ReadU32(); // its own four bytes included
+    part.SkipBytes(size < 4 ? 0 : size - 4);
+    return at >= headerSize && size >= minimumSize && !part.Overran();
 }
 
 // The local path of the link information `info`: empty when it has none,
 // nothing when it is damaged.
 std::optional<std::string> LocalPathOf(std::span<const std::uint8_t> info)
 {
-    if (info.size() < kLinkInfoHeaderSize)
-        return std::nullopt;
     BitReader fields(info);
     fields.SkipBytes(4); // the size `info` was cut to
     const std::uint32_t headerSize = fields.ReadU32();
@@ -142,13 +139,13 @@ std::optional<std::string> LocalPathOf(std::span<const std::uint8_t> info)
     const std::uint32_t basePathAt = fields.ReadU32();
     const std::uint32_t networkLinkAt = fields.ReadU32();
     const std::uint32_t suffixAt = fields.ReadU32();
-    if (headerSize != kLinkInfoHeaderSize && headerSize < kLinkInfoHeaderSizeWithUnicode)
-        return std::nullopt;
-    if (headerSize > info.size())
-        return std::nullopt;
     const bool hasUnicode = headerSize >= kLinkInfoHeaderSizeWithUnicode;
     const std::uint32_t basePathUnicodeAt = hasUnicode ? fields.ReadU32() : 0;
     const std::uint32_t suffixUnicodeAt = hasUnicode ? fields.ReadU32() : 0;
+    if (fields.Overran() ||
+        (headerSize != kLinkInfoHeaderSize && headerSize < kLinkInfoHeaderSizeWithUnicode) ||
+        headerSize > info.size())
+        return std::nullopt;
 
     if ((flags & kCommonNetworkRelativeLink) != 0 &&
         !SizedPartFits(info, networkLinkAt, headerSize, kMinNetworkLinkSize))
@@ -177,40 +174,28 @@ std::optional<std::string> LocalPathOf(std::span<const std::uint8_t> info)
 
 std::optional<LnkTarget> ParseLnk(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < kHeaderSize)
-        return std::nullopt;
     BitReader file(bytes);
-    if (file.ReadU32() != kHeaderSize ||
-        !std::equal(kShellLinkClassId.begin(), kShellLinkClassId.end(), file.Remaining().begin()))
-        return std::nullopt;
-    file.SetPosition(kLinkFlagsAt);
+    const std::uint32_t headerSize = file.ReadU32();
+    const BitReader classId = file.ReadChunk(kShellLinkClassId.size());
     const std::uint32_t flags = file.ReadU32();
-    file.SetPosition(kHeaderSize);
+    file.SetPosition(kHeaderSize); // past the times, sizes and the rest of the header
+    if (file.Overran() || headerSize != kHeaderSize ||
+        !std::ranges::equal(classId.Remaining(), kShellLinkClassId))
+        return std::nullopt;
 
-    if ((flags & kHasTargetIdList) != 0) {
-        if (file.BytesRemaining() < 2)
-            return std::nullopt;
-        const std::uint16_t idListSize = file.ReadU16();
-        if (file.BytesRemaining() < idListSize)
-            return std::nullopt;
-        file.SkipBytes(idListSize);
-    }
+    if ((flags & kHasTargetIdList) != 0)
+        file.SkipBytes(file.ReadU16());
 
     LnkTarget target;
     if ((flags & kHasLinkInfo) != 0) {
         // The link information's size counts its own field.
-        const std::span<const std::uint8_t> rest = file.Remaining();
-        if (rest.size() < 4)
-            return std::nullopt;
-        const std::uint32_t infoSize = file.ReadU32();
-        if (infoSize > rest.size())
-            return std::nullopt;
-        const auto localPath = LocalPathOf(rest.first(infoSize));
+        const std::uint32_t infoSize = BitReader(file).ReadU32();
+        const BitReader info = file.ReadChunk(infoSize);
+        const auto localPath = file.Overran() ? std::nullopt : LocalPathOf(info.Remaining());
         if (!localPath)
             return std::nullopt;
         if ((flags & kForceNoLinkInfo) == 0)
             target.localPath = *localPath;
-        file.SkipBytes(infoSize - 4); // LocalPathOf refused any size below a header
     }
 
     // Counted strings follow in a fixed order, each only when its flag is
@@ -220,23 +205,20 @@ std::optional<LnkTarget> ParseLnk(std::span<const std::uint8_t> bytes)
         {kHasName, kHasRelativePath, kHasWorkingDir, kHasArguments, kHasIconLocation}) {
         if ((flags & flag) == 0)
             continue;
-        if (file.BytesRemaining() < 2)
-            return std::nullopt;
         const std::uint16_t count = file.ReadU16();
-        const std::uint64_t size = std::uint64_t{unicode ? 2u : 1u} * count;
-        if (file.BytesRemaining() < size)
+        const BitReader string = file.ReadChunk(std::uint64_t{unicode ? 2u : 1u} * count);
+        if (file.Overran())
             return std::nullopt;
         if (flag == kHasRelativePath) {
-            const std::span<const std::uint8_t> string = file.Remaining().first(size);
-            target.relativePath = unicode ? Utf16ToUtf8(string) : CodePageToUtf8(string);
+            const std::span<const std::uint8_t> text = string.Remaining();
+            target.relativePath = unicode ? Utf16ToUtf8(text) : CodePageToUtf8(text);
             // A path cannot hold a zero character; one here is damage.
             if (target.relativePath.find('\0') != std::string::npos)
                 return std::nullopt;
         }
-        file.SkipBytes(size);
     }
 
-    if (target.localPath.empty() && target.relativePath.empty())
+    if (file.Overran() || (target.localPath.empty() && target.relativePath.empty()))
         return std::nullopt;
     return target;
 }

@@ -31,6 +31,10 @@ constexpr std::array<std::array<std::uint16_t, 14>, 5> kBitrates = {{
 }};
 constexpr std::array<std::uint32_t, 3> kMpeg1SampleRates = {44100, 48000, 32000};
 
+constexpr std::uint32_t kId3Id = 0x494433; // "ID3"
+constexpr std::uint32_t kXingId = 0x58696E67; // "Xing"
+constexpr std::uint32_t kInfoId = 0x496E666F; // "Info"
+
 // Whether `bytes` begin as `marker` does, as far as they go.
 bool StartsLike(std::span<const std::uint8_t> bytes, const char* marker)
 {
@@ -49,24 +53,22 @@ bool IsInfoFrame(std::span<const std::uint8_t> frame, const Mp3FrameHeader& head
         return false;
     const std::size_t sideInfo =
         header.version == 1 ? (header.channels == 1 ? 17 : 32) : (header.channels == 1 ? 9 : 17);
-    const std::size_t tag = kHeaderSize + sideInfo;
-    if (frame.size() < tag + 4)
-        return false;
-    if (std::any_of(frame.begin() + kHeaderSize + 2,
-            frame.begin() + static_cast<std::ptrdiff_t>(tag),
+    BitReader fields(frame);
+    fields.SkipBytes(kHeaderSize + 2);
+    const std::span<const std::uint8_t> restOfSideInfo = fields.ReadChunk(sideInfo - 2).Remaining();
+    const std::uint32_t id = fields.ReadU32BigEndian();
+    if (fields.Overran() ||
+        std::any_of(restOfSideInfo.begin(), restOfSideInfo.end(),
             [](std::uint8_t byte) { return byte != 0; }))
         return false;
-    return std::memcmp(frame.data() + tag, "Xing", 4) == 0 ||
-        std::memcmp(frame.data() + tag, "Info", 4) == 0;
+    return id == kXingId || id == kInfoId;
 }
 
 } // namespace
 
 std::optional<Mp3FrameHeader> ParseMp3FrameHeader(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < kHeaderSize)
-        return std::nullopt;
-    BitReader fields(bytes.first(kHeaderSize));
+    BitReader fields(bytes);
     if (fields.ReadBits(11) != 0x7FF)
         return std::nullopt;
     const unsigned versionBits = fields.ReadBits(2); // 0 MPEG 2.5, 1 reserved, 2 MPEG 2, 3 MPEG 1
@@ -83,8 +85,8 @@ std::optional<Mp3FrameHeader> ParseMp3FrameHeader(std::span<const std::uint8_t> 
     // the header, so the following frame cannot be found to confirm the
     // match, and a zero byte after a sync-like pair is just what junk tends
     // to hold. No encoder this program meets writes free format.
-    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 ||
-        sampleRateIndex == 3 || emphasis == 2)
+    if (fields.Overran() || versionBits == 1 || layerBits == 0 || bitrateIndex == 0 ||
+        bitrateIndex == 15 || sampleRateIndex == 3 || emphasis == 2)
         return std::nullopt;
 
     Mp3FrameHeader header;
@@ -115,18 +117,20 @@ std::optional<Mp3FrameHeader> ParseMp3FrameHeader(std::span<const std::uint8_t> 
 
 std::optional<std::uint64_t> Id3v2TagLength(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < kId3v2HeaderSize || !StartsLike(bytes, "ID3") || bytes[3] == 0xFF ||
-        bytes[4] == 0xFF)
-        return std::nullopt;
-    const bool footer = (bytes[5] & 0x10) != 0;
+    BitReader fields(bytes);
+    const std::uint32_t id = fields.ReadU24BigEndian();
+    const std::uint8_t major = fields.ReadU8();
+    const std::uint8_t revision = fields.ReadU8();
+    const bool footer = (fields.ReadU8() & 0x10) != 0;
     // The size is syncsafe: four bytes of seven bits, each top bit zero.
-    BitReader fields(bytes.subspan(6, 4));
     std::uint64_t size = 0;
+    bool syncsafe = true;
     for (int i = 0; i < 4; ++i) {
-        if (fields.ReadBits(1) != 0)
-            return std::nullopt;
+        syncsafe = syncsafe && fields.ReadBits(1) == 0;
         size = size << 7 | fields.ReadBits(7);
     }
+    if (fields.Overran() || id != kId3Id || major == 0xFF || revision == 0xFF || !syncsafe)
+        return std::nullopt;
     return kId3v2HeaderSize + size + (footer ? kId3v2HeaderSize : 0);
 }
 

@@ -42,12 +42,12 @@ std::uint64_t BitReader::BitsRemaining() const
     return endBits > bitPosition_ ? endBits - bitPosition_ : 0;
 }
 
-std::uint32_t BitReader::ReadBigEndian(unsigned bytes)
+std::uint64_t BitReader::ReadBigEndian(unsigned bytes)
 {
     AlignToByte();
     const std::uint64_t at = Position();
     Advance(std::uint64_t{bytes} * 8);
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
     for (unsigned i = 0; i < bytes; ++i)
         value = value << 8 | ByteAt(at + i);
     return value;
@@ -59,8 +59,16 @@ void BitReader::SkipBytes(std::uint64_t count)
     Advance(count > kMaxBitPosition / 8 ? kMaxBitPosition : count * 8);
 }
 
+BitReader BitReader::ReadChunk(std::uint64_t length)
+{
+    const std::span<const std::uint8_t> rest = Remaining();
+    SkipBytes(length);
+    return BitReader(rest.data(), length < rest.size() ? length : rest.size());
+}
+
 void BitReader::SetPosition(std::uint64_t position)
 {
+    overran_ = Overran();
     bitPosition_ = position > kMaxBitPosition / 8 ? kMaxBitPosition : position * 8;
 }
 

@@ -1,5 +1,6 @@
 #include "core/flv/FlvDescription.h"
 
+#include "core/common/BitReader.h"
 #include "core/flv/FlvReader.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ std::optional<FlvDescription> FlvReader::Describe(ProgressSink& progress)
                 const auto flags = window_.Bytes(tag->DataStart(), 1);
                 if (!flags)
                     break;
-                description.audio = FlashSoundFormat::FromByte((*flags)[0]);
+                description.audio = FlashSoundFormat::FromByte(BitReader(*flags).ReadU8());
             }
             lastAudio = tag->timestamp;
         } else if (tag->type == kVideoTag && tag->dataSize != 0 && !description.video) {
@@ -111,13 +112,13 @@ std::optional<FlvDescription> FlvReader::Describe(ProgressSink& progress)
                 window_.Bytes(tag->DataStart(), std::min(tag->dataSize, kVideoHeaderWithFourCc));
             if (!header)
                 break;
+            BitReader fields(*header);
+            const std::uint8_t first = fields.ReadU8();
+            const std::uint32_t fourCc = fields.ReadU32BigEndian();
             FlvVideoCodec codec;
-            codec.id = (*header)[0] & 0x0F;
-            if (((*header)[0] & kExtendedVideoHeader) != 0 &&
-                header->size() == kVideoHeaderWithFourCc) {
-                for (std::size_t i = 1; i < kVideoHeaderWithFourCc; ++i)
-                    codec.fourCc = codec.fourCc << 8 | (*header)[i];
-            }
+            codec.id = first & 0x0F;
+            if ((first & kExtendedVideoHeader) != 0 && !fields.Overran())
+                codec.fourCc = fourCc;
             description.video = codec;
         } else if (tag->type == kScriptTag && !description.metadata) {
             const auto data =

@@ -12,8 +12,6 @@ constexpr int kGlanceTags = 4;
 // The properties that describe a video come first in its tag; the keyframe
 // tables after them are not needed.
 constexpr std::uint32_t kGlanceMetadataRead = std::uint32_t{1} << 16;
-// The stream id that ends a tag header is always zero.
-constexpr std::uint64_t kTagHeaderWithoutStreamId = 8;
 
 } // namespace
 
@@ -54,18 +52,18 @@ FlvGlance FlvReader::Glance()
     const std::uint64_t size = window_.size();
     if (size >= firstTag_ && size - firstTag_ >= kTagHeaderSize + 4) {
         const auto field = window_.Bytes(size - 4, 4);
-        const std::uint64_t tagSize = field ? BitReader(field->data(), 4).ReadU32BigEndian() : 0;
+        const std::uint64_t tagSize = field ? BitReader(*field).ReadU32BigEndian() : 0;
         if (tagSize >= kTagHeaderSize && tagSize <= size - 4 - firstTag_) {
             if (const auto header = window_.Bytes(size - 4 - tagSize, kTagHeaderSize)) {
-                BitReader fields(header->data(), header->size());
+                BitReader fields(*header);
                 const std::uint8_t type = fields.ReadU8();
                 const std::uint32_t dataSize = fields.ReadU24BigEndian();
                 std::uint32_t timestamp = fields.ReadU24BigEndian();
                 timestamp |= std::uint32_t{fields.ReadU8()} << 24;
+                const std::uint32_t streamId = fields.ReadU24BigEndian();
                 const bool known = type == kAudioTag || type == kVideoTag || type == kScriptTag;
-                const bool noStream = std::all_of(header->begin() + kTagHeaderWithoutStreamId,
-                    header->end(), [](std::uint8_t byte) { return byte == 0; });
-                if (known && noStream && dataSize + kTagHeaderSize == tagSize)
+                if (known && streamId == 0 && !fields.Overran() &&
+                    dataSize + kTagHeaderSize == tagSize)
                     glance.lastTimestamp = timestamp;
             }
         }

@@ -1,5 +1,7 @@
 #include "core/flv/FlvMetadata.h"
 
+#include "core/common/BitReader.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -29,80 +31,29 @@ enum Amf0Marker : std::uint8_t {
 
 constexpr std::string_view kOnMetaData = "onMetaData";
 
-// Big-endian fields of the script data, every read checked against its end.
-class Amf0Cursor {
-public:
-    explicit Amf0Cursor(std::span<const std::uint8_t> data)
-        : data_(data)
-    {
-    }
+// The end marker of an object's properties (an empty name and kObjectEnd),
+// taken when it is next.
+bool TakeObjectEnd(BitReader& cursor)
+{
+    BitReader ahead = cursor;
+    if (ahead.ReadU24BigEndian() != kObjectEnd || ahead.Overran())
+        return false;
+    cursor = ahead;
+    return true;
+}
 
-    bool Skip(std::uint64_t count)
-    {
-        if (count > data_.size() - at_)
-            return false;
-        at_ += static_cast<std::size_t>(count);
-        return true;
-    }
-    bool ReadU8(std::uint8_t& value)
-    {
-        std::uint32_t wide = 0;
-        const bool read = ReadBigEndian(1, wide);
-        value = static_cast<std::uint8_t>(wide);
-        return read;
-    }
-    bool ReadU16(std::uint32_t& value) { return ReadBigEndian(2, value); }
-    bool ReadU32(std::uint32_t& value) { return ReadBigEndian(4, value); }
-    bool ReadDouble(double& value)
-    {
-        std::uint32_t high = 0;
-        std::uint32_t low = 0;
-        if (!ReadU32(high) || !ReadU32(low))
-            return false;
-        value = std::bit_cast<double>(std::uint64_t{high} << 32 | low);
-        return true;
-    }
-    // A string of `length` bytes, viewed in place.
-    bool ReadText(std::uint64_t length, std::string_view& text)
-    {
-        if (length > data_.size() - at_)
-            return false;
-        text = std::string_view(
-            reinterpret_cast<const char*>(data_.data() + at_), static_cast<std::size_t>(length));
-        at_ += static_cast<std::size_t>(length);
-        return true;
-    }
-    // The end marker of an object's properties (an empty name and
-    // kObjectEnd), taken when it is next.
-    bool TakeObjectEnd()
-    {
-        if (data_.size() - at_ < 3 || data_[at_] != 0 || data_[at_ + 1] != 0 ||
-            data_[at_ + 2] != kObjectEnd) {
-            return false;
-        }
-        at_ += 3;
-        return true;
-    }
-
-private:
-    bool ReadBigEndian(unsigned bytes, std::uint32_t& value)
-    {
-        if (bytes > data_.size() - at_)
-            return false;
-        value = 0;
-        for (unsigned i = 0; i < bytes; ++i)
-            value = value << 8 | data_[at_++];
-        return true;
-    }
-
-    std::span<const std::uint8_t> data_;
-    std::size_t at_ = 0;
-};
+// A string of `length` bytes, viewed in place; cut short where the data ends,
+// which overruns `cursor`.
+std::string_view ReadText(BitReader& cursor, std::uint64_t length)
+{
+    const std::span<const std::uint8_t> bytes = cursor.ReadChunk(length).Remaining();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // Skips one value whose marker was read, with everything nested in it.
 // Containers are kept on a stack of fixed size rather than by recursion;
 // false at damage, an unknown marker, or nesting past the bound.
-bool SkipValue(Amf0Cursor& cursor, std::uint8_t marker)
+bool SkipValue(BitReader& cursor, std::uint8_t marker)
 {
     struct Container {
         bool properties = false; // named values up to the end marker
@@ -118,27 +69,26 @@ bool SkipValue(Amf0Cursor& cursor, std::uint8_t marker)
     };
 
     for (;;) {
-        std::uint32_t length = 0;
         bool fine = true;
         switch (marker) {
         case kNumber:
-            fine = cursor.Skip(8);
+            cursor.SkipBytes(8);
             break;
         case kBoolean:
-            fine = cursor.Skip(1);
+            cursor.SkipBytes(1);
             break;
         case kString:
-            fine = cursor.ReadU16(length) && cursor.Skip(length);
+            cursor.SkipBytes(cursor.ReadU16BigEndian());
             break;
         case kLongString:
         case kXmlDocument:
-            fine = cursor.ReadU32(length) && cursor.Skip(length);
+            cursor.SkipBytes(cursor.ReadU32BigEndian());
             break;
         case kDate:
-            fine = cursor.Skip(10); // milliseconds, then a time zone
+            cursor.SkipBytes(10); // milliseconds, then a time zone
             break;
         case kReference:
-            fine = cursor.Skip(2);
+            cursor.SkipBytes(2);
             break;
         case kNull:
         case kUndefined:
@@ -148,20 +98,22 @@ bool SkipValue(Amf0Cursor& cursor, std::uint8_t marker)
             fine = push({true, 0});
             break;
         case kEcmaArray: // its count is a hint; the end marker ends it
-            fine = cursor.Skip(4) && push({true, 0});
+            cursor.SkipBytes(4);
+            fine = push({true, 0});
             break;
         case kTypedObject:
-            fine = cursor.ReadU16(length) && cursor.Skip(length) && push({true, 0});
+            cursor.SkipBytes(cursor.ReadU16BigEndian());
+            fine = push({true, 0});
             break;
         case kStrictArray:
             // Every value takes at least its marker, so a count larger than
             // the data ends at the data's end.
-            fine = cursor.ReadU32(length) && push({false, length});
+            fine = push({false, cursor.ReadU32BigEndian()});
             break;
         default:
             return false;
         }
-        if (!fine)
+        if (!fine || cursor.Overran())
             return false;
 
         // The next value of the innermost open container, closing those
@@ -171,12 +123,11 @@ bool SkipValue(Amf0Cursor& cursor, std::uint8_t marker)
                 return true;
             Container& container = open[depth - 1];
             if (container.properties) {
-                if (cursor.TakeObjectEnd()) {
+                if (TakeObjectEnd(cursor)) {
                     --depth;
                     continue;
                 }
-                if (!cursor.ReadU16(length) || !cursor.Skip(length))
-                    return false;
+                cursor.SkipBytes(cursor.ReadU16BigEndian()); // the name
             } else {
                 if (container.valuesLeft == 0) {
                     --depth;
@@ -184,7 +135,8 @@ bool SkipValue(Amf0Cursor& cursor, std::uint8_t marker)
                 }
                 --container.valuesLeft;
             }
-            if (!cursor.ReadU8(marker))
+            marker = cursor.ReadU8();
+            if (cursor.Overran())
                 return false;
             break;
         }
@@ -213,36 +165,34 @@ std::optional<double>* Field(FlvMetadata& metadata, std::string_view name)
 
 std::optional<FlvMetadata> ReadFlvMetadata(std::span<const std::uint8_t> data)
 {
-    Amf0Cursor cursor(data);
-    std::uint8_t marker = 0;
-    std::uint32_t length = 0;
-    std::string_view name;
-    if (!cursor.ReadU8(marker) || marker != kString || !cursor.ReadU16(length) ||
-        !cursor.ReadText(length, name) || name != kOnMetaData) {
+    BitReader cursor(data);
+    const std::uint8_t nameMarker = cursor.ReadU8();
+    const std::string_view name = ReadText(cursor, cursor.ReadU16BigEndian());
+    if (cursor.Overran() || nameMarker != kString || name != kOnMetaData)
         return std::nullopt;
-    }
 
     FlvMetadata metadata;
-    if (!cursor.ReadU8(marker))
+    const std::uint8_t marker = cursor.ReadU8();
+    if (marker == kEcmaArray)
+        cursor.SkipBytes(4);
+    else if (marker != kObject)
         return metadata;
-    if (marker == kEcmaArray) {
-        if (!cursor.Skip(4))
-            return metadata;
-    } else if (marker != kObject) {
+    if (cursor.Overran())
         return metadata;
-    }
-    while (!cursor.TakeObjectEnd()) {
-        if (!cursor.ReadU16(length) || !cursor.ReadText(length, name) || !cursor.ReadU8(marker))
+    while (!TakeObjectEnd(cursor)) {
+        const std::string_view property = ReadText(cursor, cursor.ReadU16BigEndian());
+        const std::uint8_t valueMarker = cursor.ReadU8();
+        if (cursor.Overran())
             break;
-        if (marker != kNumber) {
-            if (!SkipValue(cursor, marker))
+        if (valueMarker != kNumber) {
+            if (!SkipValue(cursor, valueMarker))
                 break;
             continue;
         }
-        double value = 0;
-        if (!cursor.ReadDouble(value))
+        const double value = std::bit_cast<double>(cursor.ReadU64BigEndian());
+        if (cursor.Overran())
             break;
-        std::optional<double>* field = Field(metadata, name);
+        std::optional<double>* field = Field(metadata, property);
         if (field && std::isfinite(value) && value >= 0)
             *field = value;
     }

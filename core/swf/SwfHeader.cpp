@@ -8,10 +8,12 @@ namespace wavelory {
 
 std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8>& bytes)
 {
-    if (bytes[1] != 'W' || bytes[2] != 'S')
+    BitReader fields(bytes);
+    const std::uint8_t kind = fields.ReadU8();
+    if (fields.ReadU16BigEndian() != (std::uint32_t{'W'} << 8 | 'S'))
         return std::nullopt;
     SwfFileHeader header;
-    switch (bytes[0]) {
+    switch (kind) {
     case 'F':
         header.compression = SwfCompression::None;
         break;
@@ -25,9 +27,7 @@ std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8
         return std::nullopt;
     }
     header.bytes = bytes;
-    header.version = bytes[3];
-    BitReader fields(bytes);
-    fields.SkipBytes(4); // the signature and the version
+    header.version = fields.ReadU8();
     header.declaredLength = fields.ReadU32();
     return header;
 }

@@ -1,5 +1,7 @@
 #include "core/transcode/AdtsFrameHeader.h"
 
+#include "core/common/BitReader.h"
+
 namespace wavelory {
 namespace {
 
@@ -8,59 +10,30 @@ constexpr std::uint32_t kObjectPs = 29;
 constexpr std::uint32_t kExplicitRate = 15;
 constexpr std::uint32_t kHighestRateIndex = 12;
 
-// Reads the configuration's bit fields, most significant first; reading past
-// the end sets `cut`.
-class ConfigBits {
-public:
-    explicit ConfigBits(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes)
-    {
-    }
-
-    std::uint32_t Read(unsigned count)
-    {
-        std::uint32_t value = 0;
-        for (unsigned i = 0; i < count; ++i, ++bit_) {
-            if (bit_ / 8 >= bytes_.size()) {
-                cut_ = true;
-                return 0;
-            }
-            value = value << 1 | ((bytes_[bit_ / 8] >> (7 - bit_ % 8)) & 1);
-        }
-        return value;
-    }
-
-    std::uint32_t ObjectType()
-    {
-        const std::uint32_t type = Read(5);
-        return type == 31 ? 32 + Read(6) : type;
-    }
-
-    bool Cut() const { return cut_; }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t bit_ = 0;
-    bool cut_ = false;
-};
+// An object type: five bits, or 31 and six more for those past 31.
+std::uint32_t ReadObjectType(BitReader& bits)
+{
+    const std::uint32_t type = bits.ReadBits(5);
+    return type == 31 ? 32 + bits.ReadBits(6) : type;
+}
 
 } // namespace
 
 std::optional<AdtsParameters> AdtsParametersOf(std::span<const std::uint8_t> audioSpecificConfig)
 {
-    ConfigBits bits(audioSpecificConfig);
-    std::uint32_t type = bits.ObjectType();
-    const std::uint32_t rateIndex = bits.Read(4);
+    BitReader bits(audioSpecificConfig);
+    std::uint32_t type = ReadObjectType(bits);
+    const std::uint32_t rateIndex = bits.ReadBits(4);
     if (rateIndex == kExplicitRate)
         return std::nullopt;
-    const std::uint32_t channels = bits.Read(4);
+    const std::uint32_t channels = bits.ReadBits(4);
     if (type == kObjectSbr || type == kObjectPs) {
         // The extension's own rate, then the core's object type.
-        if (bits.Read(4) == kExplicitRate)
-            bits.Read(24);
-        type = bits.ObjectType();
+        if (bits.ReadBits(4) == kExplicitRate)
+            bits.ReadBits(24);
+        type = ReadObjectType(bits);
     }
-    if (bits.Cut() || type < 1 || type > 4 || rateIndex > kHighestRateIndex || channels == 0 ||
+    if (bits.Overran() || type < 1 || type > 4 || rateIndex > kHighestRateIndex || channels == 0 ||
         channels > 7)
         return std::nullopt;
     return AdtsParameters{static_cast<std::int32_t>(type - 1), static_cast<std::int32_t>(rateIndex),

@@ -1,5 +1,6 @@
 #include "core/common/BitReader.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -92,6 +93,8 @@ TEST(BitReaderTest, BigEndianFieldsReadWholeBytesAndStopAtTheEnd)
     reader.SetPosition(0);
     EXPECT_EQ(reader.ReadU16BigEndian(), 0x1234u);
     EXPECT_EQ(reader.ReadU32BigEndian(), 0x56789A00u);
+    reader.SetPosition(0);
+    EXPECT_EQ(reader.ReadU64BigEndian(), 0x123456789A000000u);
 }
 
 TEST(BitReaderTest, PastTheEndEverythingIsZeroAndNothingWraps)
@@ -132,6 +135,69 @@ TEST(BitReaderTest, RemainingIsTheUnreadBytesUpToTheEnd)
     EXPECT_TRUE(reader.Remaining().empty());
     EXPECT_EQ(reader.Remaining().data(), data + 5);
     EXPECT_TRUE(BitReader(std::span<const std::uint8_t>()).Remaining().empty());
+}
+
+TEST(BitReaderTest, OverranTellsWhetherAnyReadWentPastTheEnd)
+{
+    const std::uint8_t data[] = {1, 2, 3, 4, 5};
+    const struct {
+        const char* name;
+        std::function<void(BitReader&)> reads;
+        bool overran;
+    } cases[] = {
+        {"fields up to the end", [](BitReader& r) { r.ReadU16(), r.ReadU16BigEndian(); }, false},
+        {"bits up to the end", [](BitReader& r) { r.ReadBits(31), r.ReadBits(1); }, false},
+        {"a skip to the end", [](BitReader& r) { r.SkipBytes(4); }, false},
+        {"nothing read", [](BitReader&) {}, false},
+        {"one bit past", [](BitReader& r) { r.ReadBits(32), r.ReadBits(1); }, true},
+        // A byte read drops the rest of a partly read byte first.
+        {"a byte after part of the last", [](BitReader& r) { r.ReadBits(25), r.ReadU8(); }, true},
+        {"a field the end cuts", [](BitReader& r) { r.ReadU8(), r.ReadU32BigEndian(); }, true},
+        {"a skip past the end", [](BitReader& r) { r.SkipBytes(5); }, true},
+        {"a hostile skip", [](BitReader& r) { r.SkipBytes(UINT64_MAX); }, true},
+        {"a position set past the end", [](BitReader& r) { r.SetPosition(5); }, true},
+        {"moving back after an overrun",
+            [](BitReader& r) { r.ReadU64BigEndian(), r.SetPosition(0); }, true},
+        {"moving the end on after an overrun",
+            [](BitReader& r) { r.ReadU32(), r.ReadU8(), r.SetEnd(5); }, true},
+        {"a look-ahead copy overrunning", [](BitReader& r) { BitReader(r).ReadU64BigEndian(); },
+            false},
+        {"a chunk overrunning inside", [](BitReader& r) { r.ReadChunk(2).ReadU32(); }, false},
+        {"a new start", [](BitReader& r) { r.ReadU64BigEndian(), r.Reset(r.Data(), 4); }, false},
+    };
+    for (const auto& c : cases) {
+        BitReader reader(data, sizeof data);
+        reader.SetEnd(4);
+        c.reads(reader);
+        EXPECT_EQ(reader.Overran(), c.overran) << c.name;
+    }
+}
+
+TEST(BitReaderTest, ChunksEndAtTheirLengthOrAtTheEnd)
+{
+    const std::uint8_t data[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    BitReader reader(data, sizeof data);
+    reader.SetEnd(7);
+    reader.ReadBits(3); // a chunk starts at the next whole byte
+    BitReader chunk = reader.ReadChunk(3);
+    EXPECT_EQ(reader.Position(), 4u);
+    EXPECT_FALSE(reader.Overran());
+    EXPECT_EQ(chunk.Data(), data + 1);
+    EXPECT_EQ(chunk.Size(), 3u);
+    EXPECT_EQ(chunk.ReadU16BigEndian(), 0x0203u);
+    EXPECT_EQ(chunk.ReadU16BigEndian(), 0x0400u); // never the parent's next byte
+    EXPECT_TRUE(chunk.Overran());
+    EXPECT_FALSE(reader.Overran());
+
+    // Longer than what is left: the chunk gets the bytes up to the parent's
+    // end, and the parent has overrun.
+    BitReader tail = reader.ReadChunk(10);
+    EXPECT_EQ(tail.Size(), 3u);
+    EXPECT_EQ(tail.ReadU24BigEndian(), 0x050607u);
+    EXPECT_FALSE(tail.Overran());
+    EXPECT_TRUE(reader.Overran());
+    EXPECT_EQ(reader.Position(), 14u);
+    EXPECT_EQ(reader.ReadChunk(1).Size(), 0u);
 }
 
 } // namespace

@@ -86,6 +86,10 @@ TEST(FlvMetadataTest, ReadsTheDescribingPropertiesWhateverSurroundsThem)
             Metadata(std::nullopt, 640)},
         {"a number cut short", Joined({metaName, {8, 0, 0, 0, 1}, width, {0, 1, 'x', 0, 1, 2}}),
             Metadata(std::nullopt, 640)},
+        // Its missing bytes, read as zeros, would make it 12.5 all the same.
+        {"a duration cut short",
+            Joined({metaName, {8, 0, 0, 0, 2}, width, Amf0Property("duration", {0, 0x40, 0x29})}),
+            Metadata(std::nullopt, 640)},
         {"a strict array counting more values than there are",
             OnMetaData({duration, Amf0Property("times", {10, 0xFF, 0xFF, 0xFF, 0xFF, 5}), width}),
             Metadata(12.5, std::nullopt)},
