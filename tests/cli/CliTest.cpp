@@ -155,8 +155,9 @@ TEST(CliTest, ASuccessfulRunListsItsOutputsAndSaysNothingOnAPipe)
             "\n");
 }
 
-// Each sound of a movie, where it lives and how long it is; a video's
-// tracks and duration.
+// Each sound of a movie that a conversion saves, where it lives and what its
+// WAV output holds (not what its tags claim), stream heads without sound in
+// one line; a video's tracks and duration.
 TEST(CliTest, InfoDescribesTheSoundInside)
 {
     TempFolder folder;
@@ -171,6 +172,7 @@ TEST(CliTest, InfoDescribesTheSoundInside)
                                    .SoundStreamBlock(test::Pattern(50, 1))
                                    .SoundStreamBlock(test::Pattern(50, 2))
                                    .End())
+                           .Sprite(5, test::SwfTimeline().SoundStreamHead(pcm, 100).End())
                            .End()));
     folder.WriteFile("clip.flv",
         test::FlvBuilder()
@@ -189,9 +191,10 @@ TEST(CliTest, InfoDescribesTheSoundInside)
     EXPECT_EQ(text.out,
         folder / "m.swf" +
             ": SWF version 10, 550 x 400 pixels, 24 Hz, 1 frames, length 00:00\n"
-            "    sound 1: uncompressed PCM little-endian, 22050 Hz, mono, 16 bits, 11025 samples, "
-            "0.500 s, main timeline\n"
-            "    stream: ADPCM, 11025 Hz, stereo, 16 bits, 1024 samples, 0.093 s, sprite 4\n" +
+            "    sound 1: uncompressed PCM little-endian, 22050 Hz, mono, 16 bits, 100 samples, "
+            "0.005 s, main timeline\n"
+            "    stream: ADPCM, 11025 Hz, stereo, 16 bits, 178 samples, 0.016 s, sprite 4\n"
+            "    and 1 stream head without sound\n" +
             folder / "clip.flv" +
             ": FLV version 1\n"
             "    audio: Nellymoser 8 kHz, 8000 Hz, mono, 16 bits\n"
@@ -208,8 +211,8 @@ TEST(CliTest, InfoDescribesTheSoundInside)
     EXPECT_EQ(json.out,
         R"j({"source":")j" + folder / "m.swf" +
             R"j(","kind":"swf","version":10,"width":550,"height":400,"frameRate":24,"frameCount":1,"length":"00:00","sounds":[)j"
-            R"j({"type":"event","id":1,"linkName":"","format":"uncompressed PCM little-endian","codec":3,"sampleRate":22050,"channels":1,"bitsPerSample":16,"sampleCount":11025,"seconds":0.5,"timeline":"main","spriteId":null},)j"
-            R"j({"type":"stream","id":null,"linkName":null,"format":"ADPCM","codec":1,"sampleRate":11025,"channels":2,"bitsPerSample":16,"sampleCount":1024,"seconds":0.093,"timeline":"sprite","spriteId":4}],"warnings":[]})j"
+            R"j({"type":"event","id":1,"linkName":"","format":"uncompressed PCM little-endian","codec":3,"sampleRate":22050,"channels":1,"bitsPerSample":16,"sampleCount":100,"seconds":0.005,"timeline":"main","spriteId":null},)j"
+            R"j({"type":"stream","id":null,"linkName":null,"format":"ADPCM","codec":1,"sampleRate":11025,"channels":2,"bitsPerSample":16,"sampleCount":178,"seconds":0.016,"timeline":"sprite","spriteId":4}],"streamHeadsWithoutSound":1,"warnings":[]})j"
             "\n" +
             R"j({"source":")j" + folder / "silent.flv" +
             R"j(","kind":"flv","version":1,"audio":null,"video":{"format":"AVC/H.264","codec":7,"width":null,"height":null,"frameRate":null},"duration":null,"durationFrom":null,"warnings":[]})j" +
@@ -225,7 +228,7 @@ TEST(CliTest, InfoShowsTheMovieHeader)
     const test::CliResult run =
         RunCli({"info", "--json", "m.swf", "z.swf", "missing.flv"}, folder.path());
     const std::string header =
-        R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25","sounds":[],"warnings":[]})j";
+        R"j(","kind":"swf","version":10,"width":500,"height":400,"frameRate":12,"frameCount":300,"length":"00:25","sounds":[],"streamHeadsWithoutSound":0,"warnings":[]})j";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
         R"j({"source":")j" + folder / "m.swf" + header + "\n" + R"j({"source":")j" +
