@@ -273,6 +273,31 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
     EXPECT_NE(Lines(ReadText(manifest)).back().find(R"j("status":"rejected")j"), std::string::npos);
 }
 
+// A source that damage cost sounds is partial: its line says so, the
+// summary counts it apart, the exit status is a failure's, and a resume
+// skips it, for the same file gives the same result again.
+TEST(ArchiveTest, APartialSourceIsCountedApartAndResumesAsDone)
+{
+    TempFolder folder;
+    const test::Bytes whole = test::PcmSwf(2);
+    folder.WriteFile("cut.swf", test::Bytes(whole.begin(), whole.end() - 20));
+    const std::vector<std::string> arguments{
+        "convert", "--json", "--resume", "manifest.jsonl", "cut.swf"};
+    const test::CliResult first = RunCli(arguments, folder.path());
+    EXPECT_EQ(first.status, 1);
+    EXPECT_NE(
+        first.out.find(R"j("status":"partial","sounds":1,"text":"1 Sound(s)")j"), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.err.find("wavelory-cli: 0 converted, 1 partial, 0 skipped, 0 failed\n"),
+        std::string::npos)
+        << first.err;
+
+    const test::CliResult again = RunCli(arguments, folder.path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 1 skipped, 0 failed\n"), std::string::npos)
+        << again.err;
+}
+
 // The README's recipe for spreading a collection over machines with GNU
 // parallel, the local machine standing in for two hosts: a job per top
 // folder, each resuming from a manifest of its own, their JSON lines joined

@@ -318,6 +318,11 @@ TEST(ConversionResultTest, WarningsOfSourcesThatConvertAllTheSame)
                 "sound 13: unsupported sound format 12, not saved",
                 "a sound stream: unsupported sound format 15 (device-specific), not saved",
                 "the stream of the main timeline: unsupported sound format 13, not saved"}},
+        // Tools write compressed movies that declare 0; players play them.
+        {"compressed, declaring a length of 0", "intro.swf",
+            test::BuildSwf(SwfTimeline(two).End(), {.compressed = true, .declaredLength = 0}), 2,
+            {"the movie declares a length of 0 bytes, less than its header: it is read to the end "
+             "of its compressed data"}},
         {"whole video", "clip.flv", flv, 1, {}},
         {"a video cut inside a tag", "clip.flv", cutFlv, 1,
             {"the file ends inside a tag " + At(cutFlv.size()) + flvMissing}},

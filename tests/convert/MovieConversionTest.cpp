@@ -742,7 +742,72 @@ TEST(MovieConversionTest, Mp3SoundBecomesA16BitWav)
     const std::optional<test::WavContents> wav = test::ReadWav(run.Path("intro.wav"));
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->format, MakeWavFormat(false, 16, 22050));
-    EXPECT_GE(wav->data.size(), 11025u * 2); // the tone, and the codec's delay
+    EXPECT_EQ(wav->data.size(), 11025u * 2); // as a player plays it
+}
+
+// Decoded, an MP3 event sound is what a player plays of it: the seek samples
+// skipped, then its sample count, when its frames hold that many; fields
+// that do not fit the frames leave the whole decode, with a warning. A copy
+// stays byte for byte whatever the fields say.
+TEST(MovieConversionTest, Mp3EventSoundsDecodeAsPlayersPlayThem)
+{
+    const Bytes frames = Mp3Frames(11025);
+    ASSERT_FALSE(frames.empty());
+    const std::size_t held = test::WalkMp3Frames(frames).frames.size() * 576;
+    // The whole decode, as the same movie with fields that do not fit gives it.
+    const auto decode = [&](std::int16_t seek, std::uint32_t count, OutputFormat target) {
+        Conversion run;
+        Bytes data = WithSeekField(frames);
+        data[0] = static_cast<std::uint8_t>(seek);
+        data[1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(seek) >> 8);
+        const ConversionResult result = run.Run(
+            test::BuildSwf(SwfTimeline().DefineSound(1, kMp3Mono22k, count, data).End()), target);
+        EXPECT_TRUE(result.converted());
+        EXPECT_EQ(result.outputs.size(), 1u);
+        return std::make_pair(
+            result, result.outputs.empty() ? Bytes() : Contents(result.outputs[0]));
+    };
+    const auto [whole, wholeData] =
+        decode(0, static_cast<std::uint32_t>(held + 1), OutputFormat::Wav);
+    ASSERT_EQ(wholeData.size(), held * 2);
+    const std::string misfit = "the seek and sample fields of an MP3 sound do not match its "
+                               "frames: it is saved whole, as decoded";
+    EXPECT_EQ(whole.warnings, std::vector<std::string>{misfit});
+
+    const struct {
+        const char* name;
+        std::int16_t seek;
+        std::uint32_t count;
+        std::size_t first; // of the whole decode, in samples; kept = count
+        bool fits;
+    } cases[] = {
+        {"no seek", 0, 11025, 0, true},
+        {"the encoder's delay skipped", 1105, 11025, 1105, true},
+        {"to the last sample", 1105, static_cast<std::uint32_t>(held - 1105), 1105, true},
+        {"a negative seek", -5, 11025, 0, false},
+        {"no sample declared", 0, 0, 0, false},
+        {"one sample more than the frames hold", 1105, static_cast<std::uint32_t>(held - 1104), 0,
+            false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [result, data] = decode(c.seek, c.count, OutputFormat::Wav);
+        if (!c.fits) {
+            EXPECT_EQ(data, wholeData);
+            EXPECT_EQ(result.warnings, std::vector<std::string>{misfit});
+            EXPECT_EQ(result.outputs[0].sampleCount, held);
+            continue;
+        }
+        EXPECT_TRUE(result.warnings.empty());
+        EXPECT_EQ(result.outputs[0].sampleCount, c.count);
+        EXPECT_EQ(data,
+            Bytes(wholeData.begin() + static_cast<std::ptrdiff_t>(c.first * 2),
+                wholeData.begin() + static_cast<std::ptrdiff_t>((c.first + c.count) * 2)));
+        // The same sound copied is its frames as they came.
+        const auto [copied, copy] = decode(c.seek, c.count, OutputFormat::Mp3);
+        EXPECT_EQ(copy, frames);
+        EXPECT_EQ(copied.outputs[0].sampleCount, held);
+    }
 }
 
 // The record of a sound encoded to MP3 is the MP3's: its rate, and the

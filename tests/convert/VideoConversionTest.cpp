@@ -647,6 +647,70 @@ TEST(VideoConversionTest, HostileG711AndSpeexTracks)
 }
 
 // The output is named after the video, else with the first free number.
+// A video that stops being readable midway (here it shrinks under the walk)
+// keeps what was read before, and says the rest is missing: a partial
+// result, never a plain success. One that fails before any audio fails.
+TEST(VideoConversionTest, AReadThatFailsMidwayIsPartial)
+{
+    const Bytes frames = Mp3Tone();
+    // An audio tag, a video tag larger than one read of the file, and more
+    // audio behind it.
+    const Bytes video = FlvBuilder()
+                            .Audio(kMp3Format, frames)
+                            .Video(std::size_t{3} << 20)
+                            .Audio(kMp3Format, frames)
+                            .bytes();
+    // Shrinks the file to `size` the first time the walk has passed `after`.
+    class Shrinking final : public ProgressSink {
+    public:
+        Shrinking(std::string path, std::uint64_t after, std::uint64_t size)
+            : path_(std::move(path))
+            , after_(after)
+            , size_(size)
+        {
+        }
+        void setStageCaption(const std::string&) override { }
+        void beginStage(std::uint64_t, const std::string&) override { }
+        void reportPosition(std::uint64_t position) override
+        {
+            if (!shrunk_ && position > after_) {
+                shrunk_ = true;
+                std::filesystem::resize_file(path_, size_);
+            }
+        }
+        bool cancelRequested() const override { return false; }
+
+    private:
+        std::string path_;
+        std::uint64_t after_;
+        std::uint64_t size_;
+        bool shrunk_ = false;
+    };
+    // Shrunk past the first audio tag, or inside the header of the first.
+    for (const std::uint64_t size : {std::uint64_t{2} << 20, std::uint64_t{20}}) {
+        SCOPED_TRACE(size);
+        TempFolder folder;
+        const ConversionRequest request =
+            Request(folder.WriteFile("clip.flv", video), OutputFormat::Mp3);
+        Shrinking progress(request.path, 0, size);
+        const ConversionResult result = ConvertVideo(request, progress);
+        if (size == 20) {
+            EXPECT_EQ(result.status, ConversionStatus::Failed);
+            EXPECT_EQ(result.reason, "the file got shorter while it was read");
+            EXPECT_EQ(folder.List(), std::vector<std::string>{"clip.flv"});
+            continue;
+        }
+        ASSERT_EQ(result.status, ConversionStatus::Partial) << result.reason;
+        ASSERT_EQ(result.outputs.size(), 1u);
+        // The first tag's frames, copied.
+        EXPECT_EQ(test::ReadWholeFile(result.outputs[0].path), frames);
+        const std::uint64_t second = video.size() - 4 - 11 - frames.size() - 1;
+        EXPECT_EQ(result.warnings,
+            std::vector<std::string>{"the file got shorter while it was read at byte " +
+                std::to_string(second) + ": any sound after that point is missing"});
+    }
+}
+
 TEST(VideoConversionTest, NamesSkipTakenFiles)
 {
     const Bytes pcm = FlvBuilder().Audio({0, 1, false, false}, Pattern(10, 1)).bytes();
