@@ -6,6 +6,7 @@
 #include "core/common/ProgressSink.h"
 #include "core/convert/SwfSoundList.h"
 #include "core/swf/SwfReader.h"
+#include "core/transcode/AudioLibraries.h"
 #include "fuzz/FuzzFiles.h"
 
 #include <cstdlib>
@@ -57,6 +58,9 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The list counts samples by running the decoders.
+    static const bool started = StartAudioLibraries();
+    (void)started;
     const std::string path = fuzz::WriteInput("movie.swf", data, size);
     (void)SwfReader::Probe(path);
     std::optional<SwfReader> reader = SwfReader::Open(path);

@@ -1,11 +1,11 @@
 // The conversion of one movie: every sound the walk finds goes straight into
 // its output; the names are given when all of them are complete.
-#include "core/codecs/SoundSampleCount.h"
 #include "core/common/FileSystem.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
 #include "core/convert/SoundOutput.h"
 #include "core/swf/SwfReader.h"
+#include "core/transcode/SoundSampleCount.h"
 
 #include <algorithm>
 #include <limits>
@@ -141,6 +141,7 @@ public:
         if (stream_.headed && stream_.blocks) {
             ExtractedSound record = RecordOf(stream_.format);
             if (stream_.count) {
+                stream_.count->Finish();
                 record.sampleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(
                     stream_.count->Total(), std::numeric_limits<std::uint32_t>::max()));
             }

@@ -36,6 +36,7 @@ void SwfSoundList::OnEventSound(
     entry.format = sound.format;
     SoundSampleCount count(sound);
     count.Add(packet);
+    count.Finish();
     entry.sampleCount = count.Total();
     entry.sampleRate = count.SampleRate();
     entry.channels = count.Channels();
@@ -71,6 +72,7 @@ void SwfSoundList::FinishStream(Timeline& timeline)
         return;
     Stream stream = std::move(*timeline.stream);
     timeline.stream.reset();
+    stream.count.Finish();
     stream.entry.sampleCount = stream.count.Total();
     stream.entry.sampleRate = stream.count.SampleRate();
     stream.entry.channels = stream.count.Channels();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/codecs/SoundSampleCount.h"
 #include "core/swf/SwfReader.h"
+#include "core/transcode/SoundSampleCount.h"
 
 #include <cstddef>
 #include <cstdint>

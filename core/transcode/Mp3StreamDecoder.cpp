@@ -1,10 +1,10 @@
 #include "core/transcode/Mp3StreamDecoder.h"
 
 #include "core/codecs/Mp3Frames.h"
-#include "core/codecs/SoundSampleCount.h"
 
 #include <algorithm>
 #include <mpg123.h>
+#include <optional>
 
 namespace wavelory {
 namespace {
@@ -12,6 +12,23 @@ namespace {
 constexpr int kOutputEncoding = MPG123_ENC_SIGNED_16;
 // Bytes taken from mpg123 per read: whole frames of either channel count.
 constexpr std::size_t kOutputBytes = 1152 * 4 * 4;
+
+// What a player plays of an event sound whose frames hold `heldSamples`: the
+// seek samples skipped, then the declared ones. Nothing when those fields do
+// not fit the frames (a negative seek, no declared sample, or more than the
+// frames hold): the sound is then played whole.
+struct Playback {
+    std::uint64_t skip = 0;
+    std::uint64_t keep = 0;
+};
+std::optional<Playback> PlaybackOf(const SoundPacket& packet, std::uint64_t heldSamples)
+{
+    const std::uint64_t declared = packet.declaredSamples.value_or(0);
+    if (packet.seekSamples < 0 || declared == 0 ||
+        static_cast<std::uint64_t>(packet.seekSamples) + declared > heldSamples)
+        return std::nullopt;
+    return Playback{static_cast<std::uint64_t>(packet.seekSamples), declared};
+}
 
 } // namespace
 
@@ -55,7 +72,7 @@ void Mp3StreamDecoder::PlayAsEventSound(const SoundPacket& packet)
     counter.Finish();
     if (counter.samples() == 0)
         return; // nothing decodes: nothing to say
-    const std::optional<Mp3EventPlayback> played = PlaybackOfMp3Event(packet, counter.samples());
+    const std::optional<Playback> played = PlaybackOf(packet, counter.samples());
     if (!played) {
         Warn("the seek and sample fields of an MP3 sound do not match its frames: it is saved "
              "whole, as decoded");
