@@ -84,7 +84,7 @@ BatchConverter::BatchConverter(SourceCollection& sources, SourceListView& source
 {
 }
 
-void BatchConverter::convertAll(OutputFormat format)
+void BatchConverter::convertAll(const OutputChoice& choice)
 {
     if (sourceList_.rowCount() == 0) {
         ui_.showMessage(std::string(texts::kNoFilesInList), MessageIcon::Information);
@@ -95,13 +95,13 @@ void BatchConverter::convertAll(OutputFormat format)
     batch.reserve(sources_.size());
     for (const std::unique_ptr<SourceFile>& source : sources_)
         batch.push_back(source.get());
-    run(batch, format);
+    run(batch, choice);
     if (sourceList_.selectedRow() < 0 && sourceList_.rowCount() > 0)
         sourceList_.selectRow(0);
     sourceList_.setFocus();
 }
 
-void BatchConverter::convertSelected(OutputFormat format)
+void BatchConverter::convertSelected(const OutputChoice& choice)
 {
     const int row = sourceList_.selectedRow();
     SourceFile* source = row < 0
@@ -111,7 +111,7 @@ void BatchConverter::convertSelected(OutputFormat format)
         ui_.showMessage(std::string(texts::kSelectFileFirst), MessageIcon::Information);
         return;
     }
-    run({source}, format);
+    run({source}, choice);
 }
 
 void BatchConverter::setStatus(
@@ -120,7 +120,7 @@ void BatchConverter::setStatus(
     sourceList_.setStatus(source.id, status, tooltip);
 }
 
-void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat format)
+void BatchConverter::run(const std::vector<SourceFile*>& sources, const OutputChoice& choice)
 {
     outputList_.removeAllRows();
     WaitCursor wait(ui_);
@@ -142,13 +142,11 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, OutputFormat f
         ConversionRequest& request = requests.emplace_back();
         request.path = source->path;
         request.kind = source->kind;
-        request.target = format;
+        request.output = choice;
         request.naming = naming_;
         if (outputFolderOf_)
             request.outputFolder = outputFolderOf_(source->path);
         request.overwriting = overwriting;
-        request.original = original_;
-        request.mp3Kbps = mp3Kbps_;
         // A conversion that fails or is cancelled leaves the earlier outputs.
         request.replacing = OutputsOnDisk(*source);
     }

@@ -27,12 +27,12 @@ public:
         OutputListView& outputList, UserInterface& ui);
 
     // Every source, in the order they were added.
-    void convertAll(OutputFormat format);
+    void convertAll(const OutputChoice& choice);
     // The selected source only.
-    void convertSelected(OutputFormat format);
+    void convertSelected(const OutputChoice& choice);
     // The batch over `sources` in their order; each status goes to the row
     // that shows its source's id.
-    void run(const std::vector<SourceFile*>& sources, OutputFormat format);
+    void run(const std::vector<SourceFile*>& sources, const OutputChoice& choice);
 
     void setSourceFinished(SourceFinished handler) { sourceFinished_ = std::move(handler); }
     // How many sources convert side by side; 1 converts them one after
@@ -51,11 +51,6 @@ public:
     // Whether outputs replace the files that have their names instead of
     // numbering past them; not by default.
     void setOverwrite(bool overwrite) { overwrite_ = overwrite; }
-    // Whether each sound keeps its original format instead of the one
-    // given to run (see ConversionRequest::original); off by default.
-    void setOriginal(bool original) { original_ = original; }
-    // The bitrate of MP3 encoding in kbit/s; 0, the default, is the table's.
-    void setMp3Kbps(int kbps) { mp3Kbps_ = kbps; }
     // Whether the file manager shows the first output when a batch ends; on
     // by default. A batch the user cancelled shows nothing either way.
     void setShowOutputFolder(bool show) { showOutputFolder_ = show; }
@@ -79,8 +74,6 @@ private:
     OutputNaming naming_ = OutputNaming::Numbers;
     std::function<std::string(const std::string&)> outputFolderOf_;
     bool overwrite_ = false;
-    bool original_ = false;
-    int mp3Kbps_ = 0;
     bool showOutputFolder_ = true;
     bool failureSummary_ = true;
     ConversionPool::Converter convert_ = ConvertSource;

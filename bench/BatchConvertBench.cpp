@@ -94,7 +94,7 @@ void BM_DriverLoopToWav(benchmark::State& state)
     std::vector<ConversionRequest> requests(movies.paths.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         requests[i].path = movies.paths[i];
-        requests[i].target = OutputFormat::Wav;
+        requests[i].output = OutputFormat::Wav;
     }
     for (auto _ : state) {
         // Each conversion replaces the outputs of the one before, as the

@@ -142,7 +142,7 @@ std::string Convert(const std::string& path, SourceKind kind, OutputFormat targe
     ConversionRequest request;
     request.path = path;
     request.kind = kind;
-    request.target = target;
+    request.output = target;
     NullProgressSink progress;
     const ConversionResult result = ConvertSource(request, progress);
     return result.converted() && result.outputs.size() == 1 ? result.outputs[0].path : "";

@@ -96,7 +96,7 @@ void BM_ConvertVideo(benchmark::State& state, OutputFormat target)
     ConversionRequest request;
     request.path = video.path;
     request.kind = SourceKind::Flv;
-    request.target = target;
+    request.output = target;
     NullProgressSink progress;
     for (auto _ : state) {
         const ConversionResult result = ConvertSource(request, progress);

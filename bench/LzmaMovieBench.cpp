@@ -104,7 +104,7 @@ std::string Convert(const std::string& path)
     ConversionRequest request;
     request.path = path;
     request.kind = SourceKind::Swf;
-    request.target = OutputFormat::Mp3;
+    request.output = OutputFormat::Mp3;
     // The output goes next to the movie or nowhere.
     request.places = {[] { return std::string(); },
         [] {

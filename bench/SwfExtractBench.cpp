@@ -55,7 +55,7 @@ struct StreamMovie {
         const test::Bytes movie = test::BuildSwf(tags.End());
         movieLength = movie.size();
         request.path = folder.WriteFile("movie.swf", movie);
-        request.target = adpcm ? OutputFormat::Wav : OutputFormat::Mp3;
+        request.output = adpcm ? OutputFormat::Wav : OutputFormat::Mp3;
         // The output goes next to the movie or nowhere.
         request.places = {[] { return std::string(); },
             [] {

@@ -45,15 +45,19 @@ constexpr const char* kMp3Bitrates = "8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112
 // Whether `value` names an output format; sets `options` to it.
 bool ParseTarget(const std::string& value, Options& options)
 {
-    options.original = value == "original";
-    if (value == "mp3" || options.original)
-        options.target = OutputFormat::Mp3;
+    const int kbps = options.outputChoice.mp3Kbps;
+    if (value == "original")
+        options.outputChoice = OutputChoice::Original();
+    else if (value == "mp3")
+        options.outputChoice = OutputFormat::Mp3;
     else if (value == "wav")
-        options.target = OutputFormat::Wav;
+        options.outputChoice = OutputFormat::Wav;
     else if (value == "flac")
-        options.target = OutputFormat::Flac;
+        options.outputChoice = OutputFormat::Flac;
     else
         return false;
+    // --bitrate may come before --to.
+    options.outputChoice.mp3Kbps = kbps;
     return true;
 }
 
@@ -370,8 +374,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 return Error("--to takes mp3, wav, flac or original, not '" + *value + "'");
         } else if (name == "--bitrate") {
             bitrateGiven = true;
-            options.mp3Kbps = ParseBitrate(*value);
-            if (options.mp3Kbps == 0)
+            options.outputChoice.mp3Kbps = ParseBitrate(*value);
+            if (options.outputChoice.mp3Kbps == 0)
                 return Error("--bitrate takes an MP3 bitrate in kbit/s, " +
                     std::string(kMp3Bitrates) + ", not '" + *value + "'");
         } else if (name == "--names") {
@@ -415,7 +419,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (!convert && bitrateGiven)
         return Error("--bitrate belongs to convert");
     // Only MP3 output is encoded at a bitrate.
-    if (bitrateGiven && (options.original || options.target != OutputFormat::Mp3))
+    if (bitrateGiven &&
+        (options.outputChoice.original || options.outputChoice.format != OutputFormat::Mp3))
         return Error("--bitrate goes with --to mp3 only");
     if (convert && shortOutputGiven) {
         if (outputDirGiven)

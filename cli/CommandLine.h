@@ -14,10 +14,7 @@ enum class Command { Convert, Info, Merge, Help, Version };
 
 struct Options {
     Command command = Command::Help;
-    OutputFormat target = OutputFormat::Mp3; // convert --to
-    // convert --to original: each sound in its own format, `target` unused.
-    bool original = false;
-    int mp3Kbps = 0; // convert --bitrate; 0: the table's
+    OutputChoice outputChoice; // convert --to and --bitrate
     std::size_t jobs = 0; // convert --jobs; 0: one per processor
     OutputNaming naming = OutputNaming::Numbers; // convert --names
     bool json = false; // convert, info

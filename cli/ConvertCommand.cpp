@@ -298,8 +298,6 @@ int RunConvert(const Options& options)
         if (options.jobs != 0)
             converter.setWorkers(options.jobs);
         converter.setNaming(options.naming);
-        converter.setOriginal(options.original);
-        converter.setMp3Kbps(options.mp3Kbps);
         if (!options.outputDir.empty()) {
             converter.setOutputFolders([&](const std::string& path) {
                 const auto found = outputFolders.find(path);
@@ -318,7 +316,7 @@ int RunConvert(const Options& options)
             PrintDetail(Concat(source.path, ": ", StatusWord(result.status), " in ",
                 Seconds(result.elapsedSeconds)));
         });
-        converter.run(batch, options.target);
+        converter.run(batch, options.outputChoice);
     }
     lines.PrintKnown();
 

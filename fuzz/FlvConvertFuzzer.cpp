@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return std::string();
         }};
     for (const OutputFormat target : {OutputFormat::Wav, OutputFormat::Mp3}) {
-        request.target = target;
+        request.output = target;
         NullProgressSink progress;
         (void)ConvertSource(request, progress);
     }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConversionRequest request;
     request.path = fuzz::WriteInput("movie.swf", data, size);
     request.kind = SourceKind::Swf;
-    request.target = OutputFormat::Wav;
+    request.output = OutputFormat::Wav;
     request.naming = OutputNaming::Symbols;
     // Outputs stay next to the movie or nowhere.
     request.places = {[] { return std::string(); },

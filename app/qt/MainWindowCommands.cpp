@@ -298,9 +298,7 @@ void MainWindow::keepSelectedOriginal()
     // As the command line's "--to original": MP3 sounds are copied and the
     // others saved without a lossy encoding again. The other commands
     // convert as before.
-    batch_->setOriginal(true);
-    batch_->convertSelected(OutputFormat::Mp3);
-    batch_->setOriginal(false);
+    batch_->convertSelected(OutputChoice::Original());
 }
 
 void MainWindow::editOptions()

@@ -13,6 +13,38 @@ enum class OutputFormat : std::uint32_t {
     Aac = 3, // ADTS frames, as a video's AAC packets came
 };
 
+// What the sounds of a batch are to become, chosen once by a front end and
+// carried as one value to the sinks: MP3 (at a bitrate, or at the table's),
+// WAV, FLAC, or each sound in its original format (MP3 copied, AAC as ADTS,
+// the rest WAV: nothing lossy encoded again).
+struct OutputChoice {
+    OutputFormat format = OutputFormat::Mp3; // MP3, WAV or FLAC; unused when original
+    bool original = false;
+    // MP3 only: the bitrate in kbit/s instead of the table's; 0 for the table's.
+    int mp3Kbps = 0;
+
+    OutputChoice() = default;
+    // A format, at the table's bitrate for MP3.
+    OutputChoice(OutputFormat to)
+        : format(to)
+    {
+    }
+    static OutputChoice Mp3At(int kbps)
+    {
+        OutputChoice choice(OutputFormat::Mp3);
+        choice.mp3Kbps = kbps;
+        return choice;
+    }
+    static OutputChoice Original()
+    {
+        OutputChoice choice;
+        choice.original = true;
+        return choice;
+    }
+
+    bool operator==(const OutputChoice&) const = default;
+};
+
 enum class SourceKind : std::uint32_t {
     Swf = 0,
     Flv = 1,

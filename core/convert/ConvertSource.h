@@ -40,13 +40,8 @@ private:
 struct ConversionRequest {
     std::string path;
     SourceKind kind = SourceKind::Swf;
-    OutputFormat target = OutputFormat::Mp3;
-    // Each sound in its original format (SoundOutput::OriginalFormat)
-    // instead of `target`: nothing lossy is encoded again.
-    bool original = false;
-    // The bitrate of MP3 encoding in kbit/s instead of the table's; 0: the
-    // table's.
-    int mp3Kbps = 0;
+    // What its sounds become.
+    OutputChoice output;
     // Where outputs go when the source's folder takes no file.
     OutputPlaces places;
     // The outputs of an earlier conversion of the source. They stay until

@@ -45,9 +45,7 @@ public:
     MovieSounds(std::string folder, const ConversionRequest& request, bool folderTakesFiles,
         bool compressed, bool keepNames)
         : folder_(std::move(folder))
-        , target_(request.target)
-        , original_(request.original)
-        , mp3Kbps_(request.mp3Kbps)
+        , choice_(request.output)
         , folderTakesFiles_(folderTakesFiles)
         , compressed_(compressed)
         , keepNames_(keepNames)
@@ -295,9 +293,8 @@ private:
     std::unique_ptr<SoundOutput> Open(const SoundDescription& sound)
     {
         int error = 0;
-        std::unique_ptr<SoundOutput> output = SoundOutput::Open(folder_, sound,
-            original_ ? SoundOutput::OriginalFormat(sound.format) : target_, mp3Kbps_, noise_,
-            &error);
+        std::unique_ptr<SoundOutput> output =
+            SoundOutput::Open(folder_, sound, choice_, noise_, &error);
         if (!output && sound.format.IsSupported()) {
             if (folderTakesFiles_)
                 Fail(error);
@@ -321,9 +318,7 @@ private:
     }
 
     std::string folder_;
-    OutputFormat target_;
-    bool original_;
-    int mp3Kbps_;
+    OutputChoice choice_;
     bool folderTakesFiles_;
     bool compressed_;
     bool keepNames_;
@@ -392,8 +387,9 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         // A sound of another format takes a number of the target's, also
         // when its conversion found nothing to convert. Kept in their
         // original formats, sounds are converted to nothing.
-        if (sound.converted || (!request.original && sound.record.format != request.target)) {
-            planned.convertedExtension = ExtensionOf(request.target);
+        const OutputChoice& choice = request.output;
+        if (sound.converted || (!choice.original && sound.record.format != choice.format)) {
+            planned.convertedExtension = ExtensionOf(choice.format);
             planned.converted = sound.converted;
         }
         if (request.naming == OutputNaming::Symbols && sound.id)

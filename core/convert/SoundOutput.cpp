@@ -314,9 +314,13 @@ bool SoundOutput::Converts(FlashSoundFormat format)
     return format.IsSupported() || format.codec == kFlashCodecAac || IsMp3(format);
 }
 
+OutputFormat SoundOutput::TargetOf(const OutputChoice& choice, FlashSoundFormat format)
+{
+    return choice.original ? OriginalFormat(format) : choice.format;
+}
+
 std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder,
-    const SoundDescription& sound, OutputFormat target, int mp3Kbps, NellymoserNoise& noise,
-    int* error)
+    const SoundDescription& sound, const OutputChoice& choice, NellymoserNoise& noise, int* error)
 {
     int unused = 0;
     int& why = error ? *error : unused;
@@ -328,9 +332,8 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder,
     if (!file)
         return nullptr;
 
+    const OutputFormat target = TargetOf(choice, format);
     std::unique_ptr<Route> route;
-    if (format.codec != kFlashCodecAac && target == OutputFormat::Aac)
-        target = OwnFormat(format);
     if (format.codec == kFlashCodecAac && target == OutputFormat::Aac) {
         route = std::make_unique<KeepAac>(std::move(*file));
     } else if (IsMp3(format) && target == OutputFormat::Mp3) {
@@ -343,7 +346,7 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder,
                 return nullptr;
         }
         route = std::make_unique<Decode>(
-            std::move(*file), std::move(copy), sound, target, mp3Kbps, noise);
+            std::move(*file), std::move(copy), sound, target, choice.mp3Kbps, noise);
     }
     return std::unique_ptr<SoundOutput>(new SoundOutput(std::move(route)));
 }

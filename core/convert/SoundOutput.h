@@ -37,18 +37,18 @@ public:
         std::vector<std::string> warnings;
     };
 
-    // The output of `sound` in `folder`, as `target` asks (MP3 at `mp3Kbps`
-    // when not 0, else at the table's bitrate; see Mp3Sink). Nothing for a
-    // codec that is not converted (see Converts), or when the folder takes
-    // no file; `error`, when given, then holds the system's error number (0
-    // for a codec not converted). `noise` is the source's (see
-    // NellymoserNoise) and must outlive the output.
-    //
-    // A target of AAC keeps an AAC sound as ADTS frames; for other sounds it
-    // stands for their own format.
+    // The output of `sound` in `folder`, as `choice` asks (see TargetOf).
+    // Nothing for a codec that is not converted (see Converts), or when the
+    // folder takes no file; `error`, when given, then holds the system's
+    // error number (0 for a codec not converted). `noise` is the source's
+    // (see NellymoserNoise) and must outlive the output.
     static std::unique_ptr<SoundOutput> Open(const std::string& folder,
-        const SoundDescription& sound, OutputFormat target, int mp3Kbps, NellymoserNoise& noise,
+        const SoundDescription& sound, const OutputChoice& choice, NellymoserNoise& noise,
         int* error = nullptr);
+    // The format a sound of `format` is written in as `choice` asks: its
+    // original format (OriginalFormat), or the format chosen; AAC is kept
+    // (as ADTS frames) only in its original format.
+    static OutputFormat TargetOf(const OutputChoice& choice, FlashSoundFormat format);
     // Whether sounds of `format` have outputs at all.
     static bool Converts(FlashSoundFormat format);
     ~SoundOutput();

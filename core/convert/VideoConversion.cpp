@@ -16,18 +16,14 @@ class VideoTrack final : public FlvAudioConsumer {
 public:
     VideoTrack(std::string folder, const ConversionRequest& request)
         : folder_(std::move(folder))
-        , target_(request.target)
-        , original_(request.original)
-        , mp3Kbps_(request.mp3Kbps)
+        , choice_(request.output)
     {
     }
 
     bool OnTrack(const SoundDescription& sound) override
     {
         format_ = sound.format;
-        if (original_)
-            target_ = SoundOutput::OriginalFormat(sound.format);
-        output_ = SoundOutput::Open(folder_, sound, target_, mp3Kbps_, noise_, &openError_);
+        output_ = SoundOutput::Open(folder_, sound, choice_, noise_, &openError_);
         return output_ != nullptr;
     }
 
@@ -39,13 +35,11 @@ public:
     // Why the output could not be made (see SoundOutput::Open).
     int openError() const { return openError_; }
     // The format the track is to be written in.
-    OutputFormat target() const { return target_; }
+    OutputFormat target() const { return SoundOutput::TargetOf(choice_, *format_); }
 
 private:
     std::string folder_;
-    OutputFormat target_;
-    bool original_;
-    int mp3Kbps_;
+    OutputChoice choice_;
     std::optional<FlashSoundFormat> format_;
     NellymoserNoise noise_; // the video's own
     std::unique_ptr<SoundOutput> output_;

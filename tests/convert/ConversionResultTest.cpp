@@ -44,7 +44,7 @@ ConversionResult Convert(const std::string& path, OutputFormat target = OutputFo
     ConversionRequest request;
     request.path = path;
     request.kind = files::HasExtension(path, ".flv") ? SourceKind::Flv : SourceKind::Swf;
-    request.target = target;
+    request.output = target;
     request.places = std::move(places);
     NullProgressSink progress;
     return ConvertSource(request, progress);

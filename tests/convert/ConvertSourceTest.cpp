@@ -80,7 +80,7 @@ ConversionRequest Request(const std::string& path, SourceKind kind, OutputFormat
     ConversionRequest request;
     request.path = path;
     request.kind = kind;
-    request.target = target;
+    request.output = target;
     request.places = {[] { return std::string(); },
         [] {
             return std::string();

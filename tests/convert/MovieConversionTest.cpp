@@ -151,10 +151,10 @@ public:
     {
         ConversionRequest request;
         request.path = folder.WriteFile("intro.swf", swf);
-        request.target = target;
+        request.output = target;
         request.places = Nowhere();
         request.naming = naming;
-        request.original = original;
+        request.output.original = original;
         return ConvertMovie(request, progress);
     }
 
@@ -1242,7 +1242,7 @@ TEST(MovieConversionTest, OutputsFallBackToTheDocumentsThenTheProgramFolder)
 
         ConversionRequest request;
         request.path = c.source ? stored : "/proc/self/fd/" + readBy;
-        request.target = OutputFormat::Wav;
+        request.output = OutputFormat::Wav;
         request.places = {[documents] { return documents; },
             [program] {
                 return program;
@@ -1292,7 +1292,7 @@ TEST(MovieConversionTest, AReadOnlyFolderFallsBack)
     ASSERT_TRUE(files::CreateFolder(documents));
     ConversionRequest request;
     request.path = source;
-    request.target = OutputFormat::Wav;
+    request.output = OutputFormat::Wav;
     request.places = {[documents] { return documents; },
         [] {
             return std::string();

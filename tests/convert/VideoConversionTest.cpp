@@ -85,7 +85,7 @@ ConversionRequest Request(const std::string& path, OutputFormat target)
     ConversionRequest request;
     request.path = path;
     request.kind = SourceKind::Flv;
-    request.target = target;
+    request.output = target;
     request.places = {[] { return std::string(); },
         [] {
             return std::string();
@@ -211,7 +211,7 @@ TEST(VideoConversionTest, OriginalAndFlacRoutesOfEveryCodec)
             NullProgressSink progress;
             ConversionRequest request =
                 Request(folder.WriteFile("clip.flv", c.video), OutputFormat::Flac);
-            request.original = original;
+            request.output.original = original;
             const ConversionResult result = ConvertVideo(request, progress);
             ASSERT_TRUE(result.converted()) << result.reason;
             EXPECT_EQ(result.warnings, std::vector<std::string>{});
@@ -269,7 +269,7 @@ TEST(VideoConversionTest, AacThatAdtsCannotCarry)
         fallback.AacRaw(frame);
     TempFolder folder;
     ConversionRequest request = Request(folder.WriteFile("clip.flv", fallback.bytes()), {});
-    request.original = true;
+    request.output.original = true;
     NullProgressSink progress;
     const ConversionResult result = ConvertVideo(request, progress);
     ASSERT_TRUE(result.converted()) << result.reason;
@@ -292,7 +292,7 @@ TEST(VideoConversionTest, AacThatAdtsCannotCarry)
     }
     TempFolder other;
     request = Request(other.WriteFile("clip.flv", switched.bytes()), {});
-    request.original = true;
+    request.output.original = true;
     const ConversionResult kept = ConvertVideo(request, progress);
     ASSERT_TRUE(kept.converted()) << kept.reason;
     const test::RawAac back = test::SplitAdtsStream(test::ReadWholeFile(other / "clip.aac"));
@@ -316,7 +316,7 @@ TEST(VideoConversionTest, Mp3BitrateBeyondTheRateIsFitted)
         SCOPED_TRACE(c.asked);
         TempFolder folder;
         ConversionRequest request = Request(folder.WriteFile("clip.flv", video), OutputFormat::Mp3);
-        request.mp3Kbps = c.asked;
+        request.output.mp3Kbps = c.asked;
         NullProgressSink progress;
         const ConversionResult result = ConvertVideo(request, progress);
         ASSERT_TRUE(result.converted()) << result.reason;
