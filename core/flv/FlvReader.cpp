@@ -10,6 +10,8 @@ namespace wavelory {
 namespace {
 
 constexpr std::uint8_t kAacSequenceHeader = 0;
+// "FLV".
+constexpr std::uint32_t kSignature = 0x464C56;
 
 } // namespace
 
@@ -29,7 +31,13 @@ std::optional<FlvReader> FlvReader::Open(
     const std::optional<std::size_t> got = file->Read(header.data(), header.size());
     if (!got)
         return refuse(SourceRefusal::Unreadable(file->Error()));
-    if (*got < header.size() || header[0] != 'F' || header[1] != 'L' || header[2] != 'V')
+    BitReader fields(header.data(), *got);
+    const std::uint32_t signature = fields.ReadU24BigEndian();
+    const std::uint8_t version = fields.ReadU8();
+    fields.SkipBytes(1); // the flags say nothing the tags do not
+    // The previous-tag-size field after the header is never read.
+    const std::uint64_t firstTag = std::uint64_t{fields.ReadU32BigEndian()} + 4;
+    if (fields.Overran() || signature != kSignature)
         return refuse(SourceRefusal::NotOfTheKind());
     const std::optional<std::uint64_t> size = file->Size();
     if (!size)
@@ -37,12 +45,8 @@ std::optional<FlvReader> FlvReader::Open(
 
     FlvReader reader;
     reader.window_ = FileWindow(readSize);
-    BitReader fields(header.data(), header.size());
-    fields.SkipBytes(3);
-    reader.version_ = fields.ReadU8();
-    fields.SkipBytes(1); // the flags say nothing the tags do not
-    // The previous-tag-size field after the header is never read.
-    reader.firstTag_ = std::uint64_t{fields.ReadU32BigEndian()} + 4;
+    reader.version_ = version;
+    reader.firstTag_ = firstTag;
     reader.window_.Attach(std::move(*file), *size);
     return reader;
 }
@@ -120,8 +124,12 @@ FlvWalkOutcome FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progres
 
 bool FlvReader::HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsumer& consumer)
 {
+    // The walk hands over audio tags of at least one byte, the sound
+    // information.
+    BitReader fields(data);
+    const std::uint8_t information = fields.ReadU8();
     if (!track_) {
-        track_ = FlashSoundFormat::FromByte(data[0]);
+        track_ = FlashSoundFormat::FromByte(information);
         SoundDescription sound;
         sound.format = *track_;
         sound.origin = SoundOrigin::Video;
@@ -129,15 +137,15 @@ bool FlvReader::HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsu
             return false;
     }
     SoundPacket packet;
-    packet.data = data.subspan(1);
     if (track_->codec == kFlashCodecAac) {
+        const std::uint8_t packetType = fields.ReadU8();
         // A tag too short for its packet type says nothing.
-        if (packet.data.empty())
+        if (fields.Overran())
             return true;
-        if (packet.data[0] == kAacSequenceHeader)
+        if (packetType == kAacSequenceHeader)
             packet.kind = SoundPacketKind::AacConfig;
-        packet.data = packet.data.subspan(1);
     }
+    packet.data = fields.Remaining();
     consumer.OnPacket(packet);
     return true;
 }
