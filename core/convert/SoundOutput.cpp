@@ -25,17 +25,10 @@ bool IsMp3(FlashSoundFormat format)
 // it yields.
 class DiscardingSink final : public PcmSink {
 public:
-    bool Begin(const PcmFormat& format) override
-    {
-        format_ = format;
-        return true;
-    }
+    bool Begin(const PcmFormat&) override { return true; }
     bool Write(std::span<const std::uint8_t>) override { return true; }
     bool Finish() override { return true; }
     WrittenSound Written() const override { return {}; }
-
-private:
-    PcmFormat format_;
 };
 
 // The sink that makes a file of `target` (MP3, FLAC, else WAV) of PCM.
