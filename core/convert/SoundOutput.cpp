@@ -7,11 +7,13 @@
 #include "core/transcode/Mp3CopySink.h"
 #include "core/transcode/Mp3Sink.h"
 #include "core/transcode/StreamDecoders.h"
+#include "core/transcode/ThreadedPcmSink.h"
 #include "core/transcode/WavSink.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <thread>
 
 namespace wavelory {
 namespace {
@@ -38,12 +40,21 @@ private:
     PcmFormat format_;
 };
 
-// The sink that makes a file of `target` (MP3, FLAC, else WAV) of PCM.
-std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps)
+// The sink that makes a file of `target` (MP3, FLAC, else WAV) of the PCM
+// of a sound of `source`. LAME runs on a thread of its own when the sound's
+// decoder costs enough to be worth running beside it and another core may
+// take it; the file is the same.
+std::unique_ptr<PcmSink> SinkFor(
+    File& file, OutputFormat target, int mp3Kbps, FlashSoundFormat source)
 {
     switch (target) {
-    case OutputFormat::Mp3:
-        return std::make_unique<Mp3Sink>(file, mp3Kbps);
+    case OutputFormat::Mp3: {
+        auto mp3 = std::make_unique<Mp3Sink>(file, mp3Kbps);
+        if ((source.codec == kFlashCodecAac || IsMp3(source)) &&
+            std::thread::hardware_concurrency() > 1)
+            return std::make_unique<ThreadedPcmSink>(std::move(mp3));
+        return mp3;
+    }
     case OutputFormat::Flac:
         return std::make_unique<FlacSink>(file);
     case OutputFormat::Wav:
@@ -114,7 +125,7 @@ public:
         , copy_(std::move(copy))
         , sound_(sound)
         , target_(target)
-        , sink_(SinkFor(file_.file(), target, mp3Kbps))
+        , sink_(SinkFor(file_.file(), target, mp3Kbps, sound.format))
         , decoder_(MakeStreamDecoder(sound, *sink_, noise))
     {
         if (copy_)
