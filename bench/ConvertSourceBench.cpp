@@ -23,13 +23,18 @@
 
 // Whole conversions through ConvertSource, reader to file on disk, against
 // the one step that cannot be avoided, measured in the same run on the same
-// samples: LAME alone encoding the PCM into memory, or decoding the ADPCM
-// into memory alone. Each iteration times both in turn, the order changing
-// every time. Counters: "ratio", the conversion's CPU time over the
-// reference's, both the fastest of their runs; "ratio_total", the same over
-// all runs; "ratio_median", the median of each iteration's own ratio; "convert_s" and
-// "reference_s", the fastest runs in seconds; "same_output", 1 when the conversion wrote exactly
-// what the reference made (so that both did the same work).
+// samples: LAME alone encoding the PCM into memory (with the AAC decoder
+// alone beside it, on one core), or decoding the ADPCM into memory alone.
+// Each iteration times both in turn, the order changing every time, by the
+// clock that suits the case: this thread's CPU time for a conversion on one
+// thread, the process's for one whose encoder has a thread of its own, the
+// wall clock for what that thread saves when a second core takes it.
+// Counters: "ratio", the conversion's time over the reference's, both the
+// fastest of their runs; "ratio_total", the same over all runs;
+// "ratio_median", the median of each iteration's own ratio; "convert_s" and
+// "reference_s", the fastest runs in seconds; "same_output", 1 when the
+// conversion wrote exactly what the reference made (so that both did the
+// same work).
 namespace wavelory {
 namespace {
 
@@ -158,11 +163,11 @@ double Sum(const std::vector<double>& v)
     return std::accumulate(v.begin(), v.end(), 0.0);
 }
 
-// Times the conversion of `path` and `reference` in turn. `reference`
-// returns the bytes it made; `sameOutput` tells whether the written file
-// holds them.
-void Compare(benchmark::State& state, const std::string& path, SourceKind kind, OutputFormat target,
-    const std::function<std::vector<std::uint8_t>()>& reference,
+// Times the conversion of `path` and `reference` in turn by `clock`.
+// `reference` returns the bytes it made; `sameOutput` tells whether the
+// written file holds them.
+void Compare(benchmark::State& state, double (*clock)(), const std::string& path, SourceKind kind,
+    OutputFormat target, const std::function<std::vector<std::uint8_t>()>& reference,
     const std::function<bool(
         const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& made)>& sameOutput)
 {
@@ -173,15 +178,15 @@ void Compare(benchmark::State& state, const std::string& path, SourceKind kind, 
     bool referenceFirst = true;
     for (auto _ : state) {
         const auto runReference = [&] {
-            const double start = bench::ThreadSeconds();
+            const double start = clock();
             made = reference();
-            referenceSeconds.push_back(bench::ThreadSeconds() - start);
+            referenceSeconds.push_back(clock() - start);
         };
         if (referenceFirst)
             runReference();
-        const double start = bench::ThreadSeconds();
+        const double start = clock();
         const std::string output = Convert(path, kind, target);
-        convertSeconds.push_back(bench::ThreadSeconds() - start);
+        convertSeconds.push_back(clock() - start);
         state.SetIterationTime(convertSeconds.back());
         if (!referenceFirst)
             runReference();
@@ -219,11 +224,17 @@ bool EndsWith(const std::vector<std::uint8_t>& file, const std::vector<std::uint
     return file.size() >= made.size() && std::equal(made.rbegin(), made.rend(), file.rbegin());
 }
 
+// On one core, so that both runs of a pair get the same processor.
 void BM_AdpcmStreamToMp3(benchmark::State& state)
 {
     const AdpcmStream& stream = GetAdpcmStream();
+    const bench::OneCore core;
+    if (!core.pinned()) {
+        state.SkipWithError("cannot keep the thread on one processor");
+        return;
+    }
     Compare(
-        state, stream.movie, SourceKind::Swf, OutputFormat::Mp3,
+        state, bench::ThreadSeconds, stream.movie, SourceKind::Swf, OutputFormat::Mp3,
         [&] { return bench::LameAlone44kStereo(stream.pcm); }, Equal);
 }
 BENCHMARK(BM_AdpcmStreamToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
@@ -234,7 +245,7 @@ void BM_AdpcmStreamToWav(benchmark::State& state)
     // Decoded into memory that is already there: decoding and nothing else.
     std::vector<std::uint8_t> memory(kFrames * 4);
     Compare(
-        state, stream.movie, SourceKind::Swf, OutputFormat::Wav,
+        state, bench::ThreadSeconds, stream.movie, SourceKind::Swf, OutputFormat::Wav,
         [&] {
             stream.Decode(memory.data());
             return std::vector<std::uint8_t>();
@@ -263,21 +274,50 @@ void BM_AdpcmStreamToWav(benchmark::State& state)
 }
 BENCHMARK(BM_AdpcmStreamToWav)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(10);
 
+// What decoding the AAC alone costs, in seconds of `clock`.
+double AacDecodingSeconds(const AacTrack& track, double (*clock)())
+{
+    const double start = clock();
+    bench::NullPcmSink sink;
+    track.Decode(sink);
+    return clock() - start;
+}
+
+// With the cores free: LAME encodes on a thread of its own while the AAC
+// decodes, so that the conversion takes the wall-clock time of LAME alone.
 void BM_FlvAacToMp3(benchmark::State& state)
 {
     const AacTrack& track = GetAacTrack();
     Compare(
-        state, track.video, SourceKind::Flv, OutputFormat::Mp3,
+        state, bench::WallSeconds, track.video, SourceKind::Flv, OutputFormat::Mp3,
         [&] { return bench::LameAlone44kStereo(track.pcm); }, Equal);
-    // What decoding the AAC alone costs, over LAME alone: the part of the
-    // ratio that no conversion can avoid.
-    const double start = bench::ThreadSeconds();
-    bench::NullPcmSink sink;
-    track.Decode(sink);
+    // Decoding the AAC alone, over LAME alone: the work that the second
+    // core takes off the conversion's time.
     state.counters["decoding_alone"] =
-        (bench::ThreadSeconds() - start) / state.counters["reference_s"];
+        AacDecodingSeconds(track, bench::WallSeconds) / state.counters["reference_s"];
 }
 BENCHMARK(BM_FlvAacToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+// On one core, both threads of the conversion take turns: it costs the
+// process's CPU time of decoding and LAME one after another, which is the
+// reference here, so the ratio is what the thread and its queue add.
+void BM_FlvAacToMp3OneCore(benchmark::State& state)
+{
+    const AacTrack& track = GetAacTrack();
+    const bench::OneCore core;
+    if (!core.pinned()) {
+        state.SkipWithError("cannot keep the thread on one processor");
+        return;
+    }
+    Compare(
+        state, bench::ProcessSeconds, track.video, SourceKind::Flv, OutputFormat::Mp3,
+        [&] {
+            AacDecodingSeconds(track, bench::ProcessSeconds);
+            return bench::LameAlone44kStereo(track.pcm);
+        },
+        Equal);
+}
+BENCHMARK(BM_FlvAacToMp3OneCore)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
 
 } // namespace
 } // namespace wavelory

@@ -1,8 +1,10 @@
 #include "bench/References.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <lame/lame.h>
+#include <pthread.h>
 
 namespace wavelory::bench {
 namespace {
@@ -10,13 +12,51 @@ namespace {
 constexpr int kRate = 44100;
 constexpr std::size_t kBlock = 1152;
 
+double SecondsOf(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 } // namespace
 
 double ThreadSeconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return SecondsOf(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ProcessSeconds()
+{
+    return SecondsOf(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+OneCore::OneCore()
+{
+    CPU_ZERO(&before_);
+    if (pthread_getaffinity_np(pthread_self(), sizeof before_, &before_) != 0)
+        return;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &before_)) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pinned_ = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+            return;
+        }
+    }
+}
+
+OneCore::~OneCore()
+{
+    if (pinned_)
+        pthread_setaffinity_np(pthread_self(), sizeof before_, &before_);
 }
 
 std::vector<std::uint8_t> LameAlone44kStereo(const std::vector<std::int16_t>& interleaved)

@@ -3,6 +3,7 @@
 #include "core/transcode/PcmSink.h"
 
 #include <cstdint>
+#include <sched.h>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,29 @@ namespace wavelory::bench {
 // its file): the machine is shared, and other processes' load would
 // otherwise swamp a difference of a few per cent.
 double ThreadSeconds();
+// CPU time of the whole process, every thread's and the system's share
+// included: a conversion whose encoder has a thread of its own.
+double ProcessSeconds();
+// Time on the wall clock: what threads working side by side save shows
+// only there.
+double WallSeconds();
+
+// Keeps the calling thread, and the threads it starts meanwhile, on one
+// processor (the first it may use) while it lives, as `taskset -c 0` would.
+class OneCore {
+public:
+    OneCore();
+    ~OneCore();
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+    // False when the system refused.
+    bool pinned() const { return pinned_; }
+
+private:
+    cpu_set_t before_;
+    bool pinned_ = false;
+};
 
 // Takes PCM and does nothing with it: decoding alone.
 class NullPcmSink final : public PcmSink {
