@@ -140,6 +140,8 @@ public:
             ExtractedSound record = RecordOf(stream_.format);
             if (stream_.count) {
                 stream_.count->Finish();
+                record.sampleRate = stream_.count->SampleRate();
+                record.channels = stream_.count->Channels();
                 record.sampleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(
                     stream_.count->Total(), std::numeric_limits<std::uint32_t>::max()));
             }
