@@ -95,9 +95,9 @@ constexpr CommandHelp kCommandHelp[] = {
         "its "
         "subfolders, in name order, for SWF and FLV files and shortcuts to them"},
     {Command::Info, "info", "[-q|-v] [--json] PATH...",
-        "describe each SWF or FLV file: a movie's header and each sound (id, format, rate, "
-        "channels, samples, length, and timeline); a video's audio and video codecs and "
-        "duration"},
+        "describe each SWF or FLV file: a movie's header and each sound that convert saves (id, "
+        "format, and the rate, channels, samples and length of its WAV output, and timeline); a "
+        "video's audio and video codecs and duration"},
     {Command::Merge, "merge", "[-q|-v] [--force] -o OUTPUT INPUT...",
         "join MP3 files byte for byte, in the order given, into OUTPUT"},
 };
@@ -261,8 +261,9 @@ std::string UsageText()
             "stops; a second one quits at once.\n"
             "\n"
             "Exit status:\n"
-            "  0                 every source succeeded\n"
-            "  1                 a source failed, was cancelled or was not a SWF or FLV file\n"
+            "  0                 every source converted\n"
+            "  1                 a source was partial (damaged), failed, was cancelled or\n"
+            "                    was not a SWF or FLV file\n"
             "  2                 the command line was wrong\n";
     return text;
 }

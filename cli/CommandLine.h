@@ -50,7 +50,7 @@ inline constexpr std::size_t kMaxJobs = 1024;
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1; // a source failed, was cancelled or refused
+inline constexpr int kExitFailure = 1; // a source was partial, failed, was cancelled or refused
 inline constexpr int kExitUsage = 2;
 
 } // namespace wavelory::cli
