@@ -195,14 +195,9 @@ bool Mp3FrameCounter::Decide(std::span<const std::uint8_t> bytes)
         return DecideAtStart(bytes);
     if (state_ == State::Synced) {
         // Tags between frames, such as those of files joined end to end.
-        if (StartsLike(bytes, "ID3")) {
-            if (bytes.size() < kId3v2HeaderSize)
-                return Want(kId3v2HeaderSize);
-            if (const std::optional<std::uint64_t> tag = Id3v2TagLength(bytes)) {
-                Pass(*tag, nullptr);
-                return true;
-            }
-        } else if (StartsLike(bytes, "TAG")) {
+        if (const std::optional<bool> tag = PassId3v2(bytes))
+            return *tag;
+        if (StartsLike(bytes, "TAG")) {
             if (bytes.size() < 3)
                 return Want(3);
             Pass(kId3v1TagSize, nullptr);
@@ -232,14 +227,8 @@ bool Mp3FrameCounter::Decide(std::span<const std::uint8_t> bytes)
 bool Mp3FrameCounter::DecideAtStart(std::span<const std::uint8_t> bytes)
 {
     if (atTag_) {
-        if (StartsLike(bytes, "ID3")) {
-            if (bytes.size() < kId3v2HeaderSize)
-                return Want(kId3v2HeaderSize);
-            if (const std::optional<std::uint64_t> tag = Id3v2TagLength(bytes)) {
-                Pass(*tag, nullptr);
-                return true;
-            }
-        }
+        if (const std::optional<bool> tag = PassId3v2(bytes))
+            return *tag;
         atTag_ = false;
     }
     if (bytes.size() < kHeaderSize)
@@ -274,6 +263,19 @@ void Mp3FrameCounter::SkipJunkByte(std::uint32_t limit)
     Pass(1, nullptr);
     if (++junk_ >= limit)
         state_ = State::Stopped;
+}
+
+std::optional<bool> Mp3FrameCounter::PassId3v2(std::span<const std::uint8_t> bytes)
+{
+    if (!StartsLike(bytes, "ID3"))
+        return std::nullopt;
+    if (bytes.size() < kId3v2HeaderSize)
+        return Want(kId3v2HeaderSize);
+    const std::optional<std::uint64_t> tag = Id3v2TagLength(bytes);
+    if (!tag)
+        return std::nullopt;
+    Pass(*tag, nullptr);
+    return true;
 }
 
 void Mp3FrameCounter::Pass(std::uint64_t count, const Mp3FrameHeader* frame)

@@ -82,6 +82,9 @@ private:
     bool DecideAtStart(std::span<const std::uint8_t> bytes);
     // Returns false, for `count` bytes to be gathered.
     bool Want(std::size_t count);
+    // Passes an ID3v2 tag at the start of `bytes` (what Decide returns);
+    // nothing when no whole tag header of one is there.
+    std::optional<bool> PassId3v2(std::span<const std::uint8_t> bytes);
     void SkipJunkByte(std::uint32_t limit);
     void Pass(std::uint64_t count, const Mp3FrameHeader* frame);
     void CountPassedFrame();

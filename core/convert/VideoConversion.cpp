@@ -5,7 +5,6 @@
 #include "core/flv/FlvReader.h"
 
 #include <cerrno>
-#include <limits>
 #include <memory>
 
 namespace wavelory {

@@ -13,7 +13,7 @@ namespace wavelory {
 enum class StreamResult {
     Finished, // PCM reached the sink and the sink finished its output
     NoAudio, // nothing decoded: the sink was never begun, its file untouched
-    Failed, // the sink failed: a write error, the WAV size limit, LAME refusing
+    Failed, // the sink failed: a write error, LAME refusing
 };
 
 // The front of the pipeline for one sound: takes the sound's packets as the
