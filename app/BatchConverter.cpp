@@ -14,10 +14,6 @@
 namespace wavelory {
 namespace {
 
-// How often the progress window follows the sources in flight when no
-// source starts or ends meanwhile.
-constexpr std::chrono::milliseconds kProgressInterval{50};
-
 // The files of an earlier conversion, which the new one replaces once it has
 // succeeded.
 std::vector<std::string> OutputsOnDisk(const SourceFile& source)
@@ -28,17 +24,6 @@ std::vector<std::string> OutputsOnDisk(const SourceFile& source)
             paths.push_back(sound.path);
     }
     return paths;
-}
-
-// The jobs that `events` see end.
-std::unordered_set<std::size_t> EndedAmong(const std::vector<ConversionPool::Event>& events)
-{
-    std::unordered_set<std::size_t> ended;
-    for (const ConversionPool::Event& event : events) {
-        if (event.kind == ConversionPool::Event::Kind::Finished)
-            ended.insert(event.job);
-    }
-    return ended;
 }
 
 // The file the file manager opens on after a batch: the first output on
@@ -57,12 +42,12 @@ const ExtractedSound* FirstOutputToShow(const std::vector<SourceFile*>& sources)
 
 // The sources that failed, "path: reason" each on its own line; cancelled
 // ones did not fail.
-std::string FailureLines(const std::vector<SourceFile*>& sources,
-    const std::vector<std::optional<ConversionResult>>& results)
+std::string FailureLines(
+    const std::vector<SourceFile*>& sources, const std::vector<ConversionResult>& results)
 {
     std::string lines;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        const ConversionResult& result = *results[i];
+        const ConversionResult& result = results[i];
         if (result.status != ConversionStatus::Failed)
             continue;
         lines += result.reason.empty() ? sources[i]->path
@@ -80,7 +65,6 @@ BatchConverter::BatchConverter(SourceCollection& sources, SourceListView& source
     , sourceList_(sourceList)
     , outputList_(outputList)
     , ui_(ui)
-    , workers_(AvailableCores())
 {
 }
 
@@ -114,11 +98,75 @@ void BatchConverter::convertSelected(const OutputChoice& choice)
     run({source}, choice);
 }
 
-void BatchConverter::setStatus(
-    const SourceFile& source, const std::string& status, const std::string& tooltip)
-{
-    sourceList_.setStatus(source.id, status, tooltip);
-}
+// Follows the batch service for the window: statuses in the source list,
+// outputs stored and shown, the progress window.
+class BatchConverter::Follower final : public BatchObserver {
+public:
+    Follower(BatchConverter& owner, const std::vector<SourceFile*>& sources,
+        ConversionProgress& progress, std::uint64_t shownSource)
+        : owner_(owner)
+        , sources_(sources)
+        , progress_(progress)
+        , view_(progress, FileNamesOf(sources))
+        , shownSource_(shownSource)
+        , results_(sources.size())
+    {
+    }
+
+    void started(std::size_t job) override
+    {
+        view_.started(job);
+        setStatus(*sources_[job], std::string(texts::kStatusConverting), {});
+    }
+    void finished(std::size_t job, ConversionResult& result) override
+    {
+        view_.finished(job);
+        SourceFile& source = *sources_[job];
+        if (result.converted())
+            StoreOutputs(source, result.outputs);
+        if (shownSource_ != 0 && source.id == shownSource_)
+            AppendOutputRows(owner_.outputList_, source);
+        setStatus(source, texts::StatusText(result), texts::StatusTip(result));
+        results_[job] = result;
+        for (; told_ < sources_.size() && results_[told_]; ++told_) {
+            if (owner_.sourceFinished_)
+                owner_.sourceFinished_(*sources_[told_], *results_[told_]);
+        }
+    }
+    void progress(const ConversionPool& pool) override { view_.show(pool); }
+    bool cancelRequested() override { return progress_.cancelRequested(); }
+
+    // The sources a cancel kept from starting, told last; their rows stay.
+    void finish(const std::vector<ConversionResult>& results)
+    {
+        for (; told_ < sources_.size(); ++told_) {
+            if (owner_.sourceFinished_)
+                owner_.sourceFinished_(*sources_[told_], results[told_]);
+        }
+    }
+
+private:
+    static std::vector<std::string> FileNamesOf(const std::vector<SourceFile*>& sources)
+    {
+        std::vector<std::string> names;
+        names.reserve(sources.size());
+        for (const SourceFile* source : sources)
+            names.push_back(files::FileName(source->path));
+        return names;
+    }
+    void setStatus(const SourceFile& source, const std::string& status, const std::string& tip)
+    {
+        owner_.sourceList_.setStatus(source.id, status, tip);
+    }
+
+    BatchConverter& owner_;
+    const std::vector<SourceFile*>& sources_;
+    ConversionProgress& progress_;
+    BatchView view_;
+    std::uint64_t shownSource_;
+    std::vector<std::optional<ConversionResult>> results_;
+    std::size_t told_ = 0;
+};
 
 void BatchConverter::run(const std::vector<SourceFile*>& sources, const OutputChoice& choice)
 {
@@ -132,75 +180,21 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, const OutputCh
     std::unique_ptr<ConversionProgress> progress = ui_.openConversionProgress();
     progress->setBatchRange(sources.size());
 
-    std::vector<ConversionRequest> requests;
-    std::vector<std::string> fileNames;
-    requests.reserve(sources.size());
-    const std::shared_ptr<BatchOutputNames> overwriting =
-        overwrite_ ? std::make_shared<BatchOutputNames>() : nullptr;
+    std::vector<BatchSource> batch;
+    batch.reserve(sources.size());
     for (const SourceFile* source : sources) {
-        fileNames.push_back(files::FileName(source->path));
-        ConversionRequest& request = requests.emplace_back();
-        request.path = source->path;
-        request.kind = source->kind;
-        request.output = choice;
-        request.naming = naming_;
-        if (outputFolderOf_)
-            request.outputFolder = outputFolderOf_(source->path);
-        request.overwriting = overwriting;
         // A conversion that fails or is cancelled leaves the earlier outputs.
-        request.replacing = OutputsOnDisk(*source);
+        batch.push_back({source->path, source->kind, OutputsOnDisk(*source)});
     }
-
-    std::vector<std::optional<ConversionResult>> results(sources.size());
+    BatchSettings settings = settings_;
+    settings.output = choice;
+    BatchService service(std::move(settings));
+    std::vector<ConversionResult> results;
     {
         const std::unique_ptr<WorkWait> waiter = ui_.openWorkWait();
-        ConversionPool pool(
-            std::move(requests), workers_, [&waiter] { waiter->wake(); }, convert_);
-        BatchView view(*progress, std::move(fileNames));
-        std::size_t told = 0;
-        bool cancelled = false;
-        for (;;) {
-            if (!cancelled && progress->cancelRequested()) {
-                cancelled = true;
-                pool.cancel();
-            }
-            // Events posted before the pool went idle are all taken below.
-            const bool over = pool.idle();
-            const std::vector<ConversionPool::Event> events = pool.takeEvents();
-            const std::unordered_set<std::size_t> ended = EndedAmong(events);
-            for (const ConversionPool::Event& event : events) {
-                SourceFile& source = *sources[event.job];
-                if (event.kind == ConversionPool::Event::Kind::Started) {
-                    view.started(event.job);
-                    // A source that ended meanwhile goes straight to its status.
-                    if (!ended.contains(event.job))
-                        setStatus(source, std::string(texts::kStatusConverting));
-                    continue;
-                }
-                view.finished(event.job);
-                ConversionResult& result = results[event.job].emplace(pool.takeResult(event.job));
-                if (result.converted())
-                    StoreOutputs(source, result.outputs);
-                if (shownRow >= 0 && source.id == shownSource)
-                    AppendOutputRows(outputList_, source);
-                setStatus(source, texts::StatusText(result), texts::StatusTip(result));
-            }
-            for (; told < sources.size() && results[told]; ++told) {
-                if (sourceFinished_)
-                    sourceFinished_(*sources[told], *results[told]);
-            }
-            view.show(pool);
-            if (over)
-                break;
-            waiter->wait(kProgressInterval);
-        }
-        // Sources a cancel kept from starting keep their rows as they were.
-        for (; told < sources.size(); ++told) {
-            if (!results[told])
-                results[told] = ConversionResult::Cancel();
-            if (sourceFinished_)
-                sourceFinished_(*sources[told], *results[told]);
-        }
+        Follower follower(*this, sources, *progress, shownSource);
+        results = service.run(batch, follower, *waiter);
+        follower.finish(results);
     }
 
     // The user who cancelled has stopped this batch: no window of its outputs.
@@ -208,13 +202,15 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, const OutputCh
     progress->close();
     progress.reset();
     ui_.setMainWindowEnabled(true);
-    if (const std::string failures = FailureLines(sources, results);
-        failureSummary_ && !failures.empty())
+    std::string failures = FailureLines(sources, results);
+    if (!service.stopReason().empty())
+        failures += texts::BatchStopped(service.stopReason()) + "\n";
+    if (!failures.empty())
         ui_.showMessage(texts::FailedToConvert(failures), MessageIcon::Exclamation);
 
     std::vector<SourceFile*> convertedSources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (results[i]->converted())
+        if (results[i].converted())
             convertedSources.push_back(sources[i]);
     }
     const bool showOutputs = showOutputFolder_ && !cancelled;

@@ -57,6 +57,11 @@ std::string FailedToConvert(const std::string& failureText)
     return "Failed to convert the following files.\n\n" + failureText;
 }
 
+std::string BatchStopped(const std::string& reason)
+{
+    return "The batch stopped: " + reason;
+}
+
 std::string FailedFile(const std::string& path, const std::string& reason)
 {
     return path + ": " + reason;

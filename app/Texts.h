@@ -48,6 +48,9 @@ std::string AddingCaption(std::size_t number, std::size_t count);
 std::string FailedToLoad(const std::string& failureText);
 // "Failed to convert the following files.\n\n%s", each file on its own line.
 std::string FailedToConvert(const std::string& failureText);
+// The last line of that list when a destination that takes no file stopped
+// the batch: "The batch stopped: " and the reason.
+std::string BatchStopped(const std::string& reason);
 // A line of either list: "path: reason".
 std::string FailedFile(const std::string& path, const std::string& reason);
 // Whether to move outputs to the Trash: "Move 'a.mp3' to the Trash?", or

@@ -6,16 +6,15 @@
 #include "app/BatchConverter.h"
 #include "app/FolderSearch.h"
 #include "app/SourceIntake.h"
-#include "cli/HeadlessWindow.h"
 #include "core/common/Concat.h"
 #include "core/common/ProgressSink.h"
 #include "core/convert/ConvertSource.h"
 #include "core/swf/SwfReader.h"
+#include "tests/app/FakeWindow.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -33,20 +32,13 @@ struct Movies {
     }
 };
 
-// Progress and messages go nowhere, as on a pipe.
-struct Quiet {
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    ~Quiet() { std::fclose(sink); }
-};
-
 void BM_AddFolder(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     Movies movies(count);
-    Quiet quiet;
     for (auto _ : state) {
-        cli::HeadlessWindow window(quiet.sink);
-        cli::HeadlessSourceList list;
+        test::FakeUi window;
+        test::FakeSourceList list;
         SourceCollection sources;
         SourceIntake(sources, list, window).addFolder(movies.folder.path());
         benchmark::DoNotOptimize(sources.size());
@@ -74,10 +66,9 @@ BENCHMARK(BM_ProbeLoop)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_BatchToWav(benchmark::State& state)
 {
     Movies movies(200);
-    Quiet quiet;
-    cli::HeadlessWindow window(quiet.sink);
-    cli::HeadlessSourceList list;
-    cli::HeadlessOutputList outputs;
+    test::FakeUi window;
+    test::FakeSourceList list;
+    test::FakeOutputList outputs;
     SourceCollection sources;
     SourceIntake(sources, list, window).addPaths(movies.paths);
     BatchConverter converter(sources, list, outputs, window);

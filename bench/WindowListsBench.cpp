@@ -1,15 +1,15 @@
 // The window's cost over the application layer: adding a folder of movies
 // to the main window (rows, repaints, the progress window) against adding
-// it through the command line's lists, and sorting the source list by a
-// column against sorting the same values in a vector.
-#include "app/BatchConverter.h"
+// the same files without a window (the folder search and the probe), and sorting the source list by
+// a column against sorting the same values in a vector.
+#include "app/BatchService.h"
+#include "app/FolderSearch.h"
 #include "app/ListColumns.h"
-#include "app/SourceIntake.h"
+#include "app/SourceProbe.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Skin.h"
 #include "app/qt/SortableListView.h"
-#include "cli/HeadlessWindow.h"
 #include "core/common/Concat.h"
 #include "core/transcode/AudioLibraries.h"
 #include "tests/app/SourceFixtures.h"
@@ -69,21 +69,28 @@ void BM_WindowAddFolder(benchmark::State& state)
 }
 BENCHMARK(BM_WindowAddFolder)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_HeadlessAddFolder(benchmark::State& state)
+// The sources of a folder as the intake finds them, without a window.
+std::vector<BatchSource> SearchAndProbe(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    searchFolder(paths, folder);
+    std::vector<BatchSource> sources;
+    for (const std::string& path : paths) {
+        const ProbeOutcome probe = ProbeSource(path);
+        if (probe.details)
+            sources.push_back({path, probe.details->kind, {}});
+    }
+    return sources;
+}
+
+void BM_ServiceAddFolder(benchmark::State& state)
 {
     Movies movies(static_cast<std::size_t>(state.range(0)));
-    std::FILE* quiet = std::fopen("/dev/null", "w");
-    for (auto _ : state) {
-        cli::HeadlessWindow window(quiet);
-        cli::HeadlessSourceList list;
-        SourceCollection sources;
-        SourceIntake(sources, list, window).addFolder(movies.folder.path());
-        benchmark::DoNotOptimize(sources.size());
-    }
-    std::fclose(quiet);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchAndProbe(movies.folder.path()).size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_HeadlessAddFolder)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServiceAddFolder)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_WindowAddAndConvert(benchmark::State& state)
 {
@@ -106,32 +113,37 @@ void BM_WindowAddAndConvert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_HeadlessAddAndConvert(benchmark::State& state)
+// The batch service with nobody watching.
+class Unwatched final : public BatchObserver {
+public:
+    void started(std::size_t) override { }
+    void finished(std::size_t, ConversionResult&) override { }
+    void progress(const ConversionPool&) override { }
+    bool cancelRequested() override { return false; }
+};
+
+void BM_ServiceAddAndConvert(benchmark::State& state)
 {
     const std::size_t count = static_cast<std::size_t>(state.range(0));
     Movies movies(count);
-    std::FILE* quiet = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        cli::HeadlessWindow window(quiet);
-        cli::HeadlessSourceList sourceList;
-        cli::HeadlessOutputList outputList;
-        SourceCollection sources;
-        SourceIntake(sources, sourceList, window).addFolder(movies.folder.path());
-        BatchConverter converter(sources, sourceList, outputList, window);
-        converter.setWorkers(static_cast<std::size_t>(state.range(1)));
-        converter.convertAll(OutputFormat::Mp3);
+        BatchSettings settings;
+        settings.workers = static_cast<std::size_t>(state.range(1));
+        BatchService service(std::move(settings));
+        Unwatched unwatched;
+        BlockingWorkWait wait;
+        service.run(SearchAndProbe(movies.folder.path()), unwatched, wait);
         state.PauseTiming();
         if (movies.RemoveOutputs() != count)
             state.SkipWithError("a movie did not convert");
         state.ResumeTiming();
     }
-    std::fclose(quiet);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // Movies, workers.
 BENCHMARK(BM_WindowAddAndConvert)->Args({5000, 2})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessAddAndConvert)->Args({5000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServiceAddAndConvert)->Args({5000, 2})->Unit(benchmark::kMillisecond);
 
 // Length cells, "mm:ss" and their seconds, in a fixed random order.
 std::vector<ListCell> Lengths(std::size_t count)

@@ -29,6 +29,9 @@ struct Options {
     std::string outputDir; // convert -o, --output-dir
     bool overwrite = false; // convert --overwrite
     std::string resume; // convert --resume MANIFEST
+    bool tag = false; // convert --tag
+    bool gapless = false; // convert --gapless
+    bool checksums = false; // convert --checksums
 };
 
 // The options, or the reason the command line makes no sense.

@@ -1,9 +1,9 @@
-#include "app/BatchConverter.h"
+#include "app/BatchService.h"
+#include "app/BatchView.h"
 #include "app/RowTexts.h"
-#include "app/SourceIntake.h"
+#include "app/SourceProbe.h"
 #include "app/Texts.h"
 #include "cli/Commands.h"
-#include "cli/HeadlessWindow.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
 #include "cli/Manifest.h"
@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -90,12 +92,21 @@ std::optional<const char*> KindOfRefused(const std::string& path)
     return std::nullopt;
 }
 
+void AddStamp(JsonObject& object, const std::optional<FileStamp>& stamp)
+{
+    if (stamp)
+        object.Add("size", stamp->size).Add("mtime", stamp->mtime);
+    else
+        object.AddNull("size").AddNull("mtime");
+}
+
 // One source's line: every status has the same members. The source's size
-// and modification time, as they were when the batch began, let a later
-// --resume tell that it is the same file.
+// and modification time, as they were when the batch began, and the options
+// that shaped the outputs let a later --resume tell whether it would make
+// the same files.
 std::string JsonLine(const std::string& path, std::optional<const char*> kind,
-    const ConversionResult& result, const std::vector<ExtractedSound>& outputs,
-    const std::optional<FileStamp>& stamp)
+    const ConversionResult& result, const std::optional<FileStamp>& stamp,
+    const std::string& optionsJson)
 {
     JsonObject object;
     object.Add("source", path);
@@ -104,45 +115,74 @@ std::string JsonLine(const std::string& path, std::optional<const char*> kind,
     else
         object.AddNull("kind");
     object.Add("status", StatusWord(result.status))
-        .Add("sounds", static_cast<std::int64_t>(outputs.size()))
+        .Add("sounds", static_cast<std::int64_t>(result.outputs.size()))
         .Add("text", texts::StatusText(result));
     if (result.reason.empty())
         object.AddNull("reason");
     else
         object.Add("reason", result.reason);
-    object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(outputs));
-    if (stamp)
-        object.Add("size", stamp->size).Add("mtime", stamp->mtime);
-    else
-        object.AddNull("size").AddNull("mtime");
+    object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(result.outputs));
+    AddStamp(object, stamp);
+    object.AddRaw("options", optionsJson);
     return object.Text();
 }
 
-std::string TextLines(const std::string& path, const ConversionResult& result,
+// The manifest's line about a source whose outputs are about to be linked
+// at `paths`: a run killed before its result line leaves the names, which
+// the next run replaces rather than numbering past them.
+std::string LinkingLine(const std::string& path, const std::optional<FileStamp>& stamp,
+    const std::string& optionsJson, const std::vector<std::string>& paths)
+{
+    JsonObject object;
+    object.Add("source", path).Add("status", kLinkingStatus);
+    AddStamp(object, stamp);
+    object.AddRaw("options", optionsJson);
+    std::string planned = "[";
+    for (const std::string& name : paths) {
+        if (planned.size() > 1)
+            planned += ",";
+        planned += JsonString(name);
+    }
+    object.AddRaw("planned", planned + "]");
+    return object.Text();
+}
+
+// What a source's result says on each stream: on standard output the
+// sources that converted, with their outputs; on standard error the others
+// and every warning.
+struct ResultTexts {
+    std::string out;
+    std::vector<std::string> errors; // said even when quiet
+    std::vector<std::string> notes;
+};
+
+ResultTexts TextsOf(const std::string& path, const ConversionResult& result,
     const std::vector<ExtractedSound>& outputs)
 {
-    // Quiet keeps the sources that did not convert.
-    if (result.converted() && CurrentVerbosity() == Verbosity::Quiet)
-        return {};
+    ResultTexts texts;
     const std::string status = texts::StatusText(result);
-    std::string text = path + ": " + status;
-    if (!result.reason.empty())
-        text += " (" + result.reason + ")";
-    text += "\n";
+    if (!result.converted()) {
+        // A source a cancel stopped is counted in the summary, not listed.
+        if (result.status != ConversionStatus::Cancelled)
+            texts.errors.push_back(path + ": " + status +
+                (result.reason.empty() ? std::string() : " (" + result.reason + ")"));
+        return texts;
+    }
     for (const std::string& warning : result.warnings)
-        text += "    warning: " + warning + "\n";
+        texts.notes.push_back(path + ": warning: " + warning);
+    texts.out = path + ": " + status + "\n";
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const OutputRowTexts row = MakeOutputRowTexts(i + 1, outputs[i]);
-        text += "    " + row[kOutputPath].text + "  " + row[kOutputFormat].text + "  " +
+        texts.out += "    " + row[kOutputPath].text + "  " + row[kOutputFormat].text + "  " +
             row[kOutputLength].text + "  " + row[kOutputBits].text + " bits  " +
             row[kOutputFrequency].text + "  " + row[kOutputChannels].text + "\n";
     }
-    return text;
+    return texts;
 }
 
 // The sources' lines in the order the sources were given, whatever order
-// they are known in: a refusal found while the list is made waits for the
-// conversions of the sources before it.
+// they end in: a result waits for those of the sources before it. (The
+// manifest gets each result the moment it is known.)
 class OrderedLines {
 public:
     explicit OrderedLines(std::size_t count)
@@ -150,11 +190,11 @@ public:
     {
     }
 
-    void Set(std::size_t position, std::string text)
+    void Set(std::size_t position, ResultTexts texts)
     {
         if (position >= lines_.size() || lines_[position])
             return;
-        lines_[position] = std::move(text);
+        lines_[position] = std::move(texts);
         while (next_ < lines_.size() && lines_[next_]) {
             Print(*lines_[next_]);
             ++next_;
@@ -170,16 +210,20 @@ public:
     }
 
 private:
-    static void Print(const std::string& text)
+    static void Print(const ResultTexts& texts)
     {
-        if (text.empty())
+        for (const std::string& error : texts.errors)
+            PrintError(error);
+        for (const std::string& note : texts.notes)
+            PrintNote(note);
+        if (texts.out.empty())
             return;
         ClearProgressLine();
-        std::fputs(text.c_str(), stdout);
+        std::fputs(texts.out.c_str(), stdout);
         std::fflush(stdout);
     }
 
-    std::vector<std::optional<std::string>> lines_;
+    std::vector<std::optional<ResultTexts>> lines_;
     std::size_t next_ = 0;
 };
 
@@ -201,139 +245,279 @@ std::string OutputFolderOf(
     return (std::filesystem::path(outputDir) / relative).lexically_normal().string();
 }
 
+// The options that shape the outputs, as the manifest records them.
+OutputOptions OutputOptionsOf(const Options& options)
+{
+    OutputOptions shaping;
+    const OutputChoice& choice = options.outputChoice;
+    shaping.to = choice.original ? "original" : ExtensionOf(choice.format).substr(1);
+    shaping.bitrate = choice.mp3Kbps;
+    shaping.names = options.naming == OutputNaming::Symbols ? "symbols" : "numbers";
+    if (!options.outputDir.empty())
+        shaping.outputDir = AbsolutePath(options.outputDir);
+    shaping.overwrite = options.overwrite;
+    shaping.tag = options.tag;
+    shaping.gapless = options.gapless;
+    return shaping;
+}
+
+// How many sources ended which way; the summary and the exit status.
+struct Tally {
+    std::size_t converted = 0;
+    std::size_t partial = 0;
+    std::size_t skipped = 0;
+    std::size_t failed = 0;
+    std::size_t rejected = 0;
+    std::size_t cancelled = 0;
+
+    void Count(ConversionStatus status)
+    {
+        switch (status) {
+        case ConversionStatus::Converted:
+            ++converted;
+            break;
+        case ConversionStatus::Partial:
+            ++partial;
+            break;
+        case ConversionStatus::Failed:
+            ++failed;
+            break;
+        case ConversionStatus::Rejected:
+            ++rejected;
+            break;
+        case ConversionStatus::Cancelled:
+            ++cancelled;
+            break;
+        }
+    }
+    bool AllConverted() const { return partial + failed + rejected + cancelled == 0; }
+    std::string Summary() const
+    {
+        return Concat(std::to_string(converted), " converted, ", std::to_string(partial),
+            " partial, ", std::to_string(skipped), " skipped, ", std::to_string(failed),
+            " failed, ", std::to_string(rejected), " rejected, ", std::to_string(cancelled),
+            " cancelled");
+    }
+};
+
+// The manifest of --resume, appended to from the batch's thread and from
+// the workers about to link outputs.
+class SharedManifest {
+public:
+    SharedManifest(ManifestAppender appender, std::string path)
+        : appender_(std::move(appender))
+        , path_(std::move(path))
+    {
+    }
+    void Append(const std::string& line)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!appender_.Append(line))
+            PrintError(path_ + ": cannot add a result: " + std::strerror(errno));
+    }
+
+private:
+    std::mutex mutex_;
+    ManifestAppender appender_;
+    std::string path_;
+};
+
+// A source of the batch and what its lines need.
+struct Pending {
+    std::size_t position; // among the sources given
+    std::optional<FileStamp> stamp;
+    bool told = false; // it ended, its result told
+};
+
+// Follows the batch service for the command line: the progress line, each
+// result to the manifest as it ends and to the streams in order.
+class CommandLineFollower final : public BatchObserver {
+public:
+    using Tell = std::function<void(std::size_t source, const ConversionResult& result)>;
+
+    CommandLineFollower(std::vector<std::string> fileNames, Tell tell,
+        std::function<void(std::size_t, const std::vector<std::string>&)> planned)
+        : view_(progress_, std::move(fileNames))
+        , tell_(std::move(tell))
+        , planned_(std::move(planned))
+    {
+    }
+
+    void started(std::size_t source) override { view_.started(source); }
+    void finished(std::size_t source, ConversionResult& result) override
+    {
+        view_.finished(source);
+        tell_(source, result);
+    }
+    void progress(const ConversionPool& pool) override { view_.show(pool); }
+    bool cancelRequested() override { return InterruptRequested(); }
+    void outputsPlanned(std::size_t source, const std::vector<std::string>& paths) override
+    {
+        if (planned_)
+            planned_(source, paths);
+    }
+    void close() { progress_.close(); }
+
+private:
+    TerminalConversionProgress progress_{stderr};
+    BatchView view_;
+    Tell tell_;
+    std::function<void(std::size_t, const std::vector<std::string>&)> planned_;
+};
+
 } // namespace
 
 int RunConvert(const Options& options)
 {
     const auto started = std::chrono::steady_clock::now();
-    HeadlessWindow window(stderr);
-    HeadlessSourceList sourceList;
-    HeadlessOutputList outputList;
-    SourceCollection sources;
+    const OutputOptions shaping = OutputOptionsOf(options);
+    const std::string optionsJson = OptionsJson(shaping);
 
-    // With --resume, what an earlier run converted is skipped, and each new
-    // result goes to the manifest the moment it is known.
-    std::optional<ManifestAppender> manifest;
-    ConvertedSources done;
+    // With --resume, what an earlier run converted under the same options is
+    // skipped, and each new result goes to the manifest the moment it is
+    // known.
+    std::optional<SharedManifest> manifest;
+    EarlierResults earlier;
     if (!options.resume.empty()) {
-        done = ReadManifest(options.resume, [&](std::size_t line) {
+        earlier = ReadManifest(options.resume, [&](std::size_t line) {
             PrintNote(options.resume + ": line " + std::to_string(line) + " is no result, ignored");
         });
         int error = 0;
-        manifest = ManifestAppender::Open(options.resume, &error);
-        if (!manifest) {
+        std::optional<ManifestAppender> appender = ManifestAppender::Open(options.resume, &error);
+        if (!appender) {
             PrintError(options.resume + ": " + std::strerror(error));
             return kExitFailure;
         }
+        manifest.emplace(std::move(*appender), options.resume);
     }
 
     const std::vector<SourceArgument> arguments = ExpandSourceArguments(options.paths);
-    std::unordered_map<std::string, std::size_t> positionOf;
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-        positionOf.emplace(arguments[i].path, i);
     OrderedLines lines(arguments.size());
-    std::unordered_map<std::string, std::optional<FileStamp>> stamps;
-    std::size_t converted = 0;
-    std::size_t partial = 0;
-    std::size_t skipped = 0;
-    std::size_t failed = 0;
-    const auto tell = [&](const std::string& path, std::optional<const char*> kind,
-                          const ConversionResult& result,
-                          const std::vector<ExtractedSound>& outputs) {
-        if (result.status == ConversionStatus::Converted)
-            ++converted;
-        else if (result.status == ConversionStatus::Partial)
-            ++partial;
-        else
-            ++failed;
-        const auto stamp = stamps.find(path);
-        const std::string json = JsonLine(
-            path, kind, result, outputs, stamp != stamps.end() ? stamp->second : StampOf(path));
-        if (manifest && !manifest->Append(json))
-            PrintError(options.resume + ": cannot add a result: " + std::strerror(errno));
-        const auto found = positionOf.find(path);
-        if (found != positionOf.end())
-            lines.Set(found->second, options.json ? json + "\n" : TextLines(path, result, outputs));
+    Tally tally;
+    const auto tell = [&](std::size_t position, std::optional<const char*> kind,
+                          const ConversionResult& result, const std::optional<FileStamp>& stamp) {
+        tally.Count(result.status);
+        const std::string& path = arguments[position].path;
+        const std::string json = JsonLine(path, kind, result, stamp, optionsJson);
+        // A cancel leaves the earlier word about the source standing, as a
+        // line naming outputs an unfinished run was linking.
+        if (manifest && result.status != ConversionStatus::Cancelled)
+            manifest->Append(json);
+        ResultTexts texts = TextsOf(path, result, result.outputs);
+        // Every source has its JSON line; the streams' other words stay.
+        if (options.json)
+            texts.out = json + "\n";
+        lines.Set(position, std::move(texts));
     };
-    const auto refuse = [&](const std::string& path, const std::string& reason) {
-        tell(path, KindOfRefused(path), ConversionResult::Reject(reason), {});
+    const auto refuse = [&](std::size_t position, const std::string& reason) {
+        const std::string& path = arguments[position].path;
+        tell(position, KindOfRefused(path), ConversionResult::Reject(reason), StampOf(path));
     };
 
-    std::vector<std::string> paths;
-    // A source given twice keeps the place it was first found at.
+    // Each path is probed before the batch: what is no source is told at
+    // once, in its place.
+    std::vector<BatchSource> batch;
+    std::vector<Pending> pending;
+    std::vector<std::string> fileNames;
     std::unordered_map<std::string, std::string> outputFolders;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const SourceArgument& argument = arguments[i];
-        if (!argument.refusal.empty()) {
-            refuse(argument.path, argument.refusal);
-            continue;
+    {
+        TerminalAddingProgress adding(stderr, {});
+        adding.setRange(arguments.size());
+        for (std::size_t i = 0; i < arguments.size() && !InterruptRequested(); ++i) {
+            adding.setCaption(texts::AddingCaption(i + 1, arguments.size()));
+            adding.step();
+            const SourceArgument& argument = arguments[i];
+            if (!argument.refusal.empty()) {
+                refuse(i, argument.refusal);
+                continue;
+            }
+            const std::optional<FileStamp> stamp = StampOf(argument.path);
+            const auto found = earlier.find(argument.path);
+            ResumeStep step = manifest
+                ? PlanResume(found != earlier.end() ? &found->second : nullptr, stamp, shaping)
+                : ResumeStep{};
+            if (step.skip) {
+                ++tally.skipped;
+                lines.Set(i, {});
+                continue;
+            }
+            const ProbeOutcome probe = ProbeSource(argument.path);
+            if (!probe.details) {
+                refuse(i, probe.reason);
+                continue;
+            }
+            batch.push_back({argument.path, probe.details->kind, std::move(step.replacing)});
+            pending.push_back({i, stamp, false});
+            fileNames.push_back(files::FileName(argument.path));
+            if (!options.outputDir.empty())
+                outputFolders.try_emplace(
+                    argument.path, OutputFolderOf(shaping.outputDir, argument.root, argument.path));
         }
-        const std::optional<FileStamp> stamp = StampOf(argument.path);
-        if (const auto earlier = done.find(argument.path); earlier != done.end() && stamp &&
-            stamp->size == earlier->second.size && stamp->mtime == earlier->second.mtime) {
-            ++skipped;
-            lines.Set(i, {});
-            continue;
-        }
-        paths.push_back(argument.path);
-        stamps.try_emplace(argument.path, stamp);
-        if (!options.outputDir.empty())
-            outputFolders.try_emplace(argument.path,
-                OutputFolderOf(AbsolutePath(options.outputDir), argument.root, argument.path));
-    }
-    SourceIntake intake(sources, sourceList, window);
-    intake.setRejected(refuse);
-    intake.addPaths(paths);
-    if (InterruptRequested()) {
-        lines.PrintKnown();
-        PrintError("cancelled");
-        return kExitFailure;
+        adding.close();
     }
 
-    std::vector<SourceFile*> batch;
-    for (const std::unique_ptr<SourceFile>& source : sources)
-        batch.push_back(source.get());
-    if (!batch.empty()) {
-        BatchConverter converter(sources, sourceList, outputList, window);
+    std::string stopReason;
+    if (!batch.empty() && !InterruptRequested()) {
+        BatchSettings settings;
+        settings.output = options.outputChoice;
         if (options.jobs != 0)
-            converter.setWorkers(options.jobs);
-        converter.setNaming(options.naming);
+            settings.workers = options.jobs;
+        settings.naming = options.naming;
         if (!options.outputDir.empty()) {
-            converter.setOutputFolders([&](const std::string& path) {
+            settings.outputFolderOf = [&](const std::string& path) {
                 const auto found = outputFolders.find(path);
-                return found != outputFolders.end() ? found->second
-                                                    : AbsolutePath(options.outputDir);
-            });
+                return found != outputFolders.end() ? found->second : shaping.outputDir;
+            };
         }
-        converter.setOverwrite(options.overwrite);
-        // Each failure is told as its source ends.
-        converter.setFailureSummary(false);
-        converter.setSourceFinished([&](const SourceFile& source, const ConversionResult& result) {
-            tell(source.path, KindName(source.kind), result, source.outputs);
-            if (!result.fallbackFolder.empty())
-                PrintNote(source.path + ": outputs go to " + result.fallbackFolder +
-                    ": its own folder takes no new files");
-            PrintDetail(Concat(source.path, ": ", StatusWord(result.status), " in ",
-                Seconds(result.elapsedSeconds)));
-        });
-        converter.run(batch, options.outputChoice);
+        settings.overwrite = options.overwrite;
+        settings.tag = options.tag;
+        settings.gapless = options.gapless;
+        settings.checksums = options.checksums;
+        BatchService service(std::move(settings));
+        CommandLineFollower follower(
+            std::move(fileNames),
+            [&](std::size_t source, const ConversionResult& result) {
+                const std::string& path = batch[source].path;
+                pending[source].told = true;
+                tell(pending[source].position, KindName(batch[source].kind), result,
+                    pending[source].stamp);
+                if (!result.fallbackFolder.empty())
+                    PrintNote(path + ": outputs go to " + result.fallbackFolder +
+                        ": its own folder takes no new files");
+                PrintDetail(Concat(
+                    path, ": ", StatusWord(result.status), " in ", Seconds(result.elapsedSeconds)));
+            },
+            [&](std::size_t source, const std::vector<std::string>& paths) {
+                if (manifest)
+                    manifest->Append(
+                        LinkingLine(batch[source].path, pending[source].stamp, optionsJson, paths));
+            });
+        BlockingWorkWait wait;
+        service.run(batch, follower, wait);
+        follower.close();
+        // Sources a cancel or a stop kept from starting.
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (!pending[i].told)
+                tell(pending[i].position, KindName(batch[i].kind), ConversionResult::Cancel(),
+                    pending[i].stamp);
+        }
+        stopReason = service.stopReason();
     }
     lines.PrintKnown();
+    if (!stopReason.empty())
+        PrintError("the batch stopped: " + stopReason);
 
     if (arguments.empty())
         PrintNote("found no SWF or FLV file");
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (manifest) {
-        PrintNote(std::to_string(converted) + " converted, " +
-            (partial != 0 ? std::to_string(partial) + " partial, " : std::string()) +
-            std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed");
-    }
-    PrintDetail(Concat("converted ", std::to_string(converted + partial), " of ",
+    if (manifest || !tally.AllConverted())
+        PrintNote(tally.Summary());
+    PrintDetail(Concat("converted ", std::to_string(tally.converted + tally.partial), " of ",
         std::to_string(arguments.size()), arguments.size() == 1 ? " source" : " sources", " in ",
         Seconds(seconds)));
     // Damage is never success: a partial source counts as a failure here.
-    return failed == 0 && partial == 0 ? kExitSuccess : kExitFailure;
+    return tally.AllConverted() ? kExitSuccess : kExitFailure;
 }
 
 } // namespace wavelory::cli

@@ -16,7 +16,12 @@ std::string JsonString(std::string_view text)
         if (c >= 0x80) {
             const std::size_t length = Utf8SequenceLength(text, i);
             if (length == 0) {
-                json += "\xEF\xBF\xBD";
+                // Not UTF-8: the byte as a lone low surrogate, as Python's
+                // "surrogateescape" writes it, so the name reads back byte
+                // for byte.
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\udc%02x", c);
+                json += escaped;
                 ++i;
             } else {
                 json.append(text.substr(i, length));

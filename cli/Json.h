@@ -6,8 +6,11 @@
 
 namespace wavelory::cli {
 
-// A JSON string literal. Bytes that are not UTF-8 become U+FFFD, so every
-// line stays valid JSON whatever a file name holds.
+// A JSON string literal. A byte that is not part of UTF-8 (a file name in
+// another encoding) is written as the escape of a lone low surrogate,
+// "\udc80" to "\udcff" for the bytes 0x80 to 0xFF, as Python's
+// "surrogateescape" error handler does: every line stays JSON, and the name
+// reads back byte for byte (json.loads, then os.fsencode).
 std::string JsonString(std::string_view text);
 
 // Builds one JSON object, member by member.

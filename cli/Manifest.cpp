@@ -1,5 +1,8 @@
 #include "cli/Manifest.h"
 
+#include "cli/Json.h"
+#include "core/common/FileSystem.h"
+
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -10,6 +13,11 @@
 
 namespace wavelory::cli {
 namespace {
+
+// JsonString writes a byte that is not UTF-8 as a lone low surrogate,
+// U+DC80 to U+DCFF for the bytes 0x80 to 0xFF.
+constexpr std::uint32_t kEscapedByteFirst = 0xDC80;
+constexpr std::uint32_t kEscapedByteLast = 0xDCFF;
 
 // A line longer than this is no line this program wrote.
 constexpr std::size_t kMaxLineBytes = 16 * 1024 * 1024;
@@ -91,13 +99,21 @@ public:
                 std::optional<std::uint32_t> code = Hex4();
                 if (!code)
                     return std::nullopt;
-                if (*code >= 0xD800 && *code <= 0xDBFF && at_ + 1 < text_.size() &&
-                    text_[at_] == '\\' && text_[at_ + 1] == 'u') {
+                if (*code >= 0xD800 && *code <= 0xDBFF) {
+                    if (at_ + 1 >= text_.size() || text_[at_] != '\\' || text_[at_ + 1] != 'u')
+                        return std::nullopt;
                     at_ += 2;
                     const std::optional<std::uint32_t> low = Hex4();
                     if (!low || *low < 0xDC00 || *low > 0xDFFF)
                         return std::nullopt;
                     *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
+                } else if (*code >= kEscapedByteFirst && *code <= kEscapedByteLast) {
+                    // A byte of a name that is not UTF-8, as JsonString
+                    // escapes it.
+                    out += static_cast<char>(*code - kEscapedByteFirst + 0x80);
+                    break;
+                } else if (*code >= 0xDC00 && *code <= 0xDFFF) {
+                    return std::nullopt;
                 }
                 AppendUtf8(out, *code);
                 break;
@@ -110,8 +126,9 @@ public:
     }
 
     // A value of any kind: a whole number comes back in `number`, a text in
-    // `text`; anything else is only skipped.
-    bool Value(std::optional<std::string>& text, std::optional<std::int64_t>& number)
+    // `text`, true or false in `flag`; anything else is only skipped.
+    bool Value(std::optional<std::string>& text, std::optional<std::int64_t>& number,
+        std::optional<bool>& flag)
     {
         const char c = Peek();
         if (c == '"') {
@@ -135,11 +152,53 @@ public:
         for (const std::string_view word : {"true", "false", "null"}) {
             if (text_.substr(at_, word.size()) == word) {
                 at_ += word.size();
+                if (word != "null")
+                    flag = word == "true";
                 return true;
             }
         }
         return false;
     }
+
+    // An object's members one by one, each to `member` with its key; false
+    // when it is no object or `member` refuses one.
+    bool Members(const std::function<bool(const std::string& key)>& member)
+    {
+        if (!Take('{'))
+            return false;
+        if (Take('}'))
+            return true;
+        do {
+            const std::optional<std::string> key = String();
+            if (!key || !Take(':') || !member(*key))
+                return false;
+        } while (Take(','));
+        return Take('}');
+    }
+    // An array's items one by one to `item`.
+    bool Items(const std::function<bool()>& item)
+    {
+        if (!Take('['))
+            return false;
+        if (Take(']'))
+            return true;
+        do {
+            if (!item())
+                return false;
+        } while (Take(','));
+        return Take(']');
+    }
+    // A value of no interest here.
+    bool Skip()
+    {
+        std::optional<std::string> text;
+        std::optional<std::int64_t> number;
+        std::optional<bool> flag;
+        return Value(text, number, flag);
+    }
+
+    std::size_t Position() const { return at_; }
+    void Rewind(std::size_t at) { at_ = at; }
 
 private:
     std::optional<std::uint32_t> Hex4()
@@ -207,39 +266,139 @@ private:
 
 } // namespace
 
+namespace {
+
+// The "options" member: what it does not know stays at the defaults.
+bool ReadOptions(LineReader& reader, OutputOptions& options)
+{
+    return reader.Members([&](const std::string& key) {
+        std::optional<std::string> text;
+        std::optional<std::int64_t> number;
+        std::optional<bool> flag;
+        if (!reader.Value(text, number, flag))
+            return false;
+        if (key == "to" && text)
+            options.to = *text;
+        else if (key == "bitrate" && number)
+            options.bitrate = *number;
+        else if (key == "names" && text)
+            options.names = *text;
+        else if (key == "outputDir" && text)
+            options.outputDir = *text;
+        else if (key == "overwrite" && flag)
+            options.overwrite = *flag;
+        else if (key == "tag" && flag)
+            options.tag = *flag;
+        else if (key == "gapless" && flag)
+            options.gapless = *flag;
+        return true;
+    });
+}
+
+// The paths of the "outputs" that are on disk.
+bool ReadOutputs(LineReader& reader, std::vector<std::string>& files)
+{
+    return reader.Items([&] {
+        std::optional<std::string> path;
+        bool onDisk = false;
+        const bool read = reader.Members([&](const std::string& key) {
+            std::optional<std::string> text;
+            std::optional<std::int64_t> number;
+            std::optional<bool> flag;
+            if (!reader.Value(text, number, flag))
+                return false;
+            if (key == "path")
+                path = std::move(text);
+            else if (key == "onDisk")
+                onDisk = flag.value_or(false);
+            return true;
+        });
+        if (read && path && onDisk)
+            files.push_back(std::move(*path));
+        return read;
+    });
+}
+
+// The names of a "linking" line.
+bool ReadPlanned(LineReader& reader, std::vector<std::string>& files)
+{
+    return reader.Items([&] {
+        std::optional<std::string> path = reader.String();
+        if (path)
+            files.push_back(std::move(*path));
+        return path.has_value();
+    });
+}
+
+// A member read by `read`, or skipped when it has another shape (it still
+// has to be a value).
+bool ReadOrSkip(LineReader& reader, const std::function<bool()>& read)
+{
+    const std::size_t start = reader.Position();
+    if (read())
+        return true;
+    reader.Rewind(start);
+    return reader.Skip();
+}
+
+} // namespace
+
+std::string OptionsJson(const OutputOptions& options)
+{
+    JsonObject object;
+    object.Add("to", options.to).Add("bitrate", options.bitrate).Add("names", options.names);
+    if (options.outputDir.empty())
+        object.AddNull("outputDir");
+    else
+        object.Add("outputDir", options.outputDir);
+    object.Add("overwrite", options.overwrite)
+        .Add("tag", options.tag)
+        .Add("gapless", options.gapless);
+    return object.Text();
+}
+
 std::optional<ManifestEntry> ParseManifestLine(std::string_view line)
 {
     LineReader reader(line);
-    if (!reader.Take('{'))
-        return std::nullopt;
     ManifestEntry entry;
     bool source = false;
     bool status = false;
-    if (!reader.Take('}')) {
-        do {
-            const std::optional<std::string> key = reader.String();
-            if (!key || !reader.Take(':'))
-                return std::nullopt;
-            std::optional<std::string> text;
-            std::optional<std::int64_t> number;
-            if (!reader.Value(text, number))
-                return std::nullopt;
-            if (*key == "source" && text) {
-                entry.source = std::move(*text);
-                source = true;
-            } else if (*key == "status" && text) {
-                entry.status = std::move(*text);
-                status = true;
-            } else if (*key == "size") {
-                entry.size = number;
-            } else if (*key == "mtime") {
-                entry.mtime = number;
-            }
-        } while (reader.Take(','));
-        if (!reader.Take('}'))
-            return std::nullopt;
-    }
-    if (!reader.AtEnd() || !source || !status)
+    const bool read = reader.Members([&](const std::string& key) {
+        if (key == "options") {
+            return ReadOrSkip(reader, [&] {
+                OutputOptions options;
+                if (!ReadOptions(reader, options))
+                    return false;
+                entry.options = std::move(options);
+                return true;
+            });
+        }
+        if (key == "outputs" || key == "planned") {
+            return ReadOrSkip(reader, [&] {
+                entry.files.clear();
+                return key == "outputs" ? ReadOutputs(reader, entry.files)
+                                        : ReadPlanned(reader, entry.files);
+            });
+        }
+        std::optional<std::string> text;
+        std::optional<std::int64_t> number;
+        std::optional<bool> flag;
+        if (!reader.Value(text, number, flag))
+            return false;
+        if (key == "source" && text) {
+            entry.source = std::move(*text);
+            source = true;
+        } else if (key == "status" && text) {
+            entry.status = std::move(*text);
+            status = true;
+        } else if (key == "size") {
+            entry.size = number;
+        } else if (key == "mtime") {
+            entry.mtime = number;
+        }
+        return true;
+    });
+    if (!read || !reader.AtEnd() || !source || !status)
         return std::nullopt;
     return entry;
 }
@@ -265,42 +424,74 @@ std::optional<FileStamp> StampOf(const std::string& path)
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-ConvertedSources ReadManifest(
+EarlierResults ReadManifest(
     const std::string& path, const std::function<void(std::size_t line)>& malformed)
 {
-    ConvertedSources converted;
+    EarlierResults earlier;
     std::ifstream in(path, std::ios::binary);
     std::string line;
     for (std::size_t number = 1; std::getline(in, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        const std::optional<ManifestEntry> entry =
+        std::optional<ManifestEntry> entry =
             line.size() <= kMaxLineBytes ? ParseManifestLine(line) : std::nullopt;
         if (!entry) {
             if (malformed)
                 malformed(number);
             continue;
         }
-        if (StatusSaysConverted(entry->status) && entry->size && entry->mtime)
-            converted[entry->source] = FileStamp{*entry->size, *entry->mtime};
-        else
-            converted.erase(entry->source);
+        EarlierResult& result = earlier[entry->source];
+        result = {};
+        if (entry->size && entry->mtime)
+            result.stamp = FileStamp{*entry->size, *entry->mtime};
+        result.converted = StatusSaysConverted(entry->status);
+        result.linking = entry->status == kLinkingStatus;
+        result.options = std::move(entry->options);
+        result.files = std::move(entry->files);
     }
-    return converted;
+    return earlier;
+}
+
+ResumeStep PlanResume(const EarlierResult* earlier, const std::optional<FileStamp>& stamp,
+    const OutputOptions& options)
+{
+    ResumeStep step;
+    if (!earlier || earlier->options != options || !(earlier->converted || earlier->linking))
+        return step;
+    bool allThere = true;
+    for (const std::string& file : earlier->files) {
+        if (files::Exists(file))
+            step.replacing.push_back(file);
+        else
+            allThere = false;
+    }
+    step.skip = earlier->converted && allThere && stamp && earlier->stamp == stamp;
+    if (step.skip)
+        step.replacing.clear();
+    return step;
 }
 
 std::optional<ManifestAppender> ManifestAppender::Open(const std::string& path, int* error)
 {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (error)
             *error = errno;
         return std::nullopt;
     }
-    return ManifestAppender(fd);
+    ManifestAppender appender(fd);
+    struct stat info { };
+    char last = '\n';
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 &&
+        ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n' && !appender.Append({})) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    return appender;
 }
 
 ManifestAppender::ManifestAppender(ManifestAppender&& other) noexcept

@@ -34,6 +34,9 @@ struct ConversionResult {
     // The fallback folder the outputs went to because the source's own took
     // no new file; empty when they went where they were meant to.
     std::string fallbackFolder;
+    // The destination itself refuses files (its folder takes none, or the
+    // disk is full): every source after this one would meet it too.
+    bool destinationRefused = false;
     // The wall time the conversion took.
     double elapsedSeconds = 0;
 

@@ -58,6 +58,13 @@ struct ConversionRequest {
     // Set when outputs replace files that have their names (except those the
     // batch gave its own outputs) instead of numbering past them.
     std::shared_ptr<BatchOutputNames> overwriting;
+    bool tag = false;
+    bool gapless = false;
+    bool checksums = false;
+    // Told the names the outputs are about to be linked at, before the first
+    // is: a run killed while it links leaves a record of what it may have
+    // made. Called on the converting thread.
+    std::function<void(const std::vector<std::string>& paths)> outputsPlanned;
 };
 
 // Converts one source end to end: its reader's sounds through the pipeline

@@ -399,6 +399,14 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     }
 
     const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());
+    if (request.outputsPlanned) {
+        std::vector<std::string> linking;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (sounds.sounds()[i].file)
+                linking.push_back(paths[i]);
+        }
+        request.outputsPlanned(linking);
+    }
     base.RemoveReplaced();
     ConversionResult result;
     for (std::size_t i = 0; i < sounds.sounds().size(); ++i) {

@@ -108,6 +108,8 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
 
     const std::string_view extension = ExtensionOf(written->sound.format);
     const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
+    if (request.outputsPlanned)
+        request.outputsPlanned({path});
     base.RemoveReplaced();
     PendingFile file = output->TakeFile();
     const std::optional<std::string> linked = base.Link(file, path, [&](std::uint64_t n) {

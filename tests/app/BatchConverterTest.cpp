@@ -209,12 +209,6 @@ TEST_F(BatchConverterTest, FailuresAreListedTogetherOnceTheBatchEnds)
     cancelled.setConverter(HoldingUntilCancel({"good.swf"}));
     cancelled.convertSelected(OutputFormat::Wav);
     EXPECT_EQ(sourceList.StatusOf(good), "Cancelled");
-    ui.cancelAtBatchCaption.clear();
-    BatchConverter quiet = Converter();
-    quiet.setFailureSummary(false);
-    quiet.convertAll(OutputFormat::Wav);
-    EXPECT_EQ(sourceList.StatusOf(broken), "Failure");
-    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)

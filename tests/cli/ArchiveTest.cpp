@@ -193,12 +193,18 @@ test::Bytes LongFlv()
     return video.bytes();
 }
 
-std::string StampedLine(const std::string& path, const std::string& status)
+// A result line of an earlier run, made with the defaults but for the
+// output folder.
+std::string StampedLine(
+    const std::string& path, const std::string& status, const std::string& outputDir)
 {
     const std::optional<cli::FileStamp> stamp = cli::StampOf(path);
     EXPECT_TRUE(stamp);
+    cli::OutputOptions options;
+    options.outputDir = outputDir;
     return R"j({"source":")j" + path + R"j(","status":")j" + status + R"j(","size":)j" +
-        std::to_string(stamp->size) + R"j(,"mtime":)j" + std::to_string(stamp->mtime) + "}";
+        std::to_string(stamp->size) + R"j(,"mtime":)j" + std::to_string(stamp->mtime) +
+        R"j(,"options":)j" + cli::OptionsJson(options) + "}";
 }
 
 // A batch killed midway resumes where it stopped: what the manifest records
@@ -215,8 +221,9 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
     const std::string changed = folder.WriteFile("in/e_changed.flv", test::PcmFlv());
     // An earlier run's word for a converted source, and a line about a file
     // that has changed since.
-    std::string manifestText = "not a result\n" + StampedLine(recorded, "converted") + "\n";
-    std::string changedLine = StampedLine(changed, "1 Sound(s)");
+    std::string manifestText =
+        "not a result\n" + StampedLine(recorded, "converted", folder / "out") + "\n";
+    std::string changedLine = StampedLine(changed, "1 Sound(s)", folder / "out");
     changedLine.replace(changedLine.find(R"j("size":)j"), 7, R"j("size":9)j");
     manifestText += changedLine + "\n";
     const std::string manifest =
@@ -228,24 +235,26 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
         "in/d_recorded.flv", "in/e_changed.flv"};
     {
         test::CliProcess batch(arguments, folder.path());
-        // Killed once the first result is recorded, while the long one
-        // converts.
-        while (batch.Running() && Lines(ReadText(manifest)).size() < 4)
+        // Killed once the first result is recorded (after the line that
+        // names the outputs it links), while the long one converts.
+        while (batch.Running() && Lines(ReadText(manifest)).size() < 5)
             std::this_thread::yield();
         batch.Signal(SIGKILL);
         EXPECT_EQ(batch.Wait(), 128 + SIGKILL) << "the batch ended before it was killed";
     }
-    // The three lines it began with, and the first source's.
+    // The three lines it began with, and the first source's two.
     std::vector<std::string> lines = Lines(ReadText(manifest));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(ConvertedCounts({lines[3]}), (std::map<std::string, int>{{first, 1}}));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[3].find(R"j("status":"linking")j"), std::string::npos) << lines[3];
+    EXPECT_EQ(ConvertedCounts({lines[4]}), (std::map<std::string, int>{{first, 1}}));
 
     const test::CliResult resumed = RunCli(arguments, folder.path());
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_NE(resumed.err.find("manifest.jsonl: line 1 is no result, ignored\n"), std::string::npos)
         << resumed.err;
-    EXPECT_NE(
-        resumed.err.find("wavelory-cli: 3 converted, 2 skipped, 0 failed\n"), std::string::npos)
+    EXPECT_NE(resumed.err.find("wavelory-cli: 3 converted, 0 partial, 2 skipped, 0 failed, 0 "
+                               "rejected, 0 cancelled\n"),
+        std::string::npos)
         << resumed.err;
     EXPECT_EQ(Lines(resumed.out).size(), 3u) << resumed.out;
 
@@ -267,7 +276,9 @@ TEST(ArchiveTest, AKilledBatchResumesAndConvertsEverySourceOnce)
     withNotes.push_back("notes.txt");
     const test::CliResult again = RunCli(withNotes, folder.path());
     EXPECT_EQ(again.status, 1);
-    EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 5 skipped, 1 failed\n"), std::string::npos)
+    EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 0 partial, 5 skipped, 0 failed, 1 "
+                             "rejected, 0 cancelled\n"),
+        std::string::npos)
         << again.err;
     EXPECT_EQ(Lines(ReadText(manifest)).size(), lines.size() + 1);
     EXPECT_NE(Lines(ReadText(manifest)).back().find(R"j("status":"rejected")j"), std::string::npos);
@@ -288,13 +299,16 @@ TEST(ArchiveTest, APartialSourceIsCountedApartAndResumesAsDone)
     EXPECT_NE(
         first.out.find(R"j("status":"partial","sounds":1,"text":"1 Sound(s)")j"), std::string::npos)
         << first.out;
-    EXPECT_NE(first.err.find("wavelory-cli: 0 converted, 1 partial, 0 skipped, 0 failed\n"),
+    EXPECT_NE(first.err.find("wavelory-cli: 0 converted, 1 partial, 0 skipped, 0 failed, 0 "
+                             "rejected, 0 cancelled\n"),
         std::string::npos)
         << first.err;
 
     const test::CliResult again = RunCli(arguments, folder.path());
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 1 skipped, 0 failed\n"), std::string::npos)
+    EXPECT_NE(again.err.find("wavelory-cli: 0 converted, 0 partial, 1 skipped, 0 failed, 0 "
+                             "rejected, 0 cancelled\n"),
+        std::string::npos)
         << again.err;
 }
 

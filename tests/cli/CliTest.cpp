@@ -26,13 +26,15 @@ using test::Lines;
 using test::RunCli;
 using test::TempFolder;
 
-// The "size" and "mtime" members that end a result line about `path`.
+// The "size", "mtime" and "options" members that end a result line about
+// `path` converted to WAV.
 std::string StampJson(const std::string& path)
 {
     struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return R"j(,"size":)j" + std::to_string(info.st_size) + R"j(,"mtime":)j" +
-        std::to_string(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec) + "}";
+        std::to_string(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec) +
+        R"j(,"options":{"to":"wav","bitrate":0,"names":"numbers","outputDir":null,"overwrite":false,"tag":false,"gapless":false}})j";
 }
 
 // The folder's files in name order, each source's line where its source
@@ -73,8 +75,12 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
             StampJson(notes));
     EXPECT_TRUE(files::Exists(folder / "in/a_002.wav"));
     EXPECT_TRUE(files::Exists(folder / "in/sub/b.wav"));
-    // Each refusal is told once, in its line.
-    EXPECT_EQ(run.err, "");
+    // Each refusal is a result on standard output and an error on standard
+    // error.
+    EXPECT_EQ(run.err,
+        "wavelory-cli: " + broken + ": Rejected (not a SWF movie)\nwavelory-cli: " + notes +
+            ": Rejected (not a .swf or .flv file)\nwavelory-cli: 2 converted, 0 partial, 0 "
+            "skipped, 0 failed, 2 rejected, 0 cancelled\n");
 }
 
 // A refused source waits for the conversions of the sources before it, and
@@ -90,17 +96,20 @@ TEST(CliTest, TextLinesKeepTheOrderOfTheSourcesGiven)
         RunCli({"convert", "--to=wav", "-j", "2", "1.flv", "2.swf", "gone.flv", "3.flv", "4.swf"},
             folder.path());
     EXPECT_EQ(run.status, 1);
+    // Results on standard output, the rest on standard error, each in the
+    // order of the sources.
     std::vector<std::string> heads;
     for (const std::string& line : Lines(run.out)) {
         if (line.rfind("    ", 0) != 0)
             heads.push_back(line.substr(folder.path().size() + 1));
     }
-    EXPECT_EQ(heads,
-        std::vector<std::string>({"1.flv: 1 Sound(s)", "2.swf: Rejected (not a SWF movie)",
-            "gone.flv: Rejected (no such file)", "3.flv: Failure (video only: no audio track)",
-            "4.swf: 1 Sound(s)"}))
+    EXPECT_EQ(heads, std::vector<std::string>({"1.flv: 1 Sound(s)", "4.swf: 1 Sound(s)"}))
         << run.out;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err,
+        "wavelory-cli: " + folder / "2.swf: Rejected (not a SWF movie)\nwavelory-cli: " +
+            folder / "gone.flv: Rejected (no such file)\nwavelory-cli: " +
+            folder / "3.flv: Failure (video only: no audio track)\n" +
+            "wavelory-cli: 2 converted, 0 partial, 0 skipped, 1 failed, 2 rejected, 0 cancelled\n");
 }
 
 // -q keeps the sources that did not convert and the errors; -v adds the
@@ -112,20 +121,27 @@ TEST(CliTest, QuietAndVerboseSayLessAndMore)
     folder.WriteFile("in/a.flv", test::PcmFlv());
     folder.WriteFile("in/b.swf", {'F', 'W', 'S'});
 
+    // Quiet or not, standard output carries the results.
     test::CliResult run = RunCli({"convert", "-q", "in"}, folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, folder / "in/b.swf" + ": Rejected (not a SWF movie)\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+        folder / "in/a.flv" + ": 1 Sound(s)\n    " + folder / "in/a.mp3" +
+            "  MP3  00:00  16 bits  22.1 kHz  Mono\n");
+    EXPECT_EQ(run.err, "wavelory-cli: " + folder / "in/b.swf" + ": Rejected (not a SWF movie)\n");
 
     run = RunCli({"convert", "--verbose", "--to", "wav", "in"}, folder.path());
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 3u) << run.err;
+    ASSERT_EQ(lines.size(), 5u) << run.err;
     EXPECT_EQ(lines[0], "wavelory-cli: '" + folder / "in" + "' holds 2 SWF and FLV files");
-    EXPECT_EQ(lines[1].rfind("wavelory-cli: " + folder / "in/a.flv" + ": converted in ", 0), 0u)
-        << lines[1];
-    EXPECT_EQ(lines[2].rfind("wavelory-cli: converted 1 of 2 sources in ", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[2].substr(lines[2].size() - 2), " s");
+    // The refusal waits for the source before it; the detail comes as it ends.
+    EXPECT_EQ(lines[1], "wavelory-cli: " + folder / "in/b.swf" + ": Rejected (not a SWF movie)");
+    EXPECT_EQ(lines[2].rfind("wavelory-cli: " + folder / "in/a.flv" + ": converted in ", 0), 0u)
+        << lines[2];
+    EXPECT_EQ(lines[3],
+        "wavelory-cli: 1 converted, 0 partial, 0 skipped, 0 failed, 1 rejected, 0 cancelled");
+    EXPECT_EQ(lines[4].rfind("wavelory-cli: converted 1 of 2 sources in ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[4].substr(lines[4].size() - 2), " s");
 
     // Nothing at all to convert is said, unless quiet.
     std::filesystem::create_directories(folder / "empty");
@@ -433,7 +449,7 @@ TEST(CliTest, BitrateSetsTheMp3FramesBitrate)
     } cases[] = {
         {"32", 32, ""},
         {"144", 144, ""},
-        {"320", 160, "    warning: 320 kbit/s does not suit MP3 at 22050 Hz: 160 kbit/s is used\n"},
+        {"320", 160, "320 kbit/s does not suit MP3 at 22050 Hz: 160 kbit/s is used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bitrate);
@@ -443,8 +459,12 @@ TEST(CliTest, BitrateSetsTheMp3FramesBitrate)
             RunCli({"convert", "--bitrate", c.bitrate, "clip.flv"}, folder.path());
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out,
-            folder / "clip.flv" + ": 1 Sound(s)\n" + c.warning + "    " + folder / "clip.mp3" +
+            folder / "clip.flv" + ": 1 Sound(s)\n    " + folder / "clip.mp3" +
                 "  MP3  00:00  16 bits  22.1 kHz  Mono\n");
+        EXPECT_EQ(run.err,
+            c.warning.empty()
+                ? std::string()
+                : "wavelory-cli: " + folder / "clip.flv" + ": warning: " + c.warning + "\n");
         const test::Mp3Walk walk = test::WalkMp3Frames(test::ReadWholeFile(folder / "clip.mp3"));
         ASSERT_EQ(walk.error, "");
         ASSERT_FALSE(walk.frames.empty());

@@ -16,10 +16,10 @@ TEST(JsonTest, StringsStayValidJsonWhateverTheyHold)
         {"say \"hi\"\\", R"("say \"hi\"\\")"},
         {"tab\tline\n\x01", R"("tab\tline\n\u0001")"},
         {"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5", "\"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\""},
-        {"latin1 \xE9!", "\"latin1 \xEF\xBF\xBD!\""}, // not UTF-8
-        {"cut \xE6\x97", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
-        {"overlong \xC0\xAF", "\"overlong \xEF\xBF\xBD\xEF\xBF\xBD\""},
-        {"surrogate \xED\xA0\x80", "\"surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"latin1 \xE9!", R"("latin1 \udce9!")"}, // not UTF-8: the byte, escaped
+        {"cut \xE6\x97", R"("cut \udce6\udc97")"},
+        {"overlong \xC0\xAF", R"("overlong \udcc0\udcaf")"},
+        {"surrogate \xED\xA0\x80", R"("surrogate \udced\udca0\udc80")"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(JsonString(c.text), c.json) << c.text;
