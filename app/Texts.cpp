@@ -4,6 +4,15 @@
 
 namespace wavelory::texts {
 
+std::string VersionText(std::string_view program)
+{
+    return Concat(program, " (", kAppTitle, ") ", version::kFullVersion,
+        "\n"
+        "License MIT: <https://opensource.org/licenses/MIT>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 std::string SoundCount(std::size_t count)
 {
     return std::to_string(count) + " Sound(s)";

@@ -13,6 +13,9 @@ namespace wavelory::texts {
 
 inline constexpr std::string_view kAppTitle = "Wavelory";
 inline constexpr std::string_view kVersionLine = version::kVersionLine;
+// What `PROGRAM --version` prints, as GNU programs do: the program, the
+// package and its version, then the licence.
+std::string VersionText(std::string_view program);
 
 inline constexpr std::string_view kNoFilesInList = "There aren't files in list.";
 inline constexpr std::string_view kSelectFileFirst = "You should select a file first.";

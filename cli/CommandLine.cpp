@@ -4,6 +4,9 @@
 #include "core/transcode/Mp3Sink.h"
 
 #include <algorithm>
+#include <cctype>
+#include <getopt.h>
+#include <string_view>
 
 namespace wavelory::cli {
 namespace {
@@ -61,6 +64,18 @@ bool ParseTarget(const std::string& value, Options& options)
     return true;
 }
 
+// Whether `value` names a naming (convert --names); sets `options` to it.
+bool ParseNaming(const std::string& value, Options& options)
+{
+    if (value == "numbers")
+        options.naming = OutputNaming::Numbers;
+    else if (value == "symbols")
+        options.naming = OutputNaming::Symbols;
+    else
+        return false;
+    return true;
+}
+
 // A standard MP3 bitrate in kbit/s; 0 for anything else.
 int ParseBitrate(const std::string& text)
 {
@@ -89,7 +104,8 @@ struct CommandHelp {
 constexpr CommandHelp kCommandHelp[] = {
     {Command::Convert, "convert",
         "[-q|-v] [--to mp3|wav|flac|original] [--bitrate KBPS] [--names numbers|symbols] "
-        "[--jobs N] [--json] [-o DIR] [--overwrite] [--resume MANIFEST] PATH...",
+        "[--jobs N] [--json] [-o DIR] [--overwrite] [--resume MANIFEST] [--tag] [--gapless] "
+        "[--checksums] PATH...",
         "save every sound of SWF movies and the audio of FLV videos as MP3 (the default), "
         "16-bit WAV or FLAC files next to each source; a PATH that is a folder is searched with "
         "its "
@@ -150,6 +166,14 @@ const std::vector<OptionHelp>& OptionsHelp()
             "the same size and modification time; add each new result to it as a line the "
             "moment it is known, so that a batch stopped at any point resumes where it was. A "
             "summary of converted, skipped and failed sources ends on standard error."},
+        {"--tag", {Command::Convert},
+            "write where each output came from into it (ID3v2.4, Vorbis comments, WAV LIST "
+            "INFO)"},
+        {"--gapless", {Command::Convert},
+            "write LAME's Info frame (encoder delay and padding) so players trim encoded MP3s "
+            "to their exact length"},
+        {"--checksums", {Command::Convert},
+            "add the SHA-256 of each source and output to the JSON lines"},
         {"-o, --output OUTPUT", {Command::Merge},
             "the file the inputs are joined into; - writes them to standard output"},
         {"--force", {Command::Merge},
@@ -251,19 +275,26 @@ std::string UsageText()
         text += HelpEntry(option.names, owners + option.text);
     }
     text += "\n"
+            "Options are read as GNU programs read them: one-letter options may share one\n"
+            "argument and take their values attached; a long option may take its value\n"
+            "after '=' and be shortened to any unique start; options may follow the\n"
+            "paths, and -- ends them.\n"
+            "\n"
             "Without --output-dir, the outputs of a source whose folder takes no new file go\n"
             "to SWF_MP3_Files or FLV_MP3_Files in the documents folder, else in the\n"
             "program's folder, and a notice on standard error says so.\n"
             "\n"
             "Messages go to standard error after \"wavelory-cli: \"; results go to standard\n"
-            "output. Progress shows on standard error when it is a terminal. Ctrl-C, SIGTERM\n"
-            "or SIGHUP cancels the sources converting, removes their partial files and\n"
-            "stops; a second one quits at once.\n"
+            "output. Progress shows on standard error when it is a terminal, without\n"
+            "escape codes when NO_COLOR is set and not at all when TERM is dumb. Ctrl-C,\n"
+            "SIGTERM or SIGHUP cancels the sources converting, removes their partial files\n"
+            "and ends the program by that signal, as the shell expects; a second one ends\n"
+            "it at once.\n"
             "\n"
             "Exit status:\n"
             "  0                 every source converted\n"
-            "  1                 a source was partial (damaged), failed, was cancelled or\n"
-            "                    was not a SWF or FLV file\n"
+            "  1                 a source was partial (damaged), failed or was not a SWF or\n"
+            "                    FLV file\n"
             "  2                 the command line was wrong\n";
     return text;
 }
@@ -285,163 +316,351 @@ std::string CommandUsageText(Command command)
     return UsageText();
 }
 
+namespace {
+
+// The options each command takes, as getopt_long reads them. An option with
+// a letter is known by it; the others by a number past every letter.
+enum OptionId : int {
+    kHelp = 'h',
+    kJobs = 'j',
+    kOutput = 'o', // convert's folder, merge's file
+    kQuiet = 'q',
+    kVerbose = 'v',
+    kTo = 256,
+    kBitrate,
+    kNames,
+    kJson,
+    kOverwrite,
+    kResume,
+    kTag,
+    kGapless,
+    kChecksums,
+    kForce,
+    kVersion,
+};
+
+// Where an option is taken: before the command, or after one of them.
+enum Place : unsigned {
+    kGlobal = 1,
+    kConvert = 2,
+    kInfo = 4,
+    kMerge = 8,
+    kCommands = kConvert | kInfo | kMerge,
+    kEverywhere = kGlobal | kCommands,
+};
+
+struct OptionSpec {
+    const char* name;
+    int hasArgument; // no_argument or required_argument
+    int id;
+    unsigned places;
+};
+
+constexpr OptionSpec kOptionSpecs[] = {
+    {"help", no_argument, kHelp, kEverywhere},
+    {"version", no_argument, kVersion, kEverywhere},
+    {"quiet", no_argument, kQuiet, kCommands},
+    {"verbose", no_argument, kVerbose, kCommands},
+    {"json", no_argument, kJson, kConvert | kInfo},
+    {"to", required_argument, kTo, kConvert},
+    {"bitrate", required_argument, kBitrate, kConvert},
+    {"names", required_argument, kNames, kConvert},
+    {"jobs", required_argument, kJobs, kConvert},
+    {"output-dir", required_argument, kOutput, kConvert},
+    {"overwrite", no_argument, kOverwrite, kConvert},
+    {"resume", required_argument, kResume, kConvert},
+    {"tag", no_argument, kTag, kConvert},
+    {"gapless", no_argument, kGapless, kConvert},
+    {"checksums", no_argument, kChecksums, kConvert},
+    {"force", no_argument, kForce, kMerge},
+    {"output", required_argument, kOutput, kMerge},
+};
+
+unsigned PlaceOf(Command command)
+{
+    switch (command) {
+    case Command::Convert:
+        return kConvert;
+    case Command::Info:
+        return kInfo;
+    case Command::Merge:
+        return kMerge;
+    default:
+        return kGlobal;
+    }
+}
+
+std::vector<Command> CommandsOf(unsigned places)
+{
+    std::vector<Command> commands;
+    for (const Command command : {Command::Convert, Command::Info, Command::Merge}) {
+        if ((places & PlaceOf(command)) != 0)
+            commands.push_back(command);
+    }
+    return commands;
+}
+
+// The table and the letters getopt_long takes in `place`. The letters
+// start with ':' so that a missing value is told from an unknown option,
+// and with '+' before the command, which ends the options there.
+struct OptionTable {
+    std::vector<option> longOptions;
+    std::string letters;
+};
+
+OptionTable TableFor(unsigned place)
+{
+    OptionTable table;
+    table.letters = place == kGlobal ? "+:" : ":";
+    for (const OptionSpec& spec : kOptionSpecs) {
+        if ((spec.places & place) == 0)
+            continue;
+        table.longOptions.push_back({spec.name, spec.hasArgument, nullptr, spec.id});
+        if (spec.id < 256 && table.letters.find(static_cast<char>(spec.id)) == std::string::npos) {
+            table.letters += static_cast<char>(spec.id);
+            if (spec.hasArgument == required_argument)
+                table.letters += ':';
+        }
+    }
+    table.longOptions.push_back({nullptr, 0, nullptr, 0});
+    return table;
+}
+
+// The long name of option `id` in `place`.
+std::string LongName(int id, unsigned place)
+{
+    for (const OptionSpec& spec : kOptionSpecs) {
+        if (spec.id == id && (spec.places & place) != 0)
+            return Concat("--", spec.name);
+    }
+    return Concat("-", std::string(1, static_cast<char>(id)));
+}
+
+// The name an option was given by: "--name" or "-c".
+std::string GivenName(int id, unsigned place, const char* argument)
+{
+    if (id < 256 && argument != nullptr && std::string_view(argument).rfind("--", 0) != 0)
+        return Concat("-", std::string(1, static_cast<char>(id)));
+    return LongName(id, place);
+}
+
+// Why an option that `place` does not take was refused: the commands it
+// belongs to, or that it is unknown (or, as an abbreviation, ambiguous).
+std::string RefusalOf(const std::string& given, unsigned place)
+{
+    const bool isLong = given.rfind("--", 0) == 0;
+    const std::string name = isLong ? given.substr(2, given.find('=') - 2) : given.substr(1);
+    const std::string shown = isLong ? Concat("--", name) : given;
+    std::vector<std::string> matches;
+    unsigned elsewhere = 0;
+    for (const OptionSpec& spec : kOptionSpecs) {
+        const bool here = (spec.places & place) != 0;
+        if (isLong && here && std::string_view(spec.name).rfind(name, 0) == 0)
+            matches.push_back(Concat("--", spec.name));
+        if (!here &&
+            (isLong ? name == spec.name
+                    : spec.id < 256 && name == std::string(1, static_cast<char>(spec.id))))
+            elsewhere |= spec.places;
+    }
+    if (matches.size() > 1) {
+        std::string list;
+        for (const std::string& match : matches)
+            list += (list.empty() ? "" : ", ") + match;
+        return Concat("option '", shown, "' is ambiguous (", list, ")");
+    }
+    if (place == kGlobal && elsewhere != 0)
+        return Concat("option '", shown, "' goes after the command");
+    if (elsewhere != 0)
+        return Concat("option '", shown, "' belongs to ", CommandList(CommandsOf(elsewhere)));
+    return Concat("unknown option '", shown, "'");
+}
+
+// What taking an option gives: the reading goes on, stops (--help and
+// --version answer at once, whatever follows), or fails.
+struct Taken {
+    bool stop = false;
+    std::string error;
+};
+
+// Runs getopt_long over `arguments` (the program's name first) with the
+// options of `place`, handing each to `take`. Returns the error, if any;
+// else leaves in `arguments` the arguments that are no option, in their
+// order, after the program's name.
+template <typename Take>
+std::optional<std::string> ReadOptions(
+    std::vector<std::string>& arguments, unsigned place, Take take)
+{
+    const OptionTable table = TableFor(place);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size());
+    // 0 starts glibc's getopt afresh, forgetting any earlier parse; the
+    // errors are worded here.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int id = getopt_long(
+            argc, argv.data(), table.letters.c_str(), table.longOptions.data(), nullptr);
+        if (id == -1)
+            break;
+        // The argument getopt_long has just read, unless it stopped inside
+        // bundled letters.
+        const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : nullptr;
+        if (id == ':')
+            return Concat("option '", GivenName(optopt, place, last), "' needs a value");
+        if (id == '?') {
+            const bool letter = optopt > 0 && optopt < 256 && std::isalpha(optopt) != 0;
+            const bool known = optopt >= 256 ||
+                (letter && table.letters.find(static_cast<char>(optopt)) != std::string::npos);
+            if (known)
+                return Concat("option '", LongName(optopt, place), "' takes no value");
+            if (optopt > 0)
+                return RefusalOf(Concat("-", std::string(1, static_cast<char>(optopt))), place);
+            return RefusalOf(last != nullptr ? last : "--", place);
+        }
+        const Taken taken = take(id, optarg != nullptr ? std::string(optarg) : std::string());
+        if (!taken.error.empty())
+            return taken.error;
+        if (taken.stop)
+            return std::nullopt;
+    }
+    // getopt_long has moved the arguments that are no option behind the
+    // options, keeping their order.
+    std::vector<std::string> rest{arguments.front()};
+    for (int i = optind; i < argc; ++i)
+        rest.push_back(argv[static_cast<std::size_t>(i)]);
+    arguments = std::move(rest);
+    return std::nullopt;
+}
+
+} // namespace
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     Options options;
-    bool commandSeen = false;
-    bool optionsEnded = false;
-    bool targetGiven = false;
-    bool outputGiven = false;
-    bool jobsGiven = false;
-    bool namingGiven = false;
-    bool outputDirGiven = false;
-    bool shortOutputGiven = false;
-    bool resumeGiven = false;
-    bool bitrateGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            if (!commandSeen) {
-                const std::optional<Command> command = CommandNamed(argument);
-                if (!command)
-                    return Error("unknown command '" + argument +
-                        "' (the commands are convert, info and merge)");
-                options.command = *command;
-                commandSeen = true;
-            } else {
-                options.paths.push_back(argument);
-            }
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
-            // "convert --help" and "--help convert" both ask for the
-            // command's help.
-            std::optional<Command> command;
-            if (commandSeen)
-                command = options.command;
-            else if (i + 1 < arguments.size())
-                command = CommandNamed(arguments[i + 1]);
-            options.command = Command::Help;
-            options.helpFor = command;
-            return {options, {}};
-        }
-        if (argument == "--version") {
-            options.command = Command::Version;
-            return {options, {}};
-        }
-        if (argument == "--json") {
-            options.json = true;
-            continue;
-        }
-        if (argument == "--quiet" || argument == "-q") {
-            options.verbosity = Verbosity::Quiet;
-            continue;
-        }
-        if (argument == "--verbose" || argument == "-v") {
-            options.verbosity = Verbosity::Verbose;
-            continue;
-        }
-        if (argument == "--force") {
-            options.force = true;
-            continue;
-        }
-        if (argument == "--overwrite") {
-            options.overwrite = true;
-            continue;
-        }
-        // Options with a value, as "--to wav" or "--to=wav".
-        std::string name = argument;
-        std::optional<std::string> value;
-        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        }
-        if (name != "--to" && name != "--names" && name != "-o" && name != "--output" &&
-            name != "--jobs" && name != "-j" && name != "--output-dir" && name != "--resume" &&
-            name != "--bitrate")
-            return Error("unknown option '" + argument + "'");
-        if (!value) {
-            if (i + 1 >= arguments.size())
-                return Error("option '" + name + "' needs a value");
-            value = arguments[++i];
-        }
-        if (name == "--to") {
-            targetGiven = true;
-            if (!ParseTarget(*value, options))
-                return Error("--to takes mp3, wav, flac or original, not '" + *value + "'");
-        } else if (name == "--bitrate") {
-            bitrateGiven = true;
-            options.outputChoice.mp3Kbps = ParseBitrate(*value);
-            if (options.outputChoice.mp3Kbps == 0)
-                return Error("--bitrate takes an MP3 bitrate in kbit/s, " +
-                    std::string(kMp3Bitrates) + ", not '" + *value + "'");
-        } else if (name == "--names") {
-            namingGiven = true;
-            if (*value == "numbers")
-                options.naming = OutputNaming::Numbers;
-            else if (*value == "symbols")
-                options.naming = OutputNaming::Symbols;
-            else
-                return Error("--names takes numbers or symbols, not '" + *value + "'");
-        } else if (name == "--jobs" || name == "-j") {
-            jobsGiven = true;
-            options.jobs = ParseJobs(*value);
-            if (options.jobs == 0)
-                return Error(name + " takes a number of sources from 1 to " +
-                    std::to_string(kMaxJobs) + ", not '" + *value + "'");
-        } else if (name == "--output-dir") {
-            outputDirGiven = true;
-            options.outputDir = *value;
-        } else if (name == "--resume") {
-            resumeGiven = true;
-            options.resume = *value;
-        } else {
-            // -o is merge's OUTPUT, or convert's --output-dir.
-            outputGiven = name == "--output" || outputGiven;
-            shortOutputGiven = name == "-o" || shortOutputGiven;
-            options.output = *value;
-        }
-    }
-    if (!commandSeen)
-        return Error("no command given");
+    bool answered = false;
 
-    const bool convert = options.command == Command::Convert;
+    // Before the command only --help and --version; "--help info" asks for
+    // the help of info, as "info --help" does.
+    std::vector<std::string> words{"wavelory-cli"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const auto global = [&](int id, const std::string&) {
+        answered = true;
+        options.command = id == kVersion ? Command::Version : Command::Help;
+        if (id == kHelp && optind > 0 && static_cast<std::size_t>(optind) < words.size())
+            options.helpFor = CommandNamed(words[static_cast<std::size_t>(optind)]);
+        return Taken{true, {}};
+    };
+    if (std::optional<std::string> error = ReadOptions(words, kGlobal, global))
+        return Error(*error);
+    if (answered)
+        return {options, {}};
+    if (words.size() < 2)
+        return Error("no command given");
+    const std::optional<Command> command = CommandNamed(words[1]);
+    if (!command)
+        return Error(
+            "unknown command '" + words[1] + "' (the commands are convert, info and merge)");
+    options.command = *command;
+    words.erase(words.begin() + 1);
+
+    // The command's options, anywhere among its paths.
+    bool bitrateGiven = false;
+    bool outputGiven = false;
+    bool resumeGiven = false;
+    const auto take = [&](int id, const std::string& value) -> Taken {
+        switch (id) {
+        case kHelp:
+        case kVersion:
+            // The options read so far count for nothing then.
+            options = Options{};
+            options.command = id == kHelp ? Command::Help : Command::Version;
+            if (id == kHelp)
+                options.helpFor = *command;
+            answered = true;
+            return {true, {}};
+        case kQuiet:
+            options.verbosity = Verbosity::Quiet;
+            break;
+        case kVerbose:
+            options.verbosity = Verbosity::Verbose;
+            break;
+        case kJson:
+            options.json = true;
+            break;
+        case kTo:
+            if (!ParseTarget(value, options))
+                return {false, Concat("--to takes mp3, wav, flac or original, not '", value, "'")};
+            break;
+        case kBitrate:
+            bitrateGiven = true;
+            options.outputChoice.mp3Kbps = ParseBitrate(value);
+            if (options.outputChoice.mp3Kbps == 0)
+                return {false,
+                    Concat("--bitrate takes an MP3 bitrate in kbit/s, ", kMp3Bitrates, ", not '",
+                        value, "'")};
+            break;
+        case kNames:
+            if (!ParseNaming(value, options))
+                return {false, Concat("--names takes numbers or symbols, not '", value, "'")};
+            break;
+        case kJobs:
+            options.jobs = ParseJobs(value);
+            if (options.jobs == 0)
+                return {false,
+                    Concat("--jobs takes a number of sources from 1 to ", std::to_string(kMaxJobs),
+                        ", not '", value, "'")};
+            break;
+        case kOutput:
+            // One folder, or one file: a second is a slip, not a choice.
+            if (outputGiven)
+                return {false,
+                    options.command == Command::Convert ? "the output folder is given twice"
+                                                        : "the output file is given twice"};
+            outputGiven = true;
+            (options.command == Command::Convert ? options.outputDir : options.output) = value;
+            break;
+        case kOverwrite:
+            options.overwrite = true;
+            break;
+        case kResume:
+            resumeGiven = true;
+            options.resume = value;
+            break;
+        case kTag:
+            options.tag = true;
+            break;
+        case kGapless:
+            options.gapless = true;
+            break;
+        case kChecksums:
+            options.checksums = true;
+            break;
+        case kForce:
+            options.force = true;
+            break;
+        default:
+            break;
+        }
+        return {};
+    };
+    if (std::optional<std::string> error = ReadOptions(words, PlaceOf(*command), take))
+        return Error(*error);
+    if (answered)
+        return {options, {}};
+    options.paths.assign(words.begin() + 1, words.end());
+
     const bool merge = options.command == Command::Merge;
-    if (!convert && targetGiven)
-        return Error("--to belongs to convert");
-    if (!convert && jobsGiven)
-        return Error("--jobs belongs to convert");
-    if (!convert && namingGiven)
-        return Error("--names belongs to convert");
-    if (!convert && bitrateGiven)
-        return Error("--bitrate belongs to convert");
     // Only MP3 output is encoded at a bitrate.
     if (bitrateGiven &&
         (options.outputChoice.original || options.outputChoice.format != OutputFormat::Mp3))
         return Error("--bitrate goes with --to mp3 only");
-    if (convert && shortOutputGiven) {
-        if (outputDirGiven)
-            return Error("-o and --output-dir are the same option");
-        outputDirGiven = true;
-        options.outputDir = options.output;
-        options.output.clear();
-        shortOutputGiven = false;
-    }
-    outputGiven = outputGiven || shortOutputGiven;
-    if (!convert && (outputDirGiven || options.overwrite || resumeGiven))
-        return Error("--output-dir, --overwrite and --resume belong to convert");
-    if (outputDirGiven && options.outputDir.empty())
+    if (!merge && outputGiven && options.outputDir.empty())
         return Error("--output-dir needs a folder");
     if (resumeGiven && options.resume.empty())
         return Error("--resume needs a file");
-    if (merge && options.json)
-        return Error("--json belongs to convert and info");
-    if (!merge && (options.force || outputGiven))
-        return Error("--force and -o belong to merge");
     if (options.paths.empty())
         return Error(merge ? "merge needs its input files" : "no PATH given");
     if (merge && options.output.empty())

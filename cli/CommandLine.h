@@ -29,9 +29,10 @@ struct Options {
     std::string outputDir; // convert -o, --output-dir
     bool overwrite = false; // convert --overwrite
     std::string resume; // convert --resume MANIFEST
-    bool tag = false; // convert --tag
-    bool gapless = false; // convert --gapless
-    bool checksums = false; // convert --checksums
+    // What convert adds to its outputs and its --json lines.
+    bool tag = false; // convert --tag: where each output came from, in its tags
+    bool gapless = false; // convert --gapless: LAME's Info frame in encoded MP3s
+    bool checksums = false; // convert --checksums: SHA-256 of sources and outputs
 };
 
 // The options, or the reason the command line makes no sense.
@@ -53,7 +54,7 @@ inline constexpr std::size_t kMaxJobs = 1024;
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1; // a source was partial, failed, was cancelled or refused
+inline constexpr int kExitFailure = 1; // a source was partial, failed or refused
 inline constexpr int kExitUsage = 2;
 
 } // namespace wavelory::cli

@@ -5,6 +5,8 @@
 #include "core/common/Concat.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -64,9 +66,19 @@ void ClearProgressLine()
         g_shownLine->clear();
 }
 
+LineStyle ProgressLineStyle(bool terminal, const char* term, const char* noColor)
+{
+    if (!terminal || term == nullptr || *term == '\0' || std::string_view(term) == "dumb")
+        return LineStyle::None;
+    return noColor != nullptr ? LineStyle::Plain : LineStyle::Escapes;
+}
+
 TerminalLine::TerminalLine(std::FILE* stream)
     : stream_(stream)
-    , enabled_(::isatty(::fileno(stream)) != 0 && CurrentVerbosity() != Verbosity::Quiet)
+    , style_(CurrentVerbosity() == Verbosity::Quiet
+              ? LineStyle::None
+              : ProgressLineStyle(
+                    ::isatty(::fileno(stream)) != 0, std::getenv("TERM"), std::getenv("NO_COLOR")))
 {
 }
 
@@ -95,7 +107,7 @@ void TerminalLine::setBar(std::int32_t filled)
 
 void TerminalLine::draw()
 {
-    if (!enabled_)
+    if (style_ == LineStyle::None)
         return;
     const std::string bar = Concat("[", std::string(static_cast<std::size_t>(bar_), '#'),
         std::string(static_cast<std::size_t>(kBarWidth - bar_), '.'), "] ");
@@ -112,9 +124,14 @@ void TerminalLine::draw()
     const std::string line = FitColumns(bar + batch + stage, width);
     if (line == drawn_)
         return;
+    const std::size_t blanks =
+        style_ == LineStyle::Plain ? Columns(drawn_) - std::min(Columns(drawn_), Columns(line)) : 0;
     drawn_ = line;
     g_shownLine = this;
-    std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
+    if (style_ == LineStyle::Escapes)
+        std::fprintf(stream_, "\r%s\x1b[K", line.c_str());
+    else
+        std::fprintf(stream_, "\r%s%s", line.c_str(), std::string(blanks, ' ').c_str());
     std::fflush(stream_);
 }
 
@@ -122,9 +139,12 @@ void TerminalLine::clear()
 {
     if (g_shownLine == this)
         g_shownLine = nullptr;
-    if (!enabled_ || drawn_.empty())
+    if (style_ == LineStyle::None || drawn_.empty())
         return;
-    std::fputs("\r\x1b[K", stream_);
+    if (style_ == LineStyle::Escapes)
+        std::fputs("\r\x1b[K", stream_);
+    else
+        std::fprintf(stream_, "\r%s\r", std::string(Columns(drawn_), ' ').c_str());
     std::fflush(stream_);
     drawn_.clear();
 }

@@ -8,9 +8,22 @@
 
 namespace wavelory::cli {
 
+// How the progress line is drawn.
+enum class LineStyle {
+    None, // not at all
+    Plain, // redrawn after a carriage return, the rest of the old line blanked with spaces
+    Escapes, // redrawn after a carriage return, the rest of the old line cleared by ESC [K
+};
+
+// The style for a stream that is a terminal or not, under the environment's
+// TERM and NO_COLOR (null when unset). No line where the terminal is not
+// known to move the cursor back (TERM unset, empty or dumb); no escape codes
+// when NO_COLOR is set, whatever its value.
+LineStyle ProgressLineStyle(bool terminal, const char* term, const char* noColor);
+
 // One line on standard error, redrawn in place: the batch caption, the stage
 // caption with its percent and a bar. Draws nothing when standard error is
-// not a terminal. Ctrl-C is its Cancel button.
+// not a terminal, or with -q. Ctrl-C is its Cancel button.
 class TerminalLine {
 public:
     explicit TerminalLine(std::FILE* stream);
@@ -30,7 +43,7 @@ private:
     void draw();
 
     std::FILE* stream_;
-    bool enabled_;
+    LineStyle style_;
     std::string batch_;
     std::string stage_;
     std::int32_t bar_ = 0;

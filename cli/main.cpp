@@ -13,23 +13,18 @@
 using namespace wavelory;
 using namespace wavelory::cli;
 
-int main(int argc, char** argv)
+namespace {
+
+// Runs the command that the options name; its exit status.
+int Run(const Options& options)
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const ParsedCommandLine parsed = ParseCommandLine(arguments);
-    if (!parsed.options) {
-        std::fprintf(stderr, "wavelory-cli: %s\n%s\n", parsed.error.c_str(), kTryHelp);
-        return kExitUsage;
-    }
-    const Options& options = *parsed.options;
-    SetVerbosity(options.verbosity);
     switch (options.command) {
     case Command::Help:
         std::printf(
             "%s", (options.helpFor ? CommandUsageText(*options.helpFor) : UsageText()).c_str());
         return kExitSuccess;
     case Command::Version:
-        std::printf("%s\n", std::string(texts::kVersionLine).c_str());
+        std::printf("%s", texts::VersionText("wavelory-cli").c_str());
         return kExitSuccess;
     case Command::Info:
         InstallInterruptHandler();
@@ -48,5 +43,24 @@ int main(int argc, char** argv)
     RaiseOpenFileLimit();
     const int status = RunConvert(options);
     StopAudioLibraries();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    if (!parsed.options) {
+        std::fprintf(stderr, "wavelory-cli: %s\n%s\n", parsed.error.c_str(), kTryHelp);
+        return kExitUsage;
+    }
+    SetVerbosity(parsed.options->verbosity);
+    const int status = Run(*parsed.options);
+    // Stopped by a signal, the program ends by it once it has cleaned up,
+    // so that the shell, and a loop around the program, see why it ended.
+    if (InterruptSignal() != 0)
+        RaiseInterruptAgain();
     return status;
 }

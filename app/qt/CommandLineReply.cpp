@@ -32,7 +32,7 @@ std::optional<std::string> CommandLineReply(const std::vector<std::string>& argu
         if (argument == "--help" || argument == "-h")
             return std::string(kUsage);
         if (argument == "--version")
-            return std::string(texts::kVersionLine) + "\n";
+            return texts::VersionText("wavelory");
     }
     return std::nullopt;
 }

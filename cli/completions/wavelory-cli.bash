@@ -15,7 +15,7 @@ _wavelory_cli()
 {
     # The options of each command; the command names are the keys.
     local -A options=(
-        [convert]="--to --bitrate --names --jobs -j --json -o --output-dir --overwrite --resume"
+        [convert]="--to --bitrate --names --jobs -j --json -o --output-dir --overwrite --resume --tag --gapless --checksums"
         [info]="--json"
         [merge]="--force -o --output"
     )

@@ -70,7 +70,7 @@ bool CliProcess::Pause()
     while (::waitpid(pid_, &raw, WUNTRACED) < 0 && errno == EINTR) { }
     if (WIFSTOPPED(raw))
         return true;
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    Ended(raw);
     return false;
 }
 
@@ -81,7 +81,7 @@ bool CliProcess::Running()
     int raw = 0;
     if (::waitpid(pid_, &raw, WNOHANG) != pid_)
         return true;
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    Ended(raw);
     return false;
 }
 
@@ -92,9 +92,21 @@ int CliProcess::Wait()
     if (status_ < 0) {
         int raw = 0;
         while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) { }
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        Ended(raw);
     }
     return status_;
+}
+
+int CliProcess::WaitForSignal()
+{
+    Wait();
+    return signal_;
+}
+
+void CliProcess::Ended(int raw)
+{
+    signal_ = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + signal_;
 }
 
 std::string CliProcess::out() const

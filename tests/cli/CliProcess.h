@@ -23,15 +23,22 @@ public:
     bool Pause();
     // Waits for the end; the exit status, or 128 + the signal that ended it.
     int Wait();
+    // Waits for the end; the signal that ended the program, 0 when it exited
+    // (with a status of 128 + a signal or not).
+    int WaitForSignal();
     bool Running();
 
     std::string out() const;
     std::string err() const;
 
 private:
+    // Keeps what waitpid said of the end.
+    void Ended(int raw);
+
     TempFolder captured_; // apart, so that the output files stay out of the way
     pid_t pid_ = -1;
     int status_ = -1;
+    int signal_ = 0;
     std::string outPath_;
     std::string errPath_;
 };

@@ -276,7 +276,7 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
         {"convert", "--names"},
         {"info", "--names=symbols", "a.swf"},
         {"convert", "-o", "out", "--output-dir", "out", "a.swf"},
-        {"convert", "--output", "out", "a.swf"},
+        {"convert", "--o", "out", "a.swf"},
         {"convert", "--output-dir=", "a.swf"},
         {"convert", "--resume"},
         {"info", "--overwrite", "a.swf"},
@@ -334,7 +334,7 @@ TEST(CliTest, WrongCommandLinesExitWithTwo)
     }
     const test::CliResult version = RunCli({"convert", "--version"}, folder.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Wavelory v2.4 build 189\n");
+    EXPECT_EQ(Lines(version.out).at(0), "wavelory-cli (Wavelory) 2.4.189");
 }
 
 // Two movies side by side that link a sound to the same name: the names are
@@ -655,7 +655,7 @@ TEST(CliTest, AStopSignalCancelsTheSourcesInFlightAndLeavesNoPartialFile)
         ASSERT_TRUE(process->Running()) << "the conversion ended before the signal";
         process->Signal(c.signal);
 
-        EXPECT_EQ(process->Wait(), 1);
+        EXPECT_EQ(process->Wait(), 128 + c.signal);
         // Nothing stays behind, no output and no temporary.
         std::vector<std::string> names{c.sources[0].first, c.sources[1].first};
         std::sort(names.begin(), names.end());

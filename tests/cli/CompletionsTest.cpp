@@ -194,9 +194,9 @@ TEST(CompletionsTest, BashCompletesCommandsOptionsTheirValuesAndPaths)
         {"wavelory-cli c", {"convert"}},
         {"wavelory-cli -", {"--help", "--version", "-h"}},
         {"wavelory-cli convert -",
-            {"--bitrate", "--help", "--jobs", "--json", "--names", "--output-dir", "--overwrite",
-                "--quiet", "--resume", "--to", "--verbose", "--version", "-h", "-j", "-o", "-q",
-                "-v"}},
+            {"--bitrate", "--checksums", "--gapless", "--help", "--jobs", "--json", "--names",
+                "--output-dir", "--overwrite", "--quiet", "--resume", "--tag", "--to", "--verbose",
+                "--version", "-h", "-j", "-o", "-q", "-v"}},
         {"wavelory-cli convert --jobs ", {}},
         {"wavelory-cli info --", {"--help", "--json", "--quiet", "--verbose", "--version"}},
         {"wavelory-cli merge -",
@@ -273,6 +273,9 @@ TEST(CompletionsTest, BashOffersOnlyWhatTheParserTakesWhereItIsOffered)
                 if (word == "--bitrate")
                     std::replace(
                         arguments.begin(), arguments.end(), std::string("mp3"), std::string("128"));
+                // merge takes one OUTPUT: the word stands for the first.
+                if (word == "-o" || word == "--output")
+                    arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
                 if (word == "--names")
                     std::replace(arguments.begin(), arguments.end(), std::string("mp3"),
                         std::string("symbols"));
