@@ -64,11 +64,9 @@ std::vector<ConversionResult> BatchService::run(
                     continue;
                 }
                 ConversionResult& result = results[event.job].emplace(pool.takeResult(event.job));
-                // Every source after it would meet the same refusal.
-                if (result.destinationRefused && stopReason_.empty()) {
+                // The pool stopped there: say why.
+                if (result.destinationRefused && stopReason_.empty())
                     stopReason_ = result.reason;
-                    pool.cancel();
-                }
                 observer.finished(event.job, result);
             }
             observer.progress(pool);

@@ -79,6 +79,9 @@ void ConversionPool::work()
             jobs_[job].result = convert_(jobs_[job].request, *jobs_[job].progress);
             jobs_[job].result.elapsedSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            // Every source after it would meet the same refusal: none starts.
+            if (jobs_[job].result.destinationRefused)
+                cancel_ = true;
             post({Event::Kind::Finished, job});
         }
     }

@@ -17,7 +17,8 @@ namespace wavelory {
 // could want the same names (see GroupByOutputNames) convert in one worker
 // in the order given, so the batch names its outputs exactly as one worker
 // taking the sources in order would. The batch controller follows the
-// sources through events and takes each result once it is done.
+// sources through events and takes each result once it is done. A source
+// whose destination refuses files stops the batch as a cancel does.
 class ConversionPool {
 public:
     struct Event {
