@@ -156,16 +156,19 @@ const std::vector<OptionHelp>& OptionsHelp()
             "save the outputs under DIR instead of next to each source: a source found in a "
             "folder PATH keeps its place below it (PATH/sub/x.swf gives DIR/sub/x_001.mp3); a "
             "file PATH, and a shortcut's target outside the folder, go straight into DIR. "
-            "Folders are made as needed; when DIR takes no file the source fails."},
+            "Folders are made as needed; when DIR takes no file the batch stops there, with "
+            "the system's reason."},
         {"--overwrite", {Command::Convert},
             "replace the files that have the output names, each in one step once its new file "
             "is complete, instead of numbering past them; the batch never replaces its own "
             "outputs, and a source that fails replaces nothing"},
         {"--resume MANIFEST", {Command::Convert},
-            "skip each source that MANIFEST, a file of --json lines, records as converted with "
-            "the same size and modification time; add each new result to it as a line the "
-            "moment it is known, so that a batch stopped at any point resumes where it was. A "
-            "summary of converted, skipped and failed sources ends on standard error."},
+            "skip each source that MANIFEST, a file of --json lines, records as converted "
+            "under the same options, with the same size and modification time and every "
+            "output still there; add each result to it as a line the moment its source ends, "
+            "so that a batch stopped at any instant, even by kill -9, resumes where it was "
+            "without making a second copy of any output. A summary of converted, partial, "
+            "skipped, failed, rejected and cancelled sources ends on standard error."},
         {"--tag", {Command::Convert},
             "write where each output came from into it (ID3v2.4, Vorbis comments, WAV LIST "
             "INFO)"},
