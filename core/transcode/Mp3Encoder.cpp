@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <lame/lame.h>
 #include <utility>
+#include <vector>
 
 namespace wavelory {
 namespace {
@@ -106,7 +107,27 @@ int Mp3Encoder::SetWriteInfoFrame(bool write)
 
 bool Mp3Encoder::InitParams()
 {
-    return context_ && lame_init_params(context_) != -1;
+    if (!context_ || lame_init_params(context_) == -1)
+        return false;
+    if (lame_get_bWriteVbrTag(context_) == 0)
+        return true;
+    const std::optional<std::uint64_t> start = output_ ? output_->Position() : std::nullopt;
+    startOffset_ = start.value_or(0);
+    return start.has_value();
+}
+
+bool Mp3Encoder::WriteInfoFrame()
+{
+    // The frame is at most one frame long: at 320 kbit/s and 32 kHz, 1441
+    // bytes; LAME says how much it needs when the room is short.
+    std::vector<std::uint8_t> frame(2048);
+    std::size_t size = lame_get_lametag_frame(context_, frame.data(), frame.size());
+    if (size > frame.size()) {
+        frame.resize(size);
+        size = lame_get_lametag_frame(context_, frame.data(), frame.size());
+    }
+    return size == 0 ||
+        (size <= frame.size() && output_->WriteAt(startOffset_, frame.data(), size));
 }
 
 bool Mp3Encoder::WritePending()
@@ -172,6 +193,13 @@ bool Mp3Encoder::Close()
         }
         encodedSamples_ = std::uint64_t(std::max(lame_get_frameNum(context_), 0)) *
             std::uint64_t(std::max(lame_get_framesize(context_), 0));
+        gaplessSamples_ = encodedSamples_;
+        if (lame_get_bWriteVbrTag(context_) != 0) {
+            ok = ok && WriteInfoFrame();
+            const auto trimmed = std::uint64_t(std::max(lame_get_encoder_delay(context_), 0)) +
+                std::uint64_t(std::max(lame_get_encoder_padding(context_), 0));
+            gaplessSamples_ = encodedSamples_ - std::min(trimmed, encodedSamples_);
+        }
         lame_close(context_);
         context_ = nullptr;
     }
