@@ -12,8 +12,8 @@ struct lame_global_struct;
 namespace wavelory {
 
 // Writes one MP3 file from 16-bit PCM through LAME: MPEG audio frames, with
-// LAME's Info frame first when the caller asks for it (SetWriteInfoFrame),
-// never an ID3 tag. Call Open, the setters, InitParams, Encode per block,
+// an Info frame first when the caller asks for it (SetWriteInfoFrame), never
+// an ID3 tag. Call Open, the setters, InitParams, Encode per block,
 // then Close (or let the destructor do it). LAME's output is gathered and
 // written in large pieces.
 class Mp3Encoder {
@@ -44,10 +44,10 @@ public:
     int SetOutputRate(int rate);
     // 0 stereo, 1 joint stereo, 3 mono; anything else is stereo.
     int SetMode(int mode);
-    // With the Info frame LAME reserves the first frame, which Close fills
-    // in at the offset the encoding began at: the frame count, and the
-    // encoder's delay and padding that gapless decoders trim. The file must
-    // then be readable and writable at that offset.
+    // With the Info frame (Mp3InfoFrame.h) the encoder reserves its place
+    // before LAME's first frame, and Close fills it in: the frame count, and
+    // LAME's delay and padding, which gapless decoders trim; the frames
+    // after it are those of the file without it. LAME never writes its own.
     int SetWriteInfoFrame(bool write);
 
     // False when LAME rejects the parameters.
@@ -80,8 +80,12 @@ public:
 private:
     std::uint64_t encodedSamples_ = 0;
     std::uint64_t gaplessSamples_ = 0;
-    // Where LAME's first byte went, when it writes an Info frame.
+    bool infoFrame_ = false;
+    std::size_t infoFrameSize_ = 0;
+    // Where the Info frame goes.
     std::uint64_t startOffset_ = 0;
+    std::uint64_t written_ = 0; // bytes, the Info frame's place included
+    std::uint16_t musicCrc_ = 0; // of the audio frames written
     bool Start();
     // Makes room for `bytes` more bytes of LAME output, writing what is
     // gathered when needed; false once a write has failed.
@@ -89,7 +93,7 @@ private:
     bool WritePending();
     // Takes the result of one LAME call that wrote at buffer_ + pending_.
     bool Take(int bytes);
-    // Writes the Info frame over the one LAME reserved.
+    // Writes the Info frame in its place.
     bool WriteInfoFrame();
 
     File ownFile_; // the file opened by path
