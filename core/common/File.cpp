@@ -193,6 +193,16 @@ std::optional<std::uint64_t> File::Size() const
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+std::optional<std::uint64_t> File::Position() const
+{
+    const off_t offset = fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_CUR);
+    if (offset < 0) {
+        NoteError(fd_ < 0 ? EBADF : errno);
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(offset);
+}
+
 bool File::Truncate(std::uint64_t size)
 {
     if (fd_ < 0 || size > static_cast<std::uint64_t>(INT64_MAX)) {

@@ -48,6 +48,8 @@ public:
     // Moves the current offset, counted from the start of the file.
     bool Seek(std::uint64_t offset);
     std::optional<std::uint64_t> Size() const;
+    // The current offset.
+    std::optional<std::uint64_t> Position() const;
     bool Truncate(std::uint64_t size);
     // Writes are unbuffered, so this only reports whether the file is open;
     // it deliberately does not force the data to the disk, which would cost

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ enum class SourceKind : std::uint32_t {
     Flv = 1,
 };
 
+// What in its source an output's sound was.
+enum class SoundType : std::uint32_t {
+    Event = 0, // a movie's DefineSound
+    Stream = 1, // the sound stream of a movie's timeline
+    Video = 2, // a video's audio track
+};
+
 // One audio file produced by a conversion.
 struct ExtractedSound {
     std::uint16_t channels = 0; // 1 is mono, anything else is shown as stereo
@@ -66,13 +74,29 @@ struct ExtractedSound {
     // then.
     std::uint64_t id = 0;
 
+    // Where the sound came from, set by the conversion that found it.
+    SoundType type = SoundType::Event;
+    // An event sound's character id; none for streams and videos.
+    std::optional<std::uint16_t> soundId;
+    // The name the movie links the event sound under (SymbolClass, else
+    // ExportAssets), as the movie spells it; empty without one.
+    std::string linkName;
+    // The sprite whose timeline the sound is on; none for the main timeline
+    // and for videos.
+    std::optional<std::uint16_t> timeline;
+    // The SHA-256 of the file as linked into place, 64 lower-case hex
+    // digits; empty unless the conversion was asked for checksums.
+    std::string sha256;
+
     // Two records of the same file with the same facts are equal whatever
     // ids the lists gave them.
     bool operator==(const ExtractedSound& other) const
     {
         return channels == other.channels && bitsPerSample == other.bitsPerSample &&
             sampleRate == other.sampleRate && sampleCount == other.sampleCount &&
-            format == other.format && path == other.path && onDisk == other.onDisk;
+            format == other.format && path == other.path && onDisk == other.onDisk &&
+            type == other.type && soundId == other.soundId && linkName == other.linkName &&
+            timeline == other.timeline && sha256 == other.sha256;
     }
 };
 

@@ -33,6 +33,19 @@ std::string_view StatusWord(ConversionStatus status)
     return "failed";
 }
 
+std::string_view SoundTypeWord(SoundType type)
+{
+    switch (type) {
+    case SoundType::Event:
+        return "event";
+    case SoundType::Stream:
+        return "stream";
+    case SoundType::Video:
+        return "video";
+    }
+    return "event";
+}
+
 std::string OutputFailureReason(int error)
 {
     switch (error) {

@@ -39,6 +39,10 @@ struct ConversionResult {
     bool destinationRefused = false;
     // The wall time the conversion took.
     double elapsedSeconds = 0;
+    // The SHA-256 of the source file, 64 lower-case hex digits; empty unless
+    // the conversion was asked for checksums, or when the file could not be
+    // read.
+    std::string sourceSha256;
 
     // Converted, wholly or in part: the outputs stand.
     bool converted() const
@@ -68,6 +72,8 @@ private:
 
 // "converted", "partial", "failed", "cancelled" or "rejected".
 std::string_view StatusWord(ConversionStatus status);
+// "event", "stream" or "video".
+std::string_view SoundTypeWord(SoundType type);
 
 // The reasons and warnings, as the conversions word them.
 //

@@ -1,13 +1,18 @@
 #include "core/convert/ConvertSource.h"
 
 #include "core/common/FileSystem.h"
+#include "core/convert/OutputProvenance.h"
 
 namespace wavelory {
 
 ConversionResult ConvertSource(const ConversionRequest& request, ProgressSink& progress)
 {
-    return request.kind == SourceKind::Swf ? ConvertMovie(request, progress)
-                                           : ConvertVideo(request, progress);
+    ConversionResult result = request.kind == SourceKind::Swf ? ConvertMovie(request, progress)
+                                                              : ConvertVideo(request, progress);
+    // The source is read once more, whole, only when asked.
+    if (request.checksums && result.status != ConversionStatus::Cancelled)
+        result.sourceSha256 = SourceSha256(request.path);
+    return result;
 }
 
 std::string_view FallbackFolderOf(SourceKind kind)

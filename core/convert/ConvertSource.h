@@ -58,9 +58,15 @@ struct ConversionRequest {
     // Set when outputs replace files that have their names (except those the
     // batch gave its own outputs) instead of numbering past them.
     std::shared_ptr<BatchOutputNames> overwriting;
-    bool tag = false;
-    bool gapless = false;
+    // The SHA-256 of each output as linked (ExtractedSound::sha256) and of
+    // the source (ConversionResult::sourceSha256).
     bool checksums = false;
+    // Outputs carry where they came from in their tags (see OutputTags.h);
+    // AAC outputs get none.
+    bool tag = false;
+    // Encoded MP3s begin with LAME's Info frame, so that players trim the
+    // encoder's delay and padding; their records count the trimmed samples.
+    bool gapless = false;
     // Told the names the outputs are about to be linked at, before the first
     // is: a run killed while it links leaves a record of what it may have
     // made. Called on the converting thread.

@@ -3,6 +3,7 @@
 #include "core/common/FileSystem.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
+#include "core/convert/OutputProvenance.h"
 #include "core/convert/SoundOutput.h"
 #include "core/swf/SwfReader.h"
 #include "core/transcode/SoundSampleCount.h"
@@ -39,16 +40,15 @@ public:
         std::size_t slot = 0;
         std::optional<PendingFile> file; // nothing: never written
         bool converted = false;
-        std::optional<std::uint16_t> id; // an event sound's
     };
 
     MovieSounds(std::string folder, const ConversionRequest& request, bool folderTakesFiles,
-        bool compressed, bool keepNames)
+        bool compressed)
         : folder_(std::move(folder))
         , choice_(request.output)
+        , finishing_{request.gapless, request.tag}
         , folderTakesFiles_(folderTakesFiles)
         , compressed_(compressed)
-        , keepNames_(keepNames)
     {
     }
 
@@ -66,7 +66,7 @@ public:
         if (!output)
             return; // the name is used up all the same
         output->Feed(packet);
-        Keep(RecordOf(sound.format), slot, std::move(output), id);
+        Keep(RecordOf(sound.format), slot, std::move(output), SoundType::Event, Timeline(), id);
     }
 
     void OnStreamHead(const SoundDescription& sound) override
@@ -81,6 +81,7 @@ public:
             stream_.count.emplace(sound);
         stream_.headed = true;
         stream_.inSprite = !marks_.empty();
+        stream_.timeline = Timeline();
     }
 
     void OnStreamBlock(const SoundPacket& packet) override
@@ -99,12 +100,12 @@ public:
             stream_.count->Add(packet);
     }
 
-    void OnSpriteBegin(std::uint16_t) override
+    void OnSpriteBegin(std::uint16_t spriteId) override
     {
         // The outer stream keeps its output open while the sprite's own runs.
         suspended_.push_back(std::move(stream_));
         stream_ = Stream();
-        marks_.push_back({sounds_.size(), slotExtensions_.size(), namesGiven_.size()});
+        marks_.push_back({sounds_.size(), slotExtensions_.size(), namesGiven_.size(), spriteId});
     }
 
     void OnSpriteEnd(bool whole) override
@@ -145,7 +146,8 @@ public:
                 record.sampleCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(
                     stream_.count->Total(), std::numeric_limits<std::uint32_t>::max()));
             }
-            Keep(std::move(record), stream_.slot, std::move(stream_.output));
+            Keep(std::move(record), stream_.slot, std::move(stream_.output), SoundType::Stream,
+                stream_.timeline);
         }
         stream_ = Stream();
     }
@@ -154,25 +156,32 @@ public:
     // own, so names from sprites count too.
     void OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name) override
     {
-        if (!keepNames_)
-            return;
         const NameKey key = Key(tag, id);
         if (names_.try_emplace(key, name).second)
             namesGiven_.push_back(key);
     }
 
-    // The file stem of the name an event sound is linked under, a class name
-    // preferred; empty for none, and for id 0, the main timeline's.
-    std::string SymbolStemOf(std::uint16_t id) const
+    // The name an event sound is linked under, a class name preferred, and
+    // whether it is one; nothing for none, and for id 0, the main timeline's.
+    std::optional<std::pair<std::string_view, bool>> LinkNameOf(std::uint16_t id) const
     {
         if (id == 0)
-            return {};
+            return std::nullopt;
         for (const SwfNameTag tag : {SwfNameTag::SymbolClass, SwfNameTag::ExportAssets}) {
             const auto found = names_.find(Key(tag, id));
             if (found != names_.end())
-                return SymbolFileStem(found->second, tag == SwfNameTag::SymbolClass);
+                return std::pair<std::string_view, bool>(
+                    found->second, tag == SwfNameTag::SymbolClass);
         }
-        return {};
+        return std::nullopt;
+    }
+
+    // The file stem of the name an event sound is linked under; empty for
+    // none.
+    std::string SymbolStemOf(std::uint16_t id) const
+    {
+        const auto name = LinkNameOf(id);
+        return name ? SymbolFileStem(name->first, name->second) : std::string();
     }
 
     void OnDamage(const SwfDamage& damage) override
@@ -244,6 +253,7 @@ private:
         FlashSoundFormat format;
         bool headed = false;
         bool inSprite = false;
+        std::optional<std::uint16_t> timeline; // the sprite's, when in one
         bool blocks = false; // blocks of data of a codec that yields a file came
         bool unsupportedData = false; // blocks of a codec that yields no file
         std::size_t slot = 0;
@@ -254,6 +264,7 @@ private:
         std::size_t sounds;
         std::size_t slots;
         std::size_t names;
+        std::uint16_t spriteId;
     };
     // A tag kind and an id: at most 2 x 65536 names are held, however many
     // entries a movie repeats.
@@ -263,14 +274,22 @@ private:
         return (tag == SwfNameTag::SymbolClass ? 0x10000u : 0u) | id;
     }
 
+    // The sprite whose timeline is being walked; nothing for the main one.
+    std::optional<std::uint16_t> Timeline() const
+    {
+        return marks_.empty() ? std::nullopt : std::optional(marks_.back().spriteId);
+    }
+
     // Completes a sound's output at once, so that only its file waits for
     // the end of the walk: a movie of thousands of sounds holds no encoder
-    // or buffer for any of them. The record is what the file holds. `id`: an
-    // event sound's, which its link name is found by.
+    // or buffer for any of them. The record is what the file holds, and
+    // where in the movie the sound was. `id`: an event sound's, which its
+    // link name is found by.
     void Keep(ExtractedSound record, std::size_t slot, std::unique_ptr<SoundOutput> output,
+        SoundType type, std::optional<std::uint16_t> timeline,
         std::optional<std::uint16_t> id = std::nullopt)
     {
-        Sound sound{std::move(record), slot, std::nullopt, false, id};
+        Sound sound{std::move(record), slot, std::nullopt, false};
         if (output) {
             const std::optional<SoundOutput::Written> written = output->Finish();
             if (!written) {
@@ -286,6 +305,9 @@ private:
             sound.record = RecordOfWritten(written->sound);
             sound.file = output->TakeFile();
         }
+        sound.record.type = type;
+        sound.record.soundId = id;
+        sound.record.timeline = timeline;
         sounds_.push_back(std::move(sound));
     }
 
@@ -296,7 +318,7 @@ private:
     {
         int error = 0;
         std::unique_ptr<SoundOutput> output =
-            SoundOutput::Open(folder_, sound, choice_, noise_, &error);
+            SoundOutput::Open(folder_, sound, choice_, finishing_, noise_, &error);
         if (!output && sound.format.IsSupported()) {
             if (folderTakesFiles_)
                 Fail(error);
@@ -321,9 +343,9 @@ private:
 
     std::string folder_;
     OutputChoice choice_;
+    SoundOutput::Finishing finishing_;
     bool folderTakesFiles_;
     bool compressed_;
-    bool keepNames_;
     // The movie's own: its sounds decode alike whatever was converted before.
     NellymoserNoise noise_;
     Stream stream_; // of the timeline being walked
@@ -359,8 +381,7 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         return ConversionResult::Failure(std::string(kNoNewFilesReason));
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
-    MovieSounds sounds(base.folder(), request, base.takesFiles(), reader->header().compressed,
-        request.naming == OutputNaming::Symbols);
+    MovieSounds sounds(base.folder(), request, base.takesFiles(), reader->header().compressed);
     if (reader->header().declaredLengthIgnored) {
         sounds.Warn("the movie declares a length of " +
             std::to_string(reader->header().declaredLength) +
@@ -380,6 +401,14 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     // A write error fails the whole source and leaves nothing.
     if (sounds.failed())
         return ConversionResult::Failure(OutputFailureReason(sounds.error()));
+    for (MovieSounds::Sound& sound : sounds.sounds()) {
+        if (sound.record.soundId) {
+            if (const auto name = sounds.LinkNameOf(*sound.record.soundId))
+                sound.record.linkName = name->first;
+        }
+        if (sound.file && !FinishOutput(sound.file->file(), sound.record, request))
+            return ConversionResult::Failure(OutputFailureReason(sound.file->file().Error()));
+    }
     MovieOutputs plan;
     plan.slotExtensions = sounds.slotExtensions();
     for (const MovieSounds::Sound& sound : sounds.sounds()) {
@@ -394,8 +423,8 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
             planned.convertedExtension = ExtensionOf(choice.format);
             planned.converted = sound.converted;
         }
-        if (request.naming == OutputNaming::Symbols && sound.id)
-            planned.symbolStem = sounds.SymbolStemOf(*sound.id);
+        if (request.naming == OutputNaming::Symbols && sound.record.soundId)
+            planned.symbolStem = sounds.SymbolStemOf(*sound.record.soundId);
     }
 
     const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());

@@ -6,6 +6,7 @@
 #include "core/transcode/FlacSink.h"
 #include "core/transcode/Mp3CopySink.h"
 #include "core/transcode/Mp3Sink.h"
+#include "core/transcode/OutputTags.h"
 #include "core/transcode/StreamDecoders.h"
 #include "core/transcode/ThreadedPcmSink.h"
 #include "core/transcode/WavSink.h"
@@ -33,16 +34,22 @@ public:
     WrittenSound Written() const override { return {}; }
 };
 
+// The data a WAV file may hold, less the room its tag is to take.
+std::uint64_t WavDataRoom(const SoundOutput::Finishing& finishing)
+{
+    return finishing.tagged ? kWavMaxDataSize - kWavTagRoom : kWavMaxDataSize;
+}
+
 // The sink that makes a file of `target` (MP3, FLAC, else WAV) of the PCM
 // of a sound of `source`. LAME runs on a thread of its own when the sound's
 // decoder costs enough to be worth running beside it and another core may
 // take it; the file is the same.
-std::unique_ptr<PcmSink> SinkFor(
-    File& file, OutputFormat target, int mp3Kbps, FlashSoundFormat source)
+std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps,
+    const SoundOutput::Finishing& finishing, FlashSoundFormat source)
 {
     switch (target) {
     case OutputFormat::Mp3: {
-        auto mp3 = std::make_unique<Mp3Sink>(file, mp3Kbps);
+        auto mp3 = std::make_unique<Mp3Sink>(file, mp3Kbps, finishing.gapless);
         if ((source.codec == kFlashCodecAac || IsMp3(source)) &&
             std::thread::hardware_concurrency() > 1)
             return std::make_unique<ThreadedPcmSink>(std::move(mp3));
@@ -54,7 +61,7 @@ std::unique_ptr<PcmSink> SinkFor(
     case OutputFormat::Aac:
         break;
     }
-    return std::make_unique<WavSink>(file);
+    return std::make_unique<WavSink>(file, WavDataRoom(finishing));
 }
 
 // The warnings of a decoder and of its sink, those that say something.
@@ -113,12 +120,12 @@ private:
 class SoundOutput::Decode final : public Route {
 public:
     Decode(PendingFile file, std::optional<PendingFile> copy, const SoundDescription& sound,
-        OutputFormat target, int mp3Kbps, NellymoserNoise& noise)
+        OutputFormat target, int mp3Kbps, const Finishing& finishing, NellymoserNoise& noise)
         : file_(std::move(file))
         , copy_(std::move(copy))
         , sound_(sound)
         , target_(target)
-        , sink_(SinkFor(file_.file(), target, mp3Kbps, sound.format))
+        , sink_(SinkFor(file_.file(), target, mp3Kbps, finishing, sound.format))
         , decoder_(MakeStreamDecoder(sound, *sink_, noise))
     {
         if (copy_)
@@ -195,8 +202,9 @@ private:
 // out. Nothing of it stays when nothing decodes.
 class SoundOutput::KeepAac final : public Route {
 public:
-    explicit KeepAac(PendingFile file)
+    KeepAac(PendingFile file, const Finishing& finishing)
         : file_(std::move(file))
+        , wavDataRoom_(WavDataRoom(finishing))
         , out_(file_.file())
     {
     }
@@ -242,7 +250,7 @@ private:
             if (adts_) {
                 decoder_.emplace(discarding_);
             } else {
-                wav_.emplace(file_.file());
+                wav_.emplace(file_.file(), wavDataRoom_);
                 decoder_.emplace(*wav_);
             }
         } else if (!wav_) {
@@ -267,6 +275,7 @@ private:
     }
 
     PendingFile file_;
+    std::uint64_t wavDataRoom_;
     DiscardingSink discarding_;
     std::optional<WavSink> wav_; // when ADTS cannot carry the first configuration
     std::optional<AacStreamDecoder> decoder_; // from the first configuration
@@ -324,7 +333,8 @@ OutputFormat SoundOutput::TargetOf(const OutputChoice& choice, FlashSoundFormat 
 }
 
 std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder,
-    const SoundDescription& sound, const OutputChoice& choice, NellymoserNoise& noise, int* error)
+    const SoundDescription& sound, const OutputChoice& choice, const Finishing& finishing,
+    NellymoserNoise& noise, int* error)
 {
     int unused = 0;
     int& why = error ? *error : unused;
@@ -339,7 +349,7 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder,
     const OutputFormat target = TargetOf(choice, format);
     std::unique_ptr<Route> route;
     if (format.codec == kFlashCodecAac && target == OutputFormat::Aac) {
-        route = std::make_unique<KeepAac>(std::move(*file));
+        route = std::make_unique<KeepAac>(std::move(*file), finishing);
     } else if (IsMp3(format) && target == OutputFormat::Mp3) {
         route = std::make_unique<Copy>(std::move(*file));
     } else {
@@ -350,7 +360,7 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const std::string& folder,
                 return nullptr;
         }
         route = std::make_unique<Decode>(
-            std::move(*file), std::move(copy), sound, target, choice.mp3Kbps, noise);
+            std::move(*file), std::move(copy), sound, target, choice.mp3Kbps, finishing, noise);
     }
     return std::unique_ptr<SoundOutput>(new SoundOutput(std::move(route)));
 }

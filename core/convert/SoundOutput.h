@@ -37,14 +37,23 @@ public:
         std::vector<std::string> warnings;
     };
 
-    // The output of `sound` in `folder`, as `choice` asks (see TargetOf).
-    // Nothing for a codec that is not converted (see Converts), or when the
-    // folder takes no file; `error`, when given, then holds the system's
-    // error number (0 for a codec not converted). `noise` is the source's
-    // (see NellymoserNoise) and must outlive the output.
+    // What is asked of the files beyond their format.
+    struct Finishing {
+        // MP3s encoded by LAME begin with its Info frame (see Mp3Sink).
+        bool gapless = false;
+        // The file is to be tagged once finished: a WAV file leaves room
+        // under its size limit for the tag (kWavTagRoom).
+        bool tagged = false;
+    };
+
+    // The output of `sound` in `folder`, as `choice` and `finishing` ask
+    // (see TargetOf). Nothing for a codec that is not converted (see
+    // Converts), or when the folder takes no file; `error`, when given, then
+    // holds the system's error number (0 for a codec not converted). `noise`
+    // is the source's (see NellymoserNoise) and must outlive the output.
     static std::unique_ptr<SoundOutput> Open(const std::string& folder,
-        const SoundDescription& sound, const OutputChoice& choice, NellymoserNoise& noise,
-        int* error = nullptr);
+        const SoundDescription& sound, const OutputChoice& choice, const Finishing& finishing,
+        NellymoserNoise& noise, int* error = nullptr);
     // The format a sound of `format` is written in as `choice` asks: its
     // original format (OriginalFormat), or the format chosen; AAC is kept
     // (as ADTS frames) only in its original format.

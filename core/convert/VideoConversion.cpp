@@ -1,6 +1,7 @@
 // The conversion of one video's audio track into one output.
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
+#include "core/convert/OutputProvenance.h"
 #include "core/convert/SoundOutput.h"
 #include "core/flv/FlvReader.h"
 
@@ -16,13 +17,14 @@ public:
     VideoTrack(std::string folder, const ConversionRequest& request)
         : folder_(std::move(folder))
         , choice_(request.output)
+        , finishing_{request.gapless, request.tag}
     {
     }
 
     bool OnTrack(const SoundDescription& sound) override
     {
         format_ = sound.format;
-        output_ = SoundOutput::Open(folder_, sound, choice_, noise_, &openError_);
+        output_ = SoundOutput::Open(folder_, sound, choice_, finishing_, noise_, &openError_);
         return output_ != nullptr;
     }
 
@@ -39,6 +41,7 @@ public:
 private:
     std::string folder_;
     OutputChoice choice_;
+    SoundOutput::Finishing finishing_;
     std::optional<FlashSoundFormat> format_;
     NellymoserNoise noise_; // the video's own
     std::unique_ptr<SoundOutput> output_;
@@ -106,19 +109,23 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     if (written->sound.format != track.target() && !written->converted)
         return ConversionResult::Failure(NotDecodedReason(format));
 
+    ExtractedSound sound = RecordOfWritten(written->sound);
+    sound.type = SoundType::Video;
+    PendingFile file = output->TakeFile();
+    if (!FinishOutput(file.file(), sound, request))
+        return ConversionResult::Failure(OutputFailureReason(file.file().Error()));
+
     const std::string_view extension = ExtensionOf(written->sound.format);
     const std::string path = FreeVideoOutputName(base.base(), extension, base.TakenTest());
     if (request.outputsPlanned)
         request.outputsPlanned({path});
     base.RemoveReplaced();
-    PendingFile file = output->TakeFile();
     const std::optional<std::string> linked = base.Link(file, path, [&](std::uint64_t n) {
         return base.base() + "_" + std::to_string(n) + std::string(extension);
     });
     if (!linked)
         return ConversionResult::Failure(OutputFailureReason(file.LinkError()));
 
-    ExtractedSound sound = RecordOfWritten(written->sound);
     sound.path = *linked;
     sound.onDisk = true;
 

@@ -1,6 +1,7 @@
 #include "core/transcode/Mp3Encoder.h"
 
 #include "core/common/FileSystem.h"
+#include "core/transcode/Mp3InfoFrame.h"
 
 #include <algorithm>
 #include <lame/lame.h>
@@ -56,6 +57,8 @@ bool Mp3Encoder::Start()
 {
     pending_ = 0;
     writeFailed_ = false;
+    written_ = 0;
+    musicCrc_ = 0;
     context_ = lame_init();
     if (!context_) {
         ownFile_.Close();
@@ -101,18 +104,60 @@ int Mp3Encoder::SetMode(int mode)
 
 int Mp3Encoder::SetWriteInfoFrame(bool write)
 {
-    return context_ ? lame_set_bWriteVbrTag(context_, write ? 1 : 0) : -1;
+    // LAME writes its own only when a frame at the stream's bitrate holds
+    // it, which the low bitrates of small rates never do: the encoder writes
+    // one of its own, at a bitrate that holds it.
+    infoFrame_ = write;
+    return context_ ? lame_set_bWriteVbrTag(context_, 0) : -1;
 }
 
 bool Mp3Encoder::InitParams()
 {
-    return context_ && lame_init_params(context_) != -1;
+    if (!context_ || lame_init_params(context_) == -1)
+        return false;
+    if (!infoFrame_)
+        return true;
+    // The Info frame's place, written over once the stream is complete.
+    const std::optional<std::uint64_t> start = output_ ? output_->Position() : std::nullopt;
+    infoFrameSize_ = Mp3InfoFrameSize(
+        static_cast<std::uint32_t>(GetOutputRate()), lame_get_num_channels(context_) == 1);
+    if (!start || infoFrameSize_ == 0 || !MakeRoom(infoFrameSize_))
+        return false;
+    startOffset_ = *start;
+    std::fill_n(buffer_.get() + pending_, infoFrameSize_, 0);
+    pending_ += infoFrameSize_;
+    return true;
+}
+
+bool Mp3Encoder::WriteInfoFrame()
+{
+    Mp3InfoFacts facts;
+    facts.sampleRate = static_cast<std::uint32_t>(GetOutputRate());
+    facts.mono = lame_get_num_channels(context_) == 1;
+    facts.kbps = lame_get_brate(context_);
+    facts.lowpassHz = std::max(lame_get_lowpassfreq(context_), 0);
+    facts.frames = static_cast<std::uint32_t>(std::max(lame_get_frameNum(context_), 0));
+    facts.bytes = written_;
+    facts.delay = static_cast<unsigned>(std::max(lame_get_encoder_delay(context_), 0));
+    facts.padding = static_cast<unsigned>(std::max(lame_get_encoder_padding(context_), 0));
+    facts.musicCrc = musicCrc_;
+    const std::vector<std::uint8_t> frame = MakeMp3InfoFrame(facts);
+    return frame.size() == infoFrameSize_ &&
+        output_->WriteAt(startOffset_, frame.data(), frame.size());
 }
 
 bool Mp3Encoder::WritePending()
 {
-    if (pending_ > 0 && !writeFailed_)
+    if (pending_ > 0 && !writeFailed_) {
         writeFailed_ = !output_->Write(buffer_.get(), pending_);
+        if (infoFrame_) {
+            // The music CRC covers the audio frames, not the Info frame.
+            const std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(
+                infoFrameSize_ - std::min<std::uint64_t>(written_, infoFrameSize_), pending_));
+            musicCrc_ = LameCrc16(musicCrc_, std::span(buffer_.get() + skip, pending_ - skip));
+        }
+        written_ += pending_;
+    }
     pending_ = 0;
     return !writeFailed_;
 }
@@ -172,6 +217,13 @@ bool Mp3Encoder::Close()
         }
         encodedSamples_ = std::uint64_t(std::max(lame_get_frameNum(context_), 0)) *
             std::uint64_t(std::max(lame_get_framesize(context_), 0));
+        gaplessSamples_ = encodedSamples_;
+        if (infoFrame_) {
+            ok = ok && WriteInfoFrame();
+            const auto trimmed = std::uint64_t(std::max(lame_get_encoder_delay(context_), 0)) +
+                std::uint64_t(std::max(lame_get_encoder_padding(context_), 0));
+            gaplessSamples_ = encodedSamples_ - std::min(trimmed, encodedSamples_);
+        }
         lame_close(context_);
         context_ = nullptr;
     }

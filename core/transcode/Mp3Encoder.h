@@ -11,10 +11,11 @@ struct lame_global_struct;
 
 namespace wavelory {
 
-// Writes one MP3 file from 16-bit PCM through LAME: MPEG audio frames only,
-// never an Info/Xing frame (the caller switches it off) or an ID3 tag. Call
-// Open, the setters, InitParams, Encode per block, then Close (or let the
-// destructor do it). LAME's output is gathered and written in large pieces.
+// Writes one MP3 file from 16-bit PCM through LAME: MPEG audio frames, with
+// an Info frame first when the caller asks for it (SetWriteInfoFrame), never
+// an ID3 tag. Call Open, the setters, InitParams, Encode per block,
+// then Close (or let the destructor do it). LAME's output is gathered and
+// written in large pieces.
 class Mp3Encoder {
 public:
     static constexpr std::size_t kOutputBufferSize = 147456;
@@ -43,6 +44,10 @@ public:
     int SetOutputRate(int rate);
     // 0 stereo, 1 joint stereo, 3 mono; anything else is stereo.
     int SetMode(int mode);
+    // With the Info frame (Mp3InfoFrame.h) the encoder reserves its place
+    // before LAME's first frame, and Close fills it in: the frame count, and
+    // LAME's delay and padding, which gapless decoders trim; the frames
+    // after it are those of the file without it. LAME never writes its own.
     int SetWriteInfoFrame(bool write);
 
     // False when LAME rejects the parameters.
@@ -65,11 +70,22 @@ public:
     // The output rate LAME settled on (after InitParams).
     int GetOutputRate() const;
     // Samples per channel in the MPEG frames of the last file closed: what a
-    // decoder reading it back delivers.
+    // decoder reading it back delivers (the Info frame holds none).
     std::uint64_t GetEncodedSamples() const { return encodedSamples_; }
+    // The same less the encoder's delay and padding, as a gapless decoder
+    // gives them back from the Info frame: the input's samples at the
+    // output rate. The encoded count when the file has no Info frame.
+    std::uint64_t GetGaplessSamples() const { return gaplessSamples_; }
 
 private:
     std::uint64_t encodedSamples_ = 0;
+    std::uint64_t gaplessSamples_ = 0;
+    bool infoFrame_ = false;
+    std::size_t infoFrameSize_ = 0;
+    // Where the Info frame goes.
+    std::uint64_t startOffset_ = 0;
+    std::uint64_t written_ = 0; // bytes, the Info frame's place included
+    std::uint16_t musicCrc_ = 0; // of the audio frames written
     bool Start();
     // Makes room for `bytes` more bytes of LAME output, writing what is
     // gathered when needed; false once a write has failed.
@@ -77,6 +93,8 @@ private:
     bool WritePending();
     // Takes the result of one LAME call that wrote at buffer_ + pending_.
     bool Take(int bytes);
+    // Writes the Info frame in its place.
+    bool WriteInfoFrame();
 
     File ownFile_; // the file opened by path
     File* output_ = nullptr; // ownFile_ or the caller's

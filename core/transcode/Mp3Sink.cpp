@@ -41,9 +41,10 @@ int FitMp3Bitrate(int kbps, std::int32_t outputRate)
     return best;
 }
 
-Mp3Sink::Mp3Sink(File& output, int kbps)
+Mp3Sink::Mp3Sink(File& output, int kbps, bool gapless)
     : output_(output)
     , requestedKbps_(kbps)
+    , gapless_(gapless)
 {
 }
 
@@ -61,7 +62,7 @@ bool Mp3Sink::Begin(const PcmFormat& format)
         settings.kbps = FitMp3Bitrate(requestedKbps_, settings.rate);
     encoder_.SetChannels(static_cast<int>(blocks_.Channels()));
     encoder_.SetInputRate(rate);
-    encoder_.SetWriteInfoFrame(false);
+    encoder_.SetWriteInfoFrame(gapless_);
     encoder_.SetBitrate(settings.kbps);
     encoder_.SetOutputRate(settings.rate);
     encoder_.SetMode(stereo ? kJointStereo : kMono);
@@ -103,6 +104,7 @@ bool Mp3Sink::Finish()
         [this](const std::int16_t* samples, std::size_t count) { return Encode(samples, count); });
     ok = encoder_.Close() && ok;
     encodedSamples_ = encoder_.GetEncodedSamples();
+    gaplessSamples_ = encoder_.GetGaplessSamples();
     state_ = ok ? State::Finished : State::Failed;
     return ok;
 }
@@ -114,7 +116,7 @@ WrittenSound Mp3Sink::Written() const
     written.sampleRate = static_cast<std::uint32_t>(outputRate_);
     written.channels = static_cast<std::uint16_t>(blocks_.Channels());
     written.bitsPerSample = 16;
-    written.frames = encodedSamples_;
+    written.frames = gapless_ ? gaplessSamples_ : encodedSamples_;
     if (requestedKbps_ != 0 && kbps_ != requestedKbps_) {
         written.warning = std::to_string(requestedKbps_) + " kbit/s does not suit MP3 at " +
             std::to_string(outputRate_) + " Hz: " + std::to_string(kbps_) + " kbit/s is used";

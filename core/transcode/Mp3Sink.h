@@ -28,9 +28,10 @@ int FitMp3Bitrate(int kbps, std::int32_t outputRate);
 
 // Encodes one sound's PCM to MP3 through LAME into an open file: constant
 // bitrate by ChooseMp3Settings, joint stereo for two channels or more (the
-// first two are encoded), else mono; MPEG audio frames only, no Info frame,
-// no tag. LAME is given blocks of 1152 frames, as the program has always
-// given it, so that its outputs stay the same byte for byte.
+// first two are encoded), else mono; MPEG audio frames only, no tag, and no
+// Info frame unless asked for (gapless). LAME is given blocks of 1152
+// frames, as the program has always given it, so that its outputs stay the
+// same byte for byte.
 class Mp3Sink final : public PcmSink {
 public:
     static constexpr std::size_t kBlockFrames = 1152;
@@ -38,15 +39,19 @@ public:
     // Writes from the current offset of `output`, which must outlive the
     // sink and is never closed by it.
     // `kbps`, when not 0, stands for the table's bitrate, brought to the
-    // nearest one the output rate takes (FitMp3Bitrate).
-    explicit Mp3Sink(File& output, int kbps = 0);
+    // nearest one the output rate takes (FitMp3Bitrate). `gapless`: the file
+    // begins with LAME's Info frame, so that players trim the encoder's delay
+    // and padding, and the record counts the samples they then play; the
+    // output must then be readable and writable where the sink begins.
+    explicit Mp3Sink(File& output, int kbps = 0, bool gapless = false);
 
     bool Begin(const PcmFormat& format) override;
     bool Write(std::span<const std::uint8_t> frames) override;
     bool Finish() override;
     // The frames' rate and channels, and the samples they hold (frames
-    // times samples per frame, as a decoder reads them); a warning when the
-    // bitrate asked for did not suit the rate.
+    // times samples per frame, as a decoder reads them; gapless, those left
+    // once the delay and padding are trimmed); a warning when the bitrate
+    // asked for did not suit the rate.
     WrittenSound Written() const override;
 
     // The rate of the MP3's frames as LAME settled it; 0 until Begin has
@@ -70,9 +75,11 @@ private:
     Mp3Encoder encoder_;
     Pcm16Blocks blocks_;
     int requestedKbps_;
+    bool gapless_;
     int kbps_ = 0;
     std::int32_t outputRate_ = 0;
     std::uint64_t encodedSamples_ = 0;
+    std::uint64_t gaplessSamples_ = 0;
     State state_ = State::Idle;
 };
 

@@ -168,7 +168,30 @@ public:
 ExtractedSound Record(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
     std::uint32_t count, OutputFormat format, const std::string& path, bool onDisk = true)
 {
-    return {channels, bits, rate, count, format, path, onDisk};
+    ExtractedSound record;
+    record.channels = channels;
+    record.bitsPerSample = bits;
+    record.sampleRate = rate;
+    record.sampleCount = count;
+    record.format = format;
+    record.path = path;
+    record.onDisk = onDisk;
+    return record;
+}
+
+// The record of the event sound `id` of the main timeline.
+ExtractedSound EventRecord(ExtractedSound record, std::uint16_t id)
+{
+    record.type = SoundType::Event;
+    record.soundId = id;
+    return record;
+}
+
+// The record of the main timeline's stream.
+ExtractedSound StreamRecord(ExtractedSound record)
+{
+    record.type = SoundType::Stream;
+    return record;
 }
 
 // Each sound alone in its movie, converted to its own format: an MP3 sound
@@ -206,28 +229,33 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
     const std::vector<Case> cases = {
         {"uncompressed, native order",
             SwfTimeline().DefineSound(1, {0, 1, false, true}, 200, pcm).End(),
-            Record(2, 8, 11025, 200, OutputFormat::Wav, "intro.wav"), pcm.size(), pcm},
+            EventRecord(Record(2, 8, 11025, 200, OutputFormat::Wav, "intro.wav"), 1), pcm.size(),
+            pcm},
         {"ADPCM stereo 16-bit", SwfTimeline().DefineSound(1, {1, 2, true, true}, 1000, adpcm).End(),
-            Record(2, 16, 22050, 1000, OutputFormat::Wav, "intro.wav"), 4000,
+            EventRecord(Record(2, 16, 22050, 1000, OutputFormat::Wav, "intro.wav"), 1), 4000,
             DecodedAdpcm(adpcm, true, true, 1000)},
         {"MP3 after its seek field",
             SwfTimeline()
                 .DefineSound(1, kMp3Stereo44k, 1152, Joined({{0x10, 0x00}, mp3Frames}))
                 .End(),
-            Record(1, 16, 22050, mp3Samples, OutputFormat::Mp3, "intro.mp3"), mp3Frames.size(),
-            mp3Frames},
+            EventRecord(Record(1, 16, 22050, mp3Samples, OutputFormat::Mp3, "intro.mp3"), 1),
+            mp3Frames.size(), mp3Frames},
         {"uncompressed, little-endian",
             SwfTimeline().DefineSound(1, {3, 0, true, false}, 200, pcm).End(),
-            Record(1, 16, 5512, 200, OutputFormat::Wav, "intro.wav"), pcm.size(), pcm},
+            EventRecord(Record(1, 16, 5512, 200, OutputFormat::Wav, "intro.wav"), 1), pcm.size(),
+            pcm},
         // 256 samples per 64-byte block.
         {"Nellymoser 16 kHz, flags ignored",
             SwfTimeline().DefineSound(1, {4, 0, false, true}, 1280, nelly).End(),
-            Record(1, 16, 16000, 1280, OutputFormat::Wav, "intro.wav"), 5 * 256 * 2, {}},
+            EventRecord(Record(1, 16, 16000, 1280, OutputFormat::Wav, "intro.wav"), 1), 5 * 256 * 2,
+            {}},
         {"Nellymoser 8 kHz", SwfTimeline().DefineSound(1, {5, 3, true, false}, 1280, nelly).End(),
-            Record(1, 16, 8000, 1280, OutputFormat::Wav, "intro.wav"), 5 * 256 * 2, {}},
+            EventRecord(Record(1, 16, 8000, 1280, OutputFormat::Wav, "intro.wav"), 1), 5 * 256 * 2,
+            {}},
         {"Nellymoser at the rate field",
             SwfTimeline().DefineSound(1, {6, 2, true, false}, 1280, nelly).End(),
-            Record(1, 16, 22050, 1280, OutputFormat::Wav, "intro.wav"), 5 * 256 * 2, {}},
+            EventRecord(Record(1, 16, 22050, 1280, OutputFormat::Wav, "intro.wav"), 1), 5 * 256 * 2,
+            {}},
         {"unsupported format 15", SwfTimeline().DefineSound(1, kUnsupported, 100, pcm).End(), {}, 0,
             {}},
         {"MP3 stream: the blocks without their counts",
@@ -238,23 +266,25 @@ TEST(MovieConversionTest, SoundsOfEveryFormat)
                 .Mp3StreamBlock(0, 12, b)
                 .Mp3StreamBlock(1152, 0, c)
                 .End(),
-            Record(1, 16, 22050, mp3Samples, OutputFormat::Mp3, "intro.mp3"), mp3Frames.size(),
-            mp3Frames},
+            StreamRecord(Record(1, 16, 22050, mp3Samples, OutputFormat::Mp3, "intro.mp3")),
+            mp3Frames.size(), mp3Frames},
         {"ADPCM stream, each block decoded on its own",
             stream({1, 1, true, false}, {adpcm1, adpcm2}),
-            Record(1, 16, 11025, 1000, OutputFormat::Wav, "intro.wav"), 2000,
+            StreamRecord(Record(1, 16, 11025, 1000, OutputFormat::Wav, "intro.wav")), 2000,
             Joined(
                 {DecodedAdpcm(adpcm1, false, true, 500), DecodedAdpcm(adpcm2, false, true, 500)})},
         // The head claims 500 frames a block; each holds 250.
         {"uncompressed stream, blocks copied whole", stream({0, 3, true, true}, {pcm1, pcm2}),
-            Record(2, 16, 44100, 500, OutputFormat::Wav, "intro.wav"), 2000, Joined({pcm1, pcm2})},
+            StreamRecord(Record(2, 16, 44100, 500, OutputFormat::Wav, "intro.wav")), 2000,
+            Joined({pcm1, pcm2})},
         // Blocks split anywhere still decode as one stream: three blocks of
         // 256 frames, of the 1000 the head claims.
         {"Nellymoser stream, stereo 8-bit flags ignored",
             stream({6, 1, false, true},
                 {Bytes(nellyStream.begin(), nellyStream.begin() + 100),
                     Bytes(nellyStream.begin() + 100, nellyStream.end())}),
-            Record(1, 16, 11025, 768, OutputFormat::Wav, "intro.wav"), 3 * 256 * 2, {}},
+            StreamRecord(Record(1, 16, 11025, 768, OutputFormat::Wav, "intro.wav")), 3 * 256 * 2,
+            {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -737,7 +767,7 @@ TEST(MovieConversionTest, Mp3SoundBecomesA16BitWav)
     ASSERT_TRUE(result.converted());
     EXPECT_EQ(result.outputs,
         std::vector<ExtractedSound>{
-            Record(1, 16, 22050, 11025, OutputFormat::Wav, run.Path("intro.wav"))});
+            EventRecord(Record(1, 16, 22050, 11025, OutputFormat::Wav, run.Path("intro.wav")), 1)});
     EXPECT_EQ(run.folder.List(), (std::vector<std::string>{"intro.swf", "intro.wav"}));
     const std::optional<test::WavContents> wav = test::ReadWav(run.Path("intro.wav"));
     ASSERT_TRUE(wav);
@@ -1258,14 +1288,15 @@ TEST(MovieConversionTest, OutputsFallBackToTheDocumentsThenTheProgramFolder)
         if (base[0] == '$')
             base.replace(0, 1, folder.path());
         const ExtractedSound stream =
-            Record(1, 8, 11025, 8, OutputFormat::Wav, base + "_002.wav", c.written);
+            StreamRecord(Record(1, 8, 11025, 8, OutputFormat::Wav, base + "_002.wav", c.written));
         ASSERT_TRUE(result.converted());
         std::vector<std::string> expectedFiles = {
             c.source ? std::string(c.source) : std::string("intro.swf"), "blocker"};
         if (c.written) {
             EXPECT_EQ(result.outputs,
                 (std::vector<ExtractedSound>{
-                    Record(1, 8, 5512, 2, OutputFormat::Wav, base + "_001.wav"), stream}));
+                    EventRecord(Record(1, 8, 5512, 2, OutputFormat::Wav, base + "_001.wav"), 1),
+                    stream}));
             for (const ExtractedSound& output : result.outputs)
                 expectedFiles.push_back(output.path.substr(folder.path().size() + 1));
         } else {

@@ -163,6 +163,7 @@ TEST(VideoConversionTest, OutputsAndTheirRecords)
         expected.format = c.target;
         expected.path = folder / c.output;
         expected.onDisk = true;
+        expected.type = SoundType::Video;
         EXPECT_EQ(result.outputs, std::vector<ExtractedSound>{expected});
     }
 }
@@ -225,6 +226,7 @@ TEST(VideoConversionTest, OriginalAndFlacRoutesOfEveryCodec)
             expected.format = original ? c.originalFormat : OutputFormat::Flac;
             expected.path = folder / name;
             expected.onDisk = true;
+            expected.type = SoundType::Video;
             EXPECT_EQ(result.outputs, std::vector<ExtractedSound>{expected});
 
             const Bytes written = test::ReadWholeFile(folder / name);

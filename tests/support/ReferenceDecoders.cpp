@@ -55,10 +55,11 @@ bool SameFormat(std::optional<ReferenceDecoding>& decoding, long rate, int chann
 }
 
 std::optional<ReferenceDecoding> DecodeMp3(
-    mpg123_handle* handle, const std::vector<std::uint8_t>& file)
+    mpg123_handle* handle, const std::vector<std::uint8_t>& file, Mp3Trim trim)
 {
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_param(handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
+    mpg123_param(handle, trim == Mp3Trim::Gapless ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS,
+        MPG123_GAPLESS, 0);
     // Every rate at its own, 16-bit: never resampled.
     mpg123_format_none(handle);
     const long* rates = nullptr;
@@ -148,13 +149,14 @@ std::optional<ReferenceDecoding> DecodeAdts(AVCodecContext* context, AVPacket* p
 
 } // namespace
 
-std::optional<ReferenceDecoding> DecodeMp3WithMpg123(const std::vector<std::uint8_t>& file)
+std::optional<ReferenceDecoding> DecodeMp3WithMpg123(
+    const std::vector<std::uint8_t>& file, Mp3Trim trim)
 {
     mpg123_init(); // needed only by older versions of the library
     mpg123_handle* handle = mpg123_new(nullptr, nullptr);
     if (!handle)
         return std::nullopt;
-    std::optional<ReferenceDecoding> decoding = DecodeMp3(handle, file);
+    std::optional<ReferenceDecoding> decoding = DecodeMp3(handle, file, trim);
     mpg123_delete(handle); // closes the stream too
     return decoding;
 }

@@ -14,10 +14,17 @@ struct ReferenceDecoding {
     std::uint64_t sampleCount = 0;
 };
 
-// An MP3 file by libmpg123, every frame decoded whole: no gapless trimming,
-// so that the count is that of the frames the file holds. Nothing when no
-// frame decodes, on a decoding error, or when the format changes midway.
-std::optional<ReferenceDecoding> DecodeMp3WithMpg123(const std::vector<std::uint8_t>& file);
+// How much of an MP3 file libmpg123 gives back: every frame whole, or less
+// what an Info frame says the encoder put before and after the sound
+// (MPG123_GAPLESS).
+enum class Mp3Trim { Whole, Gapless };
+
+// An MP3 file by libmpg123: by default every frame decoded whole, no
+// gapless trimming, so that the count is that of the frames the file holds.
+// Nothing when no frame decodes, on a decoding error, or when the format
+// changes midway.
+std::optional<ReferenceDecoding> DecodeMp3WithMpg123(
+    const std::vector<std::uint8_t>& file, Mp3Trim trim = Mp3Trim::Whole);
 
 // An ADTS file by libavcodec's AAC decoder, frame after frame as the
 // headers delimit them. Nothing for bytes that are no ADTS frame, on a
