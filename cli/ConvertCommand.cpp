@@ -43,6 +43,27 @@ void AddSeconds(JsonObject& object, const ExtractedSound& sound)
     object.AddNumber("seconds", std::round(seconds * 1000) / 1000);
 }
 
+// Which sound an output holds: its id (none for streams and videos), type,
+// link name and timeline ("main" or the sprite's id).
+void AddProvenance(JsonObject& object, const ExtractedSound& sound)
+{
+    if (sound.soundId)
+        object.Add("id", std::int64_t{*sound.soundId});
+    else
+        object.AddNull("id");
+    object.Add("type", SoundTypeWord(sound.type));
+    if (sound.linkName.empty())
+        object.AddNull("linkName");
+    else
+        object.Add("linkName", sound.linkName);
+    if (sound.type == SoundType::Video)
+        object.AddNull("timeline");
+    else if (sound.timeline)
+        object.Add("timeline", std::int64_t{*sound.timeline});
+    else
+        object.Add("timeline", "main");
+}
+
 std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
 {
     std::string list = "[";
@@ -58,6 +79,9 @@ std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
             .Add("sampleCount", std::int64_t{sound.sampleCount});
         AddSeconds(output, sound);
         output.Add("onDisk", sound.onDisk);
+        AddProvenance(output, sound);
+        if (!sound.sha256.empty())
+            output.Add("sha256", sound.sha256);
         list += output.Text();
     }
     return list + "]";
@@ -123,6 +147,8 @@ std::string JsonLine(const std::string& path, std::optional<const char*> kind,
         object.Add("reason", result.reason);
     object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(result.outputs));
     AddStamp(object, stamp);
+    if (!result.sourceSha256.empty())
+        object.Add("sha256", result.sourceSha256);
     object.AddRaw("options", optionsJson);
     return object.Text();
 }

@@ -55,12 +55,14 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
     const std::string wav =
-        R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"seconds":0.045,"onDisk":true})j";
+        R"j(","format":"wav","channels":1,"bitsPerSample":16,"sampleRate":22050,"sampleCount":1000,"seconds":0.045,"onDisk":true,)j";
     EXPECT_EQ(lines[0],
         R"j({"source":")j" + movie +
             R"j(","kind":"swf","status":"converted","sounds":2,"text":"2 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
-            folder / "in/a_001.wav" + wav + R"j(,{"path":")j" + folder / "in/a_002.wav" + wav +
-            "]" + StampJson(movie));
+            folder / "in/a_001.wav" + wav +
+            R"j("id":1,"type":"event","linkName":null,"timeline":"main"},{"path":")j" +
+            folder / "in/a_002.wav" + wav +
+            R"j("id":2,"type":"event","linkName":null,"timeline":"main"}])j" + StampJson(movie));
     EXPECT_EQ(lines[1],
         R"j({"source":")j" + broken +
             R"j(","kind":"swf","status":"rejected","sounds":0,"text":"Rejected","reason":"not a SWF movie","warnings":[],"outputs":[])j" +
@@ -68,7 +70,8 @@ TEST(CliTest, ConvertsFilesAndFoldersInOrderAndReportsEachSourceAsJson)
     EXPECT_EQ(lines[2],
         R"j({"source":")j" + video +
             R"j(","kind":"flv","status":"converted","sounds":1,"text":"1 Sound(s)","reason":null,"warnings":[],"outputs":[{"path":")j" +
-            folder / "in/sub/b.wav" + wav + "]" + StampJson(video));
+            folder / "in/sub/b.wav" + wav +
+            R"j("id":null,"type":"video","linkName":null,"timeline":null}])j" + StampJson(video));
     EXPECT_EQ(lines[3],
         R"j({"source":")j" + notes +
             R"j(","kind":null,"status":"rejected","sounds":0,"text":"Rejected","reason":"not a .swf or .flv file","warnings":[],"outputs":[])j" +

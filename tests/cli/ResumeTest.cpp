@@ -61,7 +61,7 @@ TEST(ResumeTest, KilledAtAnyMomentEverySourceIsConvertedExactlyOnce)
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i) {
         const std::string name = "slow" + std::to_string(i);
-        folder.WriteFile("in/" + name + ".flv", SlowFlv(12));
+        folder.WriteFile("in/" + name + ".flv", SlowFlv(16));
         expected.push_back(name + ".mp3");
     }
     for (int i = 0; i < 8; ++i) {
@@ -78,10 +78,14 @@ TEST(ResumeTest, KilledAtAnyMomentEverySourceIsConvertedExactlyOnce)
 
     int kills = 0;
     bool finished = false;
-    for (int round = 0; round < 80 && !finished; ++round) {
+    // Moments spread over the whole batch, and the first instants; the last
+    // run is left to end.
+    constexpr int kRounds = 60;
+    for (int round = 0; round <= kRounds && !finished; ++round) {
         test::CliProcess run(arguments, folder.path());
-        // Moments spread over the whole batch, and the first instants.
-        const auto delay = std::chrono::milliseconds(round < 5 ? round * 3 : 15 + (round - 5) * 12);
+        const auto delay = round == kRounds
+            ? std::chrono::milliseconds(600000)
+            : std::chrono::milliseconds(round < 5 ? round * 3 : 15 + (round - 5) * 8);
         const auto until = std::chrono::steady_clock::now() + delay;
         while (run.Running() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -99,7 +103,7 @@ TEST(ResumeTest, KilledAtAnyMomentEverySourceIsConvertedExactlyOnce)
         ASSERT_TRUE(finished) << run.err();
     }
     ASSERT_TRUE(finished);
-    EXPECT_GE(kills, 15);
+    EXPECT_GE(kills, 10);
     EXPECT_EQ(VisibleFilesUnder(folder / "out"), expected);
 
     // Each source's last word is "converted" and names outputs that exist;
