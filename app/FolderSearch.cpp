@@ -5,10 +5,13 @@
 #include "core/common/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
+#include <variant>
 
 namespace wavelory {
 namespace {
@@ -108,10 +111,12 @@ std::string_view NameOf(const std::string& path)
                                       : std::string_view(path).substr(slash + 1);
 }
 
-// The entries of a folder that match `pattern`, in name order.
-std::vector<files::FolderEntry> SortedEntries(const std::string& folder, const char* pattern)
+// The entries of a folder that match `pattern`, in name order; `error`,
+// when given, as ListFolder sets it.
+std::vector<files::FolderEntry> SortedEntries(
+    const std::string& folder, const char* pattern, int* error = nullptr)
 {
-    std::vector<files::FolderEntry> entries = files::ListFolder(folder, pattern);
+    std::vector<files::FolderEntry> entries = files::ListFolder(folder, pattern, error);
     std::sort(entries.begin(), entries.end(),
         [](const files::FolderEntry& left, const files::FolderEntry& right) {
             return FileNameBefore(NameOf(left.path), NameOf(right.path));
@@ -119,17 +124,24 @@ std::vector<files::FolderEntry> SortedEntries(const std::string& folder, const c
     return entries;
 }
 
-std::optional<FolderIdentity> IdentityOf(const std::string& folder)
+// The folder's identity, or the system's error number.
+std::variant<FolderIdentity, int> IdentityOf(const std::string& folder)
 {
     struct stat info { };
     if (::stat(folder.c_str(), &info) != 0)
-        return std::nullopt;
+        return errno;
     return FolderIdentity{info.st_dev, info.st_ino};
+}
+
+void TellUnreadable(const UnreadableFolder& unreadable, const std::string& folder, int error)
+{
+    if (unreadable)
+        unreadable(folder, "cannot read the folder: " + std::generic_category().message(error));
 }
 
 // The folders of the tree, depth first, each once. An explicit stack keeps
 // deep trees off the call stack.
-std::vector<std::string> FoldersOfTree(const std::string& root)
+std::vector<std::string> FoldersOfTree(const std::string& root, const UnreadableFolder& unreadable)
 {
     std::vector<std::string> folders;
     std::set<FolderIdentity> seen;
@@ -137,11 +149,22 @@ std::vector<std::string> FoldersOfTree(const std::string& root)
     while (!pending.empty()) {
         std::string folder = std::move(pending.back());
         pending.pop_back();
-        const std::optional<FolderIdentity> identity = IdentityOf(folder);
-        if (!identity || !seen.insert(*identity).second)
+        const std::variant<FolderIdentity, int> identity = IdentityOf(folder);
+        if (const int* error = std::get_if<int>(&identity)) {
+            TellUnreadable(unreadable, folder, *error);
             continue;
+        }
+        if (!seen.insert(std::get<FolderIdentity>(identity)).second)
+            continue;
+        int error = 0;
+        std::vector<files::FolderEntry> entries = SortedEntries(folder, "*", &error);
+        // Half a listing would pass for the whole folder.
+        if (error != 0) {
+            TellUnreadable(unreadable, folder, error);
+            continue;
+        }
         std::vector<std::string> subfolders;
-        for (files::FolderEntry& entry : SortedEntries(folder, "*")) {
+        for (files::FolderEntry& entry : entries) {
             if (entry.isFolder)
                 subfolders.push_back(std::move(entry.path));
         }
@@ -192,20 +215,22 @@ bool FileNameBefore(std::string_view left, std::string_view right)
     return left < right;
 }
 
-void searchFolder(std::vector<std::string>& paths, const std::string& folder)
+void searchFolder(
+    std::vector<std::string>& paths, const std::string& folder, const UnreadableFolder& unreadable)
 {
-    for (const std::string& each : FoldersOfTree(folder)) {
+    for (const std::string& each : FoldersOfTree(folder, unreadable)) {
         AppendFiles(paths, each, "*.swf");
         AppendFiles(paths, each, "*.flv");
         AppendShortcutTargets(paths, each);
     }
 }
 
-void collectDroppedPaths(std::vector<std::string>& paths, const std::vector<std::string>& items)
+void collectDroppedPaths(std::vector<std::string>& paths, const std::vector<std::string>& items,
+    const UnreadableFolder& unreadable)
 {
     for (const std::string& item : items) {
         if (files::IsFolder(item)) {
-            searchFolder(paths, item);
+            searchFolder(paths, item, unreadable);
             continue;
         }
         std::string path = item;

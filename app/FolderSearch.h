@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,21 @@ namespace wavelory {
 // its shortcuts (one level of shortcut only), each group and the subfolders
 // in name order (FileNameBefore), whatever order the system lists them in. A folder reached twice,
 // as through a link to one of its parents, is searched once.
-void searchFolder(std::vector<std::string>& paths, const std::string& folder);
+//
+// A folder of the tree that cannot be listed, the root among them, is told
+// to `unreadable` with the system's reason ("cannot read the folder:
+// Permission denied") and searched no further; nothing of it is added.
+using UnreadableFolder = std::function<void(const std::string& folder, const std::string& reason)>;
+void searchFolder(std::vector<std::string>& paths, const std::string& folder,
+    const UnreadableFolder& unreadable = {});
 
 // Appends what a drop of `items` adds: the files found in dropped folders,
 // dropped SWF and FLV files, and the SWF or FLV files that dropped shortcuts
 // lead to, following chains of shortcuts at most kShortcutChainLimit links.
-void collectDroppedPaths(std::vector<std::string>& paths, const std::vector<std::string>& items);
+// Folders that cannot be listed are told to `unreadable`, as searchFolder
+// tells them.
+void collectDroppedPaths(std::vector<std::string>& paths, const std::vector<std::string>& items,
+    const UnreadableFolder& unreadable = {});
 
 inline constexpr int kShortcutChainLimit = 8;
 

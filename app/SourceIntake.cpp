@@ -45,6 +45,12 @@ std::string SourceIntake::addSource(const std::string& path, ListedPaths& listed
 void SourceIntake::addPaths(
     const std::vector<std::string>& paths, std::unique_ptr<AddingProgress> window)
 {
+    addPaths(paths, std::move(window), {});
+}
+
+void SourceIntake::addPaths(const std::vector<std::string>& paths,
+    std::unique_ptr<AddingProgress> window, std::vector<Failure> earlier)
+{
     ui_.setMainWindowEnabled(false);
     if (!window)
         window = ui_.openAddingProgress({});
@@ -55,6 +61,11 @@ void SourceIntake::addPaths(
     for (const std::unique_ptr<SourceFile>& source : sources_)
         listed.insert(source->path);
     std::string failures;
+    for (const Failure& failure : earlier) {
+        if (rejected_)
+            rejected_(failure.path, failure.reason);
+        failures += texts::FailedFile(failure.path, failure.reason) + "\n";
+    }
     for (std::size_t i = 0; i < paths.size(); ++i) {
         window->setCaption(texts::AddingCaption(i + 1, paths.size()));
         window->step();
@@ -73,27 +84,34 @@ void SourceIntake::addPaths(
         ui_.showMessage(texts::FailedToLoad(failures), MessageIcon::Exclamation);
 }
 
-void SourceIntake::addSearched(const std::function<void(std::vector<std::string>&)>& search)
+void SourceIntake::addSearched(const Search& search)
 {
     // The window shows while the search runs, which does not pump messages.
     std::unique_ptr<AddingProgress> window =
         ui_.openAddingProgress(std::string(texts::kSearchingFiles));
     ui_.handlePendingEvents();
     std::vector<std::string> paths;
-    search(paths);
-    addPaths(paths, std::move(window));
+    std::vector<Failure> unreadable;
+    search(paths, [&](const std::string& folder, const std::string& reason) {
+        unreadable.push_back({folder, reason});
+    });
+    addPaths(paths, std::move(window), std::move(unreadable));
 }
 
 void SourceIntake::addFolder(const std::string& folder)
 {
     ui_.handlePendingEvents();
     WaitCursor wait(ui_);
-    addSearched([&](std::vector<std::string>& paths) { searchFolder(paths, folder); });
+    addSearched([&](std::vector<std::string>& paths, const UnreadableFolder& unreadable) {
+        searchFolder(paths, folder, unreadable);
+    });
 }
 
 void SourceIntake::addDropped(const std::vector<std::string>& items)
 {
-    addSearched([&](std::vector<std::string>& paths) { collectDroppedPaths(paths, items); });
+    addSearched([&](std::vector<std::string>& paths, const UnreadableFolder& unreadable) {
+        collectDroppedPaths(paths, items, unreadable);
+    });
 }
 
 } // namespace wavelory

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FolderSearch.h"
 #include "app/ListViews.h"
 #include "app/SourceCollection.h"
 #include "app/UserInterface.h"
@@ -15,8 +16,9 @@ namespace wavelory {
 // Turns chosen, searched and dropped paths into sources: each path is probed
 // and becomes a row when it is a SWF or FLV file that its reader accepts; a
 // path already listed is skipped without a word; the paths that could not
-// be added are reported together at the end, unless a Rejected handler is
-// told of each instead.
+// be added, and the folders of a search that could not be read, are
+// reported together at the end, unless a Rejected handler is told of each
+// instead.
 class SourceIntake {
 public:
     // Told of each path that could not be added, with the reason, in place
@@ -46,8 +48,20 @@ private:
 
     // Why the path could not be added; empty when it was, or was listed.
     std::string addSource(const std::string& path, ListedPaths& listed);
-    // Adds what `search` finds, under a "Searching files..." window.
-    void addSearched(const std::function<void(std::vector<std::string>&)>& search);
+    // A path that could not be added, and why.
+    struct Failure {
+        std::string path;
+        std::string reason;
+    };
+    using Search =
+        std::function<void(std::vector<std::string>& paths, const UnreadableFolder& unreadable)>;
+
+    // Adds what `search` finds, under a "Searching files..." window; the
+    // folders it could not read are reported with the paths that failed.
+    void addSearched(const Search& search);
+    // addPaths, with the failures found before the paths were tried.
+    void addPaths(const std::vector<std::string>& paths, std::unique_ptr<AddingProgress> window,
+        std::vector<Failure> failures);
 
     SourceCollection& sources_;
     SourceListView& sourceList_;

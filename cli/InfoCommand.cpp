@@ -8,6 +8,7 @@
 #include "core/common/FileSystem.h"
 #include "core/convert/ConversionResult.h"
 #include "core/convert/SwfSoundList.h"
+#include "core/convert/VideoListing.h"
 #include "core/flv/FlvReader.h"
 
 #include <cmath>
@@ -56,11 +57,6 @@ std::string CodecName(std::uint8_t codec)
 {
     const std::string_view name = FlashCodecName(codec);
     return name.empty() ? "codec " + std::to_string(codec) : std::string(name);
-}
-
-const char* ChannelsWord(const FlashSoundFormat& format)
-{
-    return format.stereo ? "stereo" : "mono";
 }
 
 // "sound 3 \"intro\": MP3, 44100 Hz, stereo, 16 bits, 52992 samples, 1.202 s, sprite 7"
@@ -147,13 +143,14 @@ std::string StringsJson(const std::vector<std::string>& texts)
     return list + "]";
 }
 
-std::string AudioText(const FlvDescription& video)
+std::string AudioText(const VideoListing& listing)
 {
-    if (!video.audio)
+    if (!listing.description.audio)
         return "none";
-    const FlashSoundFormat& audio = *video.audio;
-    return CodecName(audio.codec) + ", " + std::to_string(FlvAudioRate(audio)) + " Hz, " +
-        ChannelsWord(audio) + ", " + std::to_string(audio.BitsPerSample()) + " bits";
+    const FlashSoundFormat& audio = *listing.description.audio;
+    return CodecName(audio.codec) + ", " + std::to_string(listing.audioRate) + " Hz, " +
+        (listing.audioChannels == 1 ? "mono" : "stereo") + ", " +
+        std::to_string(audio.BitsPerSample()) + " bits";
 }
 
 std::string VideoText(const FlvDescription& video)
@@ -182,21 +179,24 @@ std::string DurationText(const FlvDescription& video)
         return Seconds(*video.duration) + " (from the metadata)";
     case FlvDescription::DurationSource::LastAudioTag:
         return Seconds(*video.duration) + " (from the last audio tag)";
+    case FlvDescription::DurationSource::AudioEnd:
+        return Seconds(*video.duration) + " (where the audio ends)";
     case FlvDescription::DurationSource::None:
         break;
     }
     return "unknown";
 }
 
-void AddVideoJson(JsonObject& object, const FlvDescription& video)
+void AddVideoJson(JsonObject& object, const VideoListing& listing)
 {
+    const FlvDescription& video = listing.description;
     if (video.audio) {
         const FlashSoundFormat& audio = *video.audio;
         JsonObject track;
         track.Add("format", CodecName(audio.codec))
             .Add("codec", std::int64_t{audio.codec})
-            .Add("sampleRate", std::int64_t{FlvAudioRate(audio)})
-            .Add("channels", std::int64_t{audio.Channels()})
+            .Add("sampleRate", std::int64_t{listing.audioRate})
+            .Add("channels", std::int64_t{listing.audioChannels})
             .Add("bitsPerSample", std::int64_t{audio.BitsPerSample()});
         object.AddRaw("audio", track.Text());
     } else {
@@ -231,6 +231,9 @@ void AddVideoJson(JsonObject& object, const FlvDescription& video)
         object.AddNumber("duration", Milliseconds(*video.duration))
             .Add("durationFrom", "last audio tag");
         break;
+    case FlvDescription::DurationSource::AudioEnd:
+        object.AddNumber("duration", Milliseconds(*video.duration)).Add("durationFrom", "audio");
+        break;
     case FlvDescription::DurationSource::None:
         object.AddNull("duration").AddNull("durationFrom");
         break;
@@ -240,7 +243,7 @@ void AddVideoJson(JsonObject& object, const FlvDescription& video)
 // What the walk of a source found; false when the user interrupted it.
 struct Contents {
     std::optional<SwfSoundListing> movie;
-    std::optional<FlvDescription> video;
+    std::optional<VideoListing> video;
     std::string reason; // why neither could be read
     // A read of the file failed: the source counts as failed.
     bool failed = false;
@@ -260,14 +263,13 @@ bool ReadContents(const std::string& path, SourceKind kind, Contents& contents)
         contents.failed = !contents.movie || contents.movie->end == SwfWalkEnd::Failed;
         return true;
     }
-    std::optional<FlvReader> reader = FlvReader::Open(path, &refusal);
-    if (!reader) {
+    contents.video = ListVideo(path, progress, &refusal);
+    if (!contents.video && !InterruptRequested()) {
         contents.reason =
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video";
         contents.failed = true;
         return true;
     }
-    contents.video = reader->Describe(progress);
     return contents.video.has_value();
 }
 
@@ -278,7 +280,9 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
     std::vector<std::string> warnings;
     if (contents.movie)
         warnings = ListingWarnings(*contents.movie);
-    else if (!contents.video)
+    else if (contents.video)
+        warnings = contents.video->warnings;
+    else
         warnings.push_back(contents.reason);
     if (!json) {
         if (details.kind == SourceKind::Swf) {
@@ -299,8 +303,9 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
             std::printf("%s: FLV version %s\n", path.c_str(), row[kSourceVersion].text.c_str());
             if (contents.video) {
                 std::printf("    audio: %s\n    video: %s\n    duration: %s\n",
-                    AudioText(*contents.video).c_str(), VideoText(*contents.video).c_str(),
-                    DurationText(*contents.video).c_str());
+                    AudioText(*contents.video).c_str(),
+                    VideoText(contents.video->description).c_str(),
+                    DurationText(contents.video->description).c_str());
             }
         }
         for (const std::string& warning : warnings)

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/Messages.h"
 #include "cli/SourceArguments.h"
+#include "core/common/File.h"
 #include "core/common/FileSystem.h"
 #include "core/merge/MergeMp3Files.h"
 #include "core/merge/Mp3Parameters.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace wavelory::cli {
 namespace {
@@ -51,24 +53,22 @@ std::string Parameters(const ExtractedSound& input)
     return std::to_string(input.sampleRate) + " Hz " + (input.channels == 1 ? "mono" : "stereo");
 }
 
-// Joins the inputs onto standard output, as they are.
+// Joins the inputs onto standard output, as MergeMp3Files joins them into
+// a file.
 bool WriteToStandardOutput(const std::vector<std::string>& paths)
 {
-    std::array<char, 65536> buffer{};
-    for (const std::string& path : paths) {
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-            std::fopen(path.c_str(), "rb"), std::fclose);
-        if (!file)
-            return false;
-        std::size_t read = 0;
-        while ((read = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
-            if (std::fwrite(buffer.data(), 1, read, stdout) != read)
-                return false;
-        }
-        if (std::ferror(file.get()))
-            return false;
-    }
-    return std::fflush(stdout) == 0;
+    if (std::fflush(stdout) != 0)
+        return false;
+    const int descriptor = ::dup(STDOUT_FILENO);
+    if (descriptor < 0)
+        return false;
+    File out = File::FromDescriptor(descriptor);
+    if (WriteJoinedMp3(paths, out))
+        return true;
+    // A write error is kept by the file; a read error leaves its errno.
+    if (out.Error() != 0)
+        errno = out.Error();
+    return false;
 }
 
 } // namespace

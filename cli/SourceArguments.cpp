@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <unordered_set>
+#include <utility>
 
 namespace wavelory::cli {
 std::string AbsolutePath(const std::string& path)
@@ -27,10 +28,15 @@ std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>
     for (const std::string& argument : arguments) {
         const std::string path = AbsolutePath(argument);
         std::vector<std::string> found;
+        std::vector<std::pair<std::string, std::string>> unreadable;
         if (files::IsFolder(path)) {
-            searchFolder(found, path);
-            PrintDetail("'" + path + "' holds " + std::to_string(found.size()) +
-                (found.size() == 1 ? " SWF or FLV file" : " SWF and FLV files"));
+            searchFolder(found, path, [&](const std::string& folder, const std::string& reason) {
+                unreadable.emplace_back(folder, reason);
+            });
+            // An unreadable folder given itself holds nothing to count.
+            if (unreadable.empty() || unreadable.front().first != path)
+                PrintDetail("'" + path + "' holds " + std::to_string(found.size()) +
+                    (found.size() == 1 ? " SWF or FLV file" : " SWF and FLV files"));
         } else if (IsShortcutPath(path) && files::Exists(path)) {
             collectDroppedPaths(found, {path});
             if (found.empty())
@@ -41,6 +47,8 @@ std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>
         const std::string root = files::IsFolder(path) ? path : std::string();
         for (std::string& each : found)
             add(std::move(each), {}, root);
+        for (auto& [folder, reason] : unreadable)
+            add(std::move(folder), std::move(reason), root);
     }
     return sources;
 }

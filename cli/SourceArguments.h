@@ -22,7 +22,9 @@ struct SourceArgument {
 // once: a folder gives its SWF and FLV files as Add Folder finds them, a
 // shortcut the file it leads to, anything else itself (the probe judges
 // it). Paths are made absolute, so that outputs and reports name them in
-// full. A shortcut that leads to no SWF or FLV file keeps its place, refused.
+// full. A shortcut that leads to no SWF or FLV file keeps its place, refused;
+// so does each folder of a tree that cannot be listed (the folder given
+// among them), after the files found.
 std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>& arguments);
 
 } // namespace wavelory::cli

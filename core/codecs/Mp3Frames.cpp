@@ -42,12 +42,12 @@ bool StartsLike(std::span<const std::uint8_t> bytes, const char* marker)
     return std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size), marker);
 }
 
-// A first frame that carries a Xing or Info tag (the stream's frame count,
-// and LAME's delay and padding) in place of sound. mpg123 takes the tag
-// where the side information ends (whether or not a checksum follows the
-// header) and only when the side information is empty past its first two
-// bytes.
-bool IsInfoFrame(std::span<const std::uint8_t> frame, const Mp3FrameHeader& header)
+} // namespace
+
+// mpg123 takes the tag where the side information ends (whether or not a
+// checksum follows the header) and only when the side information is empty
+// past its first two bytes.
+bool IsXingOrInfoFrame(std::span<const std::uint8_t> frame, const Mp3FrameHeader& header)
 {
     if (header.layer != 3)
         return false;
@@ -63,8 +63,6 @@ bool IsInfoFrame(std::span<const std::uint8_t> frame, const Mp3FrameHeader& head
         return false;
     return id == kXingId || id == kInfoId;
 }
-
-} // namespace
 
 std::optional<Mp3FrameHeader> ParseMp3FrameHeader(std::span<const std::uint8_t> bytes)
 {
@@ -248,7 +246,8 @@ bool Mp3FrameCounter::DecideAtStart(std::span<const std::uint8_t> bytes)
         return true;
     }
     state_ = State::Synced;
-    Pass(header->length, IsInfoFrame(bytes.first(header->length), *header) ? nullptr : &*header);
+    Pass(header->length,
+        IsXingOrInfoFrame(bytes.first(header->length), *header) ? nullptr : &*header);
     return true;
 }
 

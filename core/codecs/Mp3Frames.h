@@ -33,6 +33,12 @@ struct Mp3FrameHeader {
 // frame length is not in the header.
 std::optional<Mp3FrameHeader> ParseMp3FrameHeader(std::span<const std::uint8_t> bytes);
 
+// Whether `frame`, a frame whose header is `header`, is a Xing or Info
+// frame: a layer III frame that carries a tag (the stream's frame count,
+// and LAME's delay and padding) in place of sound, as encoders put first.
+// False when `frame` is cut before the tag's name.
+bool IsXingOrInfoFrame(std::span<const std::uint8_t> frame, const Mp3FrameHeader& header);
+
 constexpr std::size_t kId3v2HeaderSize = 10;
 
 // The whole length of the ID3v2 tag whose ten-byte header starts `bytes`

@@ -49,6 +49,8 @@ struct SoundPacket {
     // MP3 only: the seek field, the samples a player skips before the
     // packet's sound begins (the encoder's delay, for an event sound).
     std::int32_t seekSamples = 0;
+    // A video's tag only: its timestamp, in milliseconds.
+    std::uint32_t timestamp = 0;
 };
 
 } // namespace wavelory

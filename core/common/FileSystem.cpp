@@ -166,11 +166,12 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view pattern)
+std::vector<FolderEntry> ListFolder(
+    const std::string& folder, std::string_view pattern, int* listError)
 {
     std::vector<FolderEntry> entries;
     std::error_code error;
-    stdfs::directory_iterator it(folder, stdfs::directory_options::skip_permission_denied, error);
+    stdfs::directory_iterator it(folder, error);
     for (; !error && it != stdfs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!MatchesPattern(name, pattern))
@@ -178,6 +179,8 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view 
         std::error_code kindError;
         entries.push_back({it->path().string(), it->is_directory(kindError)});
     }
+    if (listError != nullptr)
+        *listError = error.value();
     return entries;
 }
 

@@ -32,8 +32,11 @@ struct FolderEntry {
 
 // Entries of `folder` (not "." or "..") whose names match `pattern`, in the
 // order the file system lists them. The pattern knows '*' (any run of
-// characters) and '?' (any one character). An unreadable folder lists nothing.
-std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view pattern);
+// characters) and '?' (any one character). An unreadable folder lists
+// nothing, or what was listed before the error; `error`, when given, then
+// holds the system's error number (0 when the whole folder was listed).
+std::vector<FolderEntry> ListFolder(
+    const std::string& folder, std::string_view pattern, int* error = nullptr);
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // The user's documents folder, created when missing; empty when there is none.

@@ -66,6 +66,25 @@ std::string OutputFailureReason(int error)
     }
 }
 
+bool RefusesNewFiles(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC ||
+        error == EDQUOT;
+}
+
+std::string OutputFailureReason(int error, const std::string& folder)
+{
+    return RefusesNewFiles(error) ? NoNewFilesReason(folder, error) : OutputFailureReason(error);
+}
+
+std::string NoNewFilesReason(const std::string& folder, int error)
+{
+    std::string text = "the output folder " + folder + " takes no new files";
+    if (error != 0)
+        text += ": " + SystemWords(error);
+    return text;
+}
+
 std::string ReadFailureReason(int error)
 {
     return error == 0 ? "cannot read the file" : "cannot read the file: " + SystemWords(error);

@@ -34,15 +34,17 @@ struct ConversionResult {
     // The fallback folder the outputs went to because the source's own took
     // no new file; empty when they went where they were meant to.
     std::string fallbackFolder;
-    // The destination itself refuses files (its folder takes none, or the
-    // disk is full): every source after this one would meet it too.
-    bool destinationRefused = false;
     // The wall time the conversion took.
     double elapsedSeconds = 0;
     // The SHA-256 of the source file, 64 lower-case hex digits; empty unless
     // the conversion was asked for checksums, or when the file could not be
     // read.
     std::string sourceSha256;
+    // It failed because the destination itself takes no file: the output
+    // folder asked for, or the fallback folder after the source's own took
+    // none, is read-only, forbidden or full. Every later source sent there
+    // would fail the same way, so a batch may stop.
+    bool destinationRefused = false;
 
     // Converted, wholly or in part: the outputs stand.
     bool converted() const
@@ -84,6 +86,19 @@ inline constexpr std::string_view kNoNewFilesReason = "the output folder takes n
 // files", "too many open files", else "cannot write the output: " and the
 // system's own words.
 std::string OutputFailureReason(int error);
+// Whether the system's error number, met writing into a folder, says that
+// the folder takes no file at all: a read-only file system, no permission,
+// no space or quota left.
+bool RefusesNewFiles(int error);
+// Why an output could not be made in `folder`, a destination shared by the
+// sources (an output folder or a fallback): for an error that
+// RefusesNewFiles, "the output folder /x takes no new files: " and the
+// system's words; else as OutputFailureReason(error).
+std::string OutputFailureReason(int error, const std::string& folder);
+// "the output folder /x takes no new files", and the system's words for
+// `error` when it is not 0: whatever the error, a folder where no file can
+// be made.
+std::string NoNewFilesReason(const std::string& folder, int error);
 // "cannot read the file: " and the system's own words.
 std::string ReadFailureReason(int error);
 // "unsupported sound format 7 (G.711 A-law)": a codec code and its name.

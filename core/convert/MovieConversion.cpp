@@ -378,7 +378,7 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     const OutputBase base(request);
     // An output folder asked for has no fallback.
     if (!request.outputFolder.empty() && !base.takesFiles())
-        return ConversionResult::Failure(std::string(kNoNewFilesReason));
+        return base.NoPlaceFailure();
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
     MovieSounds sounds(base.folder(), request, base.takesFiles(), reader->header().compressed);
@@ -400,14 +400,14 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
 
     // A write error fails the whole source and leaves nothing.
     if (sounds.failed())
-        return ConversionResult::Failure(OutputFailureReason(sounds.error()));
+        return base.OutputFailure(sounds.error());
     for (MovieSounds::Sound& sound : sounds.sounds()) {
         if (sound.record.soundId) {
             if (const auto name = sounds.LinkNameOf(*sound.record.soundId))
                 sound.record.linkName = name->first;
         }
         if (sound.file && !FinishOutput(sound.file->file(), sound.record, request))
-            return ConversionResult::Failure(OutputFailureReason(sound.file->file().Error()));
+            return base.OutputFailure(sound.file->file().Error());
     }
     MovieOutputs plan;
     plan.slotExtensions = sounds.slotExtensions();
@@ -464,9 +464,10 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     // With no place to put them, event sounds are lost and streams listed
     // without files.
     if (sounds.unplaced())
-        sounds.Warn(std::string(kNoNewFilesReason) + ": no sound is saved");
+        sounds.Warn(base.NoPlaceReason() + ": no sound is saved");
     result.status = sounds.damaged() ? ConversionStatus::Partial : ConversionStatus::Converted;
     result.fallbackFolder = base.fallbackFolder();
+    result.destinationRefused = base.DestinationRefuses();
     result.warnings = sounds.TakeWarnings();
     return result;
 }

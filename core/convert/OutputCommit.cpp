@@ -3,6 +3,7 @@
 #include "core/common/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -26,7 +27,17 @@ OutputBase::OutputBase(const ConversionRequest& request)
     , overwriting_(request.overwriting)
 {
     const auto probe = [this](const std::string& base) {
-        takesFiles_ = PendingFile::Create(FolderOf(base)).has_value();
+        const std::string folder = FolderOf(base);
+        probeError_ = 0;
+        takesFiles_ =
+            PendingFile::Create(folder, PendingFile::Method::Best, &probeError_).has_value();
+        // A folder that could not be made: why it could not says more.
+        if (probeError_ == ENOENT) {
+            std::error_code made;
+            std::filesystem::create_directories(folder, made);
+            if (made)
+                probeError_ = made.value();
+        }
         return takesFiles_;
     };
     if (!request.outputFolder.empty()) {
@@ -35,10 +46,34 @@ OutputBase::OutputBase(const ConversionRequest& request)
     }
     base_ = OutputBaseOf(request, probe);
     folder_ = FolderOf(base_);
-    if (!request.outputFolder.empty())
+    if (!request.outputFolder.empty()) {
         probe(base_);
-    else if (folder_ != FolderOf(request.path))
+        shared_ = true;
+    } else if (folder_ != FolderOf(request.path)) {
         fallbackFolder_ = folder_;
+        shared_ = true;
+    }
+}
+
+std::string OutputBase::NoPlaceReason() const
+{
+    return NoNewFilesReason(folder_, probeError_);
+}
+
+ConversionResult OutputBase::NoPlaceFailure() const
+{
+    ConversionResult result = ConversionResult::Failure(NoPlaceReason());
+    result.destinationRefused = DestinationRefuses();
+    return result;
+}
+
+ConversionResult OutputBase::OutputFailure(int error) const
+{
+    if (!shared_)
+        return ConversionResult::Failure(OutputFailureReason(error));
+    ConversionResult result = ConversionResult::Failure(OutputFailureReason(error, folder_));
+    result.destinationRefused = RefusesNewFiles(error);
+    return result;
 }
 
 bool OutputBase::Taken(const std::string& path) const

@@ -2,6 +2,7 @@
 
 #include "core/common/OutputPlaces.h"
 #include "core/common/PendingFile.h"
+#include "core/convert/ConversionResult.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputNames.h"
 
@@ -31,6 +32,19 @@ public:
     // The fallback folder the outputs go to instead of the source's own;
     // empty when they go where they were meant to.
     const std::string& fallbackFolder() const { return fallbackFolder_; }
+    // Why the outputs have no place, when the chosen folder took no file:
+    // "the output folder /x takes no new files: " and the system's words.
+    std::string NoPlaceReason() const;
+    // The chosen folder took no file and is one the sources share (the
+    // output folder asked for, or a fallback): the destination refuses.
+    bool DestinationRefuses() const { return shared_ && !takesFiles_; }
+    // The failure of a source whose outputs have no place, with that reason
+    // and flag.
+    ConversionResult NoPlaceFailure() const;
+    // The failure of a source whose output could not be made, written or
+    // linked, from the system's error number; an error that says a shared
+    // folder takes no file (RefusesNewFiles) says the destination refuses.
+    ConversionResult OutputFailure(int error) const;
     // A name is taken when anything has it, unless it is an output being
     // replaced, or a file that an overwriting batch has not given one of its
     // own outputs.
@@ -57,6 +71,8 @@ private:
     std::vector<std::string> replacing_;
     std::shared_ptr<BatchOutputNames> overwriting_;
     bool takesFiles_ = false;
+    int probeError_ = 0; // why the last folder probed took no file
+    bool shared_ = false; // the output folder asked for, or a fallback
 };
 
 // Links `file` at `path`, or when something took that name meanwhile at the

@@ -76,9 +76,10 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video");
     }
     const OutputBase base(request);
-    // An output folder asked for has no fallback.
-    if (!request.outputFolder.empty() && !base.takesFiles())
-        return ConversionResult::Failure(std::string(kNoNewFilesReason));
+    // Nowhere to put the output: the output folder asked for has no
+    // fallback, and every fallback refused.
+    if (!base.takesFiles())
+        return base.NoPlaceFailure();
 
     progress.beginStage(reader->size(), "Decoding FLV...");
     VideoTrack track(base.folder(), request);
@@ -95,15 +96,12 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
     if (!SoundOutput::Converts(format))
         return ConversionResult::Failure(UnsupportedFormatText(format.codec));
     SoundOutput* output = track.output();
-    if (!output) {
-        return ConversionResult::Failure(base.takesFiles() ? OutputFailureReason(track.openError())
-                                                           : std::string(kNoNewFilesReason));
-    }
+    if (!output)
+        return base.OutputFailure(track.openError());
     const std::optional<SoundOutput::Written> written = output->Finish();
     if (!written) {
-        return ConversionResult::Failure(output->NothingDecoded()
-                ? NotDecodedReason(format)
-                : OutputFailureReason(output->WriteError()));
+        return output->NothingDecoded() ? ConversionResult::Failure(NotDecodedReason(format))
+                                        : base.OutputFailure(output->WriteError());
     }
     // Kept in another format than asked for: nothing of it decoded.
     if (written->sound.format != track.target() && !written->converted)
@@ -124,7 +122,7 @@ ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& pr
         return base.base() + "_" + std::to_string(n) + std::string(extension);
     });
     if (!linked)
-        return ConversionResult::Failure(OutputFailureReason(file.LinkError()));
+        return base.OutputFailure(file.LinkError());
 
     sound.path = *linked;
     sound.onDisk = true;

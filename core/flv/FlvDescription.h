@@ -33,6 +33,7 @@ struct FlvDescription {
         None,
         Metadata, // the onMetaData tag's duration
         LastAudioTag, // the timestamp of the last audio tag
+        AudioEnd, // the last audio tag's time plus the length of its sound
     };
 
     std::uint8_t version = 0;

@@ -105,7 +105,7 @@ FlvWalkOutcome FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progres
                 outcome.readError = window_.Error();
                 break;
             }
-            if (!HandleAudioTag(*data, consumer))
+            if (!HandleAudioTag(*data, tag->timestamp, consumer))
                 break;
         } else if (tag->type == kVideoTag) {
             outcome.video = true;
@@ -122,7 +122,8 @@ FlvWalkOutcome FlvReader::Walk(FlvAudioConsumer& consumer, ProgressSink& progres
     return outcome;
 }
 
-bool FlvReader::HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsumer& consumer)
+bool FlvReader::HandleAudioTag(
+    std::span<const std::uint8_t> data, std::uint32_t timestamp, FlvAudioConsumer& consumer)
 {
     // The walk hands over audio tags of at least one byte, the sound
     // information.
@@ -137,6 +138,7 @@ bool FlvReader::HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsu
             return false;
     }
     SoundPacket packet;
+    packet.timestamp = timestamp;
     if (track_->codec == kFlashCodecAac) {
         const std::uint8_t packetType = fields.ReadU8();
         // A tag too short for its packet type says nothing.

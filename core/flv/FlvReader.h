@@ -103,7 +103,8 @@ private:
     std::optional<Tag> ReadTag(
         std::uint64_t position, const std::optional<Tag>& previous, FlvWalkOutcome& outcome);
     // False when the consumer stops the walk.
-    bool HandleAudioTag(std::span<const std::uint8_t> data, FlvAudioConsumer& consumer);
+    bool HandleAudioTag(
+        std::span<const std::uint8_t> data, std::uint32_t timestamp, FlvAudioConsumer& consumer);
 
     FileWindow window_;
     std::uint8_t version_ = 0;

@@ -25,6 +25,24 @@ static_assert(kReadAhead >= 2881 + kFrameHeaderSize);
 
 } // namespace
 
+std::optional<std::uint64_t> EndOfLeadingId3v2Tags(File& file)
+{
+    std::uint64_t end = 0;
+    for (int tag = 0; tag < kMaxLeadingTags; ++tag) {
+        std::uint8_t header[kId3v2HeaderSize];
+        const std::optional<std::size_t> got = file.ReadAt(end, header, sizeof header);
+        if (!got)
+            return std::nullopt;
+        if (*got != sizeof header)
+            break;
+        const std::optional<std::uint64_t> length = Id3v2TagLength(header);
+        if (!length)
+            break;
+        end += *length;
+    }
+    return end;
+}
+
 std::optional<Mp3Parameters> ReadMp3Parameters(const std::string& path)
 {
     std::optional<File> file = File::OpenForReading(path);
@@ -34,18 +52,10 @@ std::optional<Mp3Parameters> ReadMp3Parameters(const std::string& path)
     if (!fileSize)
         return std::nullopt;
 
-    std::uint64_t start = 0;
-    for (int tag = 0; tag < kMaxLeadingTags; ++tag) {
-        std::uint8_t header[kId3v2HeaderSize];
-        if (file->ReadAt(start, header, sizeof header) != sizeof header)
-            break;
-        const std::optional<std::uint64_t> length = Id3v2TagLength(header);
-        if (!length)
-            break;
-        start += *length;
-    }
-    if (start >= *fileSize)
+    const std::optional<std::uint64_t> tagsEnd = EndOfLeadingId3v2Tags(*file);
+    if (!tagsEnd || *tagsEnd >= *fileSize)
         return std::nullopt;
+    const std::uint64_t start = *tagsEnd;
 
     const std::uint64_t wanted =
         std::min<std::uint64_t>(*fileSize - start, kScanWindow + kReadAhead);

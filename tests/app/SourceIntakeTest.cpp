@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <utility>
 
 namespace wavelory {
 namespace {
@@ -313,6 +315,66 @@ TEST_F(SourceIntakeTest, DropsFollowShortcutChainsButNotForever)
     Intake().addDropped({second, self, dropped});
     EXPECT_EQ(sources.size(), 2u);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A folder that cannot be listed, at any depth and the root too, is told
+// with the system's reason and searched no further; the window lists it
+// with the files that could not be added.
+TEST_F(SourceIntakeTest, FoldersThatCannotBeReadAreReported)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    const std::string root = Folder("tree");
+    folder.WriteFile("tree/a.swf", test::PcmSwf(0));
+    const std::string locked = Folder("tree/locked");
+    folder.WriteFile("tree/locked/x.swf", test::PcmSwf(0));
+    const std::string deep = Folder("tree/open/deep");
+    folder.WriteFile("tree/open/b.swf", test::PcmSwf(0));
+    folder.WriteFile("tree/open/deep/c.swf", test::PcmSwf(0));
+    // Locked last, unlocked whatever happens, so the folder can be removed.
+    struct Unlock {
+        std::vector<std::string> folders;
+        ~Unlock()
+        {
+            for (const std::string& each : folders)
+                std::filesystem::permissions(each, std::filesystem::perms::owner_all);
+        }
+    } unlock{{locked, deep}};
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::permissions(deep, std::filesystem::perms::none);
+    const std::string denied = "cannot read the folder: Permission denied";
+
+    std::vector<std::string> paths;
+    std::vector<std::pair<std::string, std::string>> unreadable;
+    const UnreadableFolder tell = [&](const std::string& path, const std::string& reason) {
+        unreadable.emplace_back(path, reason);
+    };
+    searchFolder(paths, root, tell);
+    EXPECT_EQ(Names(paths), std::vector<std::string>({"a.swf", "b.swf"}));
+    EXPECT_EQ(unreadable,
+        (std::vector<std::pair<std::string, std::string>>{{locked, denied}, {deep, denied}}));
+
+    paths.clear();
+    unreadable.clear();
+    collectDroppedPaths(paths, {locked, root + "/a.swf"}, tell);
+    EXPECT_EQ(Names(paths), std::vector<std::string>({"a.swf"}));
+    EXPECT_EQ(unreadable, (std::vector<std::pair<std::string, std::string>>{{locked, denied}}));
+
+    Intake().addFolder(root);
+    EXPECT_EQ(sources.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+        texts::FailedToLoad(locked + ": " + denied + "\n" + deep + ": " + denied + "\n"));
+
+    // Each told to a handler instead, the dropped folder among them.
+    std::vector<std::pair<std::string, std::string>> rejected;
+    SourceIntake intake = Intake();
+    intake.setRejected([&](const std::string& path, const std::string& reason) {
+        rejected.emplace_back(path, reason);
+    });
+    intake.addDropped({locked});
+    EXPECT_EQ(rejected, (std::vector<std::pair<std::string, std::string>>{{locked, denied}}));
+    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 } // namespace

@@ -108,7 +108,8 @@ TEST(ArchiveTest, TheOutputFolderNamesLikeAnyFolderAndHasNoFallback)
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(
         refused.out.find(
-            R"j("status":"failed","sounds":0,"text":"Failure","reason":"the output folder takes no new files")j"),
+            R"j("status":"failed","sounds":0,"text":"Failure","reason":"the output folder )j" +
+            folder / "blocker/out" + R"j( takes no new files: Not a directory")j"),
         std::string::npos)
         << refused.out;
     EXPECT_EQ(test::FilesUnder(folder / "one"), std::vector<std::string>{"clip.flv"});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,6 +115,7 @@ TEST(ConversionResultTest, EveryFailureSaysWhy)
 
 // Where no place takes a file (a folder below a regular file refuses even
 // root), a video fails; a movie lists its sounds without files and says so.
+// Either way the fallback, a folder every source would go to, refuses.
 TEST(ConversionResultTest, NoPlaceForTheOutputs)
 {
     if (::access("/proc/self/fd", R_OK) != 0)
@@ -131,9 +133,10 @@ TEST(ConversionResultTest, NoPlaceForTheOutputs)
         std::string reason;
         std::vector<std::string> warnings;
     };
+    const std::string refused = "the output folder " + blocker + "/program/";
     const Case cases[] = {
         {"clip.flv", FlvBuilder().Audio(kPcm8, Pattern(100, 1)).bytes(), ConversionStatus::Failed,
-            "the output folder takes no new files", {}},
+            refused + "FLV_MP3_Files takes no new files: Not a directory", {}},
         {"intro.swf",
             test::BuildSwf(SwfTimeline()
                                .DefineSound(1, kPcm8, 2, {1, 2})
@@ -141,7 +144,7 @@ TEST(ConversionResultTest, NoPlaceForTheOutputs)
                                .SoundStreamBlock({1, 2})
                                .End()),
             ConversionStatus::Converted, "",
-            {"the output folder takes no new files: no sound is saved"}},
+            {refused + "SWF_MP3_Files takes no new files: Not a directory: no sound is saved"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +161,61 @@ TEST(ConversionResultTest, NoPlaceForTheOutputs)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.warnings, c.warnings);
+        EXPECT_TRUE(result.destinationRefused);
     }
+}
+
+// An output folder that takes no file fails the source with the system's
+// words and says the destination refuses; a source whose own folder
+// refused and whose fallback took the outputs is not concerned.
+TEST(ConversionResultTest, ADestinationThatRefusesIsFlagged)
+{
+    TempFolder folder;
+    const std::string readOnly = folder / "read-only";
+    ASSERT_TRUE(files::CreateFolder(readOnly));
+    const std::string source =
+        folder.WriteFile("read-only/clip.flv", FlvBuilder().Audio(kPcm8, Pattern(100, 1)).bytes());
+    std::filesystem::permissions(readOnly, std::filesystem::perms(0555));
+    struct Writable {
+        std::string folder;
+        ~Writable() { std::filesystem::permissions(folder, std::filesystem::perms(0755)); }
+    } writable{readOnly};
+    if (::access(readOnly.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "this user may write into read-only folders";
+
+    ConversionRequest request;
+    request.path = source;
+    request.kind = SourceKind::Flv;
+    request.output = OutputFormat::Wav;
+    request.outputFolder = readOnly;
+    NullProgressSink progress;
+    ConversionResult result = ConvertSource(request, progress);
+    EXPECT_EQ(result.status, ConversionStatus::Failed);
+    EXPECT_EQ(
+        result.reason, "the output folder " + readOnly + " takes no new files: Permission denied");
+    EXPECT_TRUE(result.destinationRefused);
+
+    // The documents and the program's folder read-only too.
+    result = Convert(source, OutputFormat::Wav,
+        {[&] { return readOnly; },
+            [&] {
+                return readOnly;
+            }});
+    EXPECT_EQ(result.status, ConversionStatus::Failed);
+    EXPECT_EQ(result.reason,
+        "the output folder " + readOnly + "/FLV_MP3_Files takes no new files: Permission denied");
+    EXPECT_TRUE(result.destinationRefused);
+
+    const std::string documents = folder / "documents";
+    ASSERT_TRUE(files::CreateFolder(documents));
+    result = Convert(source, OutputFormat::Wav,
+        {[&] { return documents; },
+            [] {
+                return std::string();
+            }});
+    EXPECT_EQ(result.status, ConversionStatus::Converted) << result.reason;
+    EXPECT_EQ(result.fallbackFolder, documents + "/FLV_MP3_Files");
+    EXPECT_FALSE(result.destinationRefused);
 }
 
 TEST(ConversionResultTest, SystemErrorsBecomeReasons)
@@ -180,6 +237,26 @@ TEST(ConversionResultTest, SystemErrorsBecomeReasons)
     };
     for (const auto& c : cases)
         EXPECT_EQ(OutputFailureReason(c.error), c.reason) << c.error;
+
+    // In a folder the sources share, an error that says it takes no file at
+    // all is worded as the folder's, and refuses the later sources too.
+    const struct {
+        int error;
+        bool refuses;
+        const char* reason;
+    } shared[] = {
+        {ENOSPC, true, "the output folder /x takes no new files: No space left on device"},
+        {EDQUOT, true, "the output folder /x takes no new files: Disk quota exceeded"},
+        {EROFS, true, "the output folder /x takes no new files: Read-only file system"},
+        {EACCES, true, "the output folder /x takes no new files: Permission denied"},
+        {EIO, false, "cannot write the output: Input/output error"},
+        {EMFILE, false, "too many open files"},
+    };
+    for (const auto& c : shared) {
+        EXPECT_EQ(RefusesNewFiles(c.error), c.refuses) << c.error;
+        EXPECT_EQ(OutputFailureReason(c.error, "/x"), c.reason) << c.error;
+    }
+    EXPECT_EQ(NoNewFilesReason("/x", 0), "the output folder /x takes no new files");
     EXPECT_EQ(ReadFailureReason(EISDIR), "cannot read the file: Is a directory");
     EXPECT_EQ(ReadFailureReason(0), "cannot read the file");
 }

@@ -2,6 +2,8 @@
 
 #include "core/common/File.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/Mp3Frames.h"
+#include "tests/support/ReferenceDecoders.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdint>
@@ -63,24 +65,101 @@ TEST(MergeMp3FilesTest, InputsLongerThanTheCopyBufferStayWhole)
     EXPECT_EQ(ReadWholeFile(folder / "out.mp3"), Joined({a, b, c}));
 }
 
-TEST(MergeMp3FilesTest, TagsInsideInputsAreKept)
+// An ID3v2.3 tag with one TIT2 frame ("Intro").
+const std::vector<std::uint8_t> kId3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 16, 'T', 'I', 'T', '2',
+    0, 0, 0, 6, 0, 0, 0, 'I', 'n', 't', 'r', 'o'};
+
+std::vector<std::uint8_t> Id3v1()
+{
+    std::vector<std::uint8_t> tag = {'T', 'A', 'G'};
+    tag.resize(128, ' ');
+    return tag;
+}
+
+// The samples per channel of back-to-back layer III frames.
+std::uint64_t SamplesOf(const std::vector<std::uint8_t>& frames)
+{
+    const test::Mp3Walk walk = test::WalkMp3Frames(frames);
+    EXPECT_EQ(walk.error, "");
+    std::uint64_t samples = 0;
+    for (const test::Mp3FrameHeader& frame : walk.frames)
+        samples += frame.version == 1 ? 1152 : 576;
+    return samples;
+}
+
+// An input's leading ID3v2 tag and its Info frame are left out, whether it
+// comes first or later; what follows its audio stays, and the join decodes
+// as one stream of every input's sound frames.
+TEST(MergeMp3FilesTest, LeadingTagsAndInfoFramesAreLeftOut)
 {
     TempFolder folder;
-    ASSERT_TRUE(test::WriteMp3(
-        folder / "lame.mp3", test::Sines(4410, 2, 44100, {440, 660}), 2, 44100, 128));
+    const std::vector<std::int16_t> tone = test::Sines(4410, 2, 44100, {440, 660});
+    ASSERT_TRUE(test::WriteMp3(folder / "lame.mp3", tone, 2, 44100, 128));
     const std::vector<std::uint8_t> frames = ReadWholeFile(folder / "lame.mp3");
-    ASSERT_FALSE(frames.empty());
-    // An ID3v2.3 tag with one TIT2 frame ("Intro") ahead, an ID3v1 tag behind.
-    const std::vector<std::uint8_t> id3v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 16, 'T', 'I', 'T',
-        '2', 0, 0, 0, 6, 0, 0, 0, 'I', 'n', 't', 'r', 'o'};
-    std::vector<std::uint8_t> id3v1 = {'T', 'A', 'G'};
-    id3v1.resize(128, ' ');
+    const std::vector<std::uint8_t> withInfo = test::Mp3WithInfoFrame(tone, 2, 44100, 128);
+    // The Info frame, then the same sound frames as without it.
+    ASSERT_GT(withInfo.size(), frames.size());
+    const std::size_t infoLength = withInfo.size() - frames.size();
+    ASSERT_EQ(std::vector<std::uint8_t>(
+                  withInfo.begin() + static_cast<std::ptrdiff_t>(infoLength), withInfo.end()),
+        frames);
 
-    const std::vector<std::uint8_t> first = Joined({id3v2, frames, id3v1});
-    const std::vector<std::uint8_t> second = Joined({id3v2, frames});
-    ASSERT_TRUE(MergeMp3Files(
-        {folder.WriteFile("1.mp3", first), folder.WriteFile("2.mp3", second)}, folder / "out.mp3"));
-    EXPECT_EQ(ReadWholeFile(folder / "out.mp3"), Joined({first, second}));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::vector<std::uint8_t> kept; // what the join takes of it
+    };
+    const std::vector<Case> cases = {
+        {"an ID3v2 tag", Joined({kId3v2, frames}), frames},
+        {"two stacked ID3v2 tags", Joined({kId3v2, kId3v2, frames}), frames},
+        {"an Info frame", withInfo, frames},
+        {"an ID3v2 tag and an Info frame", Joined({kId3v2, withInfo}), frames},
+        {"an ID3v2 tag ahead and an ID3v1 tag behind", Joined({kId3v2, frames, Id3v1()}),
+            Joined({frames, Id3v1()})},
+    };
+    for (const Case& c : cases) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (first ? ", first" : ", later"));
+            const std::string plain = folder.WriteFile("plain.mp3", frames);
+            const std::string tagged = folder.WriteFile("tagged.mp3", c.file);
+            const std::vector<std::string> inputs =
+                first ? std::vector{tagged, plain} : std::vector{plain, tagged};
+            ASSERT_TRUE(MergeMp3Files(inputs, folder / "out.mp3"));
+
+            const std::vector<std::uint8_t> joined = ReadWholeFile(folder / "out.mp3");
+            EXPECT_EQ(joined, first ? Joined({c.kept, frames}) : Joined({frames, c.kept}));
+            const std::optional<test::ReferenceDecoding> decoded =
+                test::DecodeMp3WithMpg123(joined);
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->sampleCount, 2 * SamplesOf(frames));
+            EXPECT_EQ(decoded->sampleRate, 44100u);
+            EXPECT_EQ(decoded->channels, 2u);
+        }
+    }
+}
+
+// Only a whole tag or Info frame at the very start is left out: one that
+// a wrong length makes run past the end, or one met later, stays.
+TEST(MergeMp3FilesTest, OtherTagsAndInfoFramesStay)
+{
+    TempFolder folder;
+    const std::vector<std::int16_t> tone = test::Sines(4410, 2, 44100, {440, 660});
+    ASSERT_TRUE(test::WriteMp3(folder / "lame.mp3", tone, 2, 44100, 128));
+    const std::vector<std::uint8_t> frames = ReadWholeFile(folder / "lame.mp3");
+    const std::vector<std::uint8_t> withInfo = test::Mp3WithInfoFrame(tone, 2, 44100, 128);
+    ASSERT_FALSE(withInfo.empty());
+    std::vector<std::uint8_t> tooLong = kId3v2;
+    tooLong[6] = 0x7F; // a tag of about 256 MiB
+
+    const std::vector<std::vector<std::uint8_t>> files = {
+        Joined({tooLong, frames}), Joined({frames, kId3v2, frames}), Joined({frames, withInfo}),
+        std::vector<std::uint8_t>(withInfo.begin(), withInfo.begin() + 20), // cut short
+    };
+    for (const std::vector<std::uint8_t>& file : files) {
+        const std::string path = folder.WriteFile("in.mp3", file);
+        ASSERT_TRUE(MergeMp3Files({path, path}, folder / "out.mp3"));
+        EXPECT_EQ(ReadWholeFile(folder / "out.mp3"), Joined({file, file}));
+    }
 }
 
 TEST(MergeMp3FilesTest, FailuresLeaveNoOutput)
