@@ -64,9 +64,15 @@ std::vector<ConversionResult> BatchService::run(
                     continue;
                 }
                 ConversionResult& result = results[event.job].emplace(pool.takeResult(event.job));
-                // The pool stopped there: say why.
-                if (result.destinationRefused && stopReason_.empty())
-                    stopReason_ = result.reason;
+                // The pool stopped there: say why. A movie whose sounds found
+                // no place still converts, and its warning says why.
+                if (result.destinationRefused && stopReason_.empty()) {
+                    stopReason_ = !result.reason.empty() || result.warnings.empty()
+                        ? result.reason
+                        : result.warnings.back();
+                    if (stopReason_.empty())
+                        stopReason_ = kNoNewFilesReason;
+                }
                 observer.finished(event.job, result);
             }
             observer.progress(pool);

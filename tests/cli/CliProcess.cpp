@@ -22,13 +22,25 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+// The program that drops root's rights before it runs the command line.
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& folder)
+bool CanRunUnprivileged()
+{
+    return ::geteuid() != 0 || ::access(kSetpriv, X_OK) == 0;
+}
+
+CliProcess::CliProcess(
+    const std::vector<std::string>& arguments, const std::string& folder, RunAs user)
     : outPath_(captured_ / "out")
     , errPath_(captured_ / "err")
 {
+    const bool dropRights = user == RunAs::Unprivileged && ::geteuid() == 0;
     std::vector<std::string> argv{WAVELORY_CLI_PATH};
+    if (dropRights)
+        argv.insert(argv.begin(), {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     for (std::string& argument : argv)
@@ -42,7 +54,8 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::str
     posix_spawn_file_actions_addopen(
         &actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    if (posix_spawn(&pid_, WAVELORY_CLI_PATH, &actions, nullptr, pointers.data(), environ) != 0)
+    if (posix_spawn(&pid_, dropRights ? kSetpriv : WAVELORY_CLI_PATH, &actions, nullptr,
+            pointers.data(), environ) != 0)
         pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -119,9 +132,9 @@ std::string CliProcess::err() const
     return ReadText(errPath_);
 }
 
-CliResult RunCli(const std::vector<std::string>& arguments, const std::string& folder)
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& folder, RunAs user)
 {
-    CliProcess process(arguments, folder);
+    CliProcess process(arguments, folder, user);
     CliResult result;
     result.status = process.Wait();
     result.out = process.out();

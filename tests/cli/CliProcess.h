@@ -8,11 +8,21 @@
 
 namespace wavelory::test {
 
+// Who runs the program: the test's own user, or (when that is root, who
+// reads and writes every folder whatever its permissions) the unprivileged
+// user "nobody", so that a folder's permissions count.
+enum class RunAs { Self, Unprivileged };
+
+// Whether RunAs::Unprivileged can be had: not root, or root with setpriv.
+// The folders such a run works in must be open to others.
+bool CanRunUnprivileged();
+
 // wavelory-cli run as its own process, its output caught in files.
 class CliProcess {
 public:
     // Starts the program with `arguments` in the working folder `folder`.
-    CliProcess(const std::vector<std::string>& arguments, const std::string& folder);
+    CliProcess(const std::vector<std::string>& arguments, const std::string& folder,
+        RunAs user = RunAs::Self);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -50,7 +60,8 @@ struct CliResult {
 };
 
 // Runs the program to its end.
-CliResult RunCli(const std::vector<std::string>& arguments, const std::string& folder);
+CliResult RunCli(
+    const std::vector<std::string>& arguments, const std::string& folder, RunAs user = RunAs::Self);
 
 // The lines of a program's output, without their newlines.
 std::vector<std::string> Lines(const std::string& text);

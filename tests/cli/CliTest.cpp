@@ -218,7 +218,9 @@ TEST(CliTest, InfoDescribesTheSoundInside)
             ": FLV version 1\n"
             "    audio: Nellymoser 8 kHz, 8000 Hz, mono, 16 bits\n"
             "    video: On2 VP6, 320x240 pixels, 29.97 fps\n"
-            "    duration: 90.500 s (from the metadata)\n" +
+            "    duration: 0.078 s (where the audio ends)\n"
+            "    warning: the metadata says 90.5 s, the audio lasts 0.08 s: the audio's length is "
+            "shown\n" +
             folder / "silent.flv" +
             ": FLV version 1\n"
             "    audio: none\n"
