@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
+#include "cli/Messages.h"
 #include "cli/SourceArguments.h"
 #include "core/common/FileSystem.h"
 #include "core/convert/ConversionResult.h"
@@ -26,9 +27,10 @@ void PrintRefusal(bool json, const std::string& path, const std::string& reason)
             .Add("text", texts::kStatusRejected)
             .Add("reason", reason);
         std::printf("%s\n", object.Text().c_str());
-    } else {
-        std::printf("%s: Rejected (%s)\n", path.c_str(), reason.c_str());
+        std::fflush(stdout);
     }
+    // The line with --json is a result; the refusal is an error all the same.
+    PrintError(path + ": Rejected (" + reason + ")");
 }
 
 // Stops a walk when the user interrupts.

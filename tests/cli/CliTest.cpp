@@ -146,6 +146,12 @@ TEST(CliTest, QuietAndVerboseSayLessAndMore)
     EXPECT_EQ(lines[4].rfind("wavelory-cli: converted 1 of 2 sources in ", 0), 0u) << lines[4];
     EXPECT_EQ(lines[4].substr(lines[4].size() - 2), " s");
 
+    // info's refusals are errors too.
+    run = RunCli({"info", "in/b.swf"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "wavelory-cli: " + folder / "in/b.swf" + ": Rejected (not a SWF movie)\n");
+
     // Nothing at all to convert is said, unless quiet.
     std::filesystem::create_directories(folder / "empty");
     run = RunCli({"convert", "empty"}, folder.path());
