@@ -22,14 +22,9 @@ namespace wavelory {
 namespace {
 
 using test::Lines;
+using test::ReadText;
 using test::RunCli;
 using test::TempFolder;
-
-std::string ReadText(const std::string& path)
-{
-    const test::Bytes bytes = test::ReadWholeFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 test::Bytes DesktopLinkTo(const std::string& path)
 {
@@ -120,29 +115,31 @@ TEST(ArchiveTest, TheOutputFolderNamesLikeAnyFolderAndHasNoFallback)
 // there as to any folder.
 TEST(ArchiveTest, ANoticeSaysWhenOutputsFallBack)
 {
+    if (!test::CanRunUnprivileged())
+        GTEST_SKIP() << "root without setpriv writes into read-only folders";
+    namespace fs = std::filesystem;
+    // Run unprivileged, in folders open to that user but the read-only one.
     TempFolder folder;
-    std::filesystem::create_directories(folder / "cdrom");
-    std::filesystem::create_directories(folder / "documents");
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::create_directories(folder / "cdrom");
+    fs::create_directories(folder / "documents");
+    fs::permissions(folder / "documents", fs::perms::all);
     const std::string source = folder.WriteFile("cdrom/clip.flv", test::PcmFlv());
-    std::filesystem::permissions(folder / "cdrom", std::filesystem::perms(0555));
-    const bool writable = ::access((folder / "cdrom").c_str(), W_OK) == 0;
-    if (writable) {
-        std::filesystem::permissions(folder / "cdrom", std::filesystem::perms(0755));
-        GTEST_SKIP() << "this user may write into read-only folders";
-    }
+    fs::permissions(folder / "cdrom", fs::perms(0555));
     ::setenv("XDG_DOCUMENTS_DIR", (folder / "documents").c_str(), 1);
-    const test::CliResult fallen = RunCli({"convert", "cdrom/clip.flv"}, folder.path());
-    const test::CliResult placed =
-        RunCli({"convert", "-o", "out", "cdrom/clip.flv"}, folder.path());
+    const test::CliResult fallen =
+        RunCli({"convert", "cdrom/clip.flv"}, folder.path(), test::RunAs::Unprivileged);
+    const test::CliResult placed = RunCli(
+        {"convert", "-o", "out", "cdrom/clip.flv"}, folder.path(), test::RunAs::Unprivileged);
     ::unsetenv("XDG_DOCUMENTS_DIR");
-    std::filesystem::permissions(folder / "cdrom", std::filesystem::perms(0755));
+    fs::permissions(folder / "cdrom", fs::perms(0755));
 
-    EXPECT_EQ(fallen.status, 0);
+    EXPECT_EQ(fallen.status, 0) << fallen.err;
     EXPECT_EQ(fallen.err,
         "wavelory-cli: " + source + ": outputs go to " + folder / "documents/FLV_MP3_Files" +
             ": its own folder takes no new files\n");
     EXPECT_TRUE(files::Exists(folder / "documents/FLV_MP3_Files/clip.mp3"));
-    EXPECT_EQ(placed.status, 0);
+    EXPECT_EQ(placed.status, 0) << placed.err;
     EXPECT_EQ(placed.err, "");
     EXPECT_TRUE(files::Exists(folder / "out/clip.mp3"));
 }

@@ -14,6 +14,11 @@ extern char** environ;
 namespace wavelory::test {
 namespace {
 
+// The program that drops root's rights before it runs the command line.
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+} // namespace
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -21,11 +26,6 @@ std::string ReadText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
-
-// The program that drops root's rights before it runs the command line.
-constexpr const char* kSetpriv = "/usr/bin/setpriv";
-
-} // namespace
 
 bool CanRunUnprivileged()
 {

@@ -63,6 +63,9 @@ struct CliResult {
 CliResult RunCli(
     const std::vector<std::string>& arguments, const std::string& folder, RunAs user = RunAs::Self);
 
+// A whole file as text; empty when it cannot be read.
+std::string ReadText(const std::string& path);
+
 // The lines of a program's output, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
 

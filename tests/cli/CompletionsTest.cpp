@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -16,18 +17,11 @@
 namespace wavelory {
 namespace {
 
+using test::ReadText;
 using test::TempFolder;
 
 const std::string kCompletions = WAVELORY_COMPLETIONS_DIR;
 const std::string kBashCompletion = "/usr/share/bash-completion/bash_completion";
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool IsNamePart(char c)
 {

@@ -19,14 +19,9 @@ namespace wavelory {
 namespace {
 
 using test::Lines;
+using test::ReadText;
 using test::RunCli;
 using test::TempFolder;
-
-std::string ReadText(const std::string& path)
-{
-    const test::Bytes bytes = test::ReadWholeFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // `seconds` of stereo PCM at 44.1 kHz: long enough to be found encoding.
 test::Bytes SlowFlv(int seconds)

@@ -4,6 +4,7 @@
 #include "tests/cli/CliProcess.h"
 #include "tests/support/TempFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -110,6 +111,32 @@ TEST(UnreadableFolderTest, AnOutputFolderThatTakesNoFileStopsTheBatch)
     EXPECT_NE(run.err.find("wavelory-cli: the batch stopped: " + reason), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("0 converted, 0 partial, 0 skipped, 1 failed, 0 rejected, 3 cancelled"),
+        std::string::npos)
+        << run.err;
+}
+
+// The same when a source's own folder takes no file and neither do the
+// fallbacks after it (the documents folder, the program's folder).
+TEST(UnreadableFolderTest, FallbacksThatTakeNoFileStopTheBatch)
+{
+    if (!test::CanRunUnprivileged())
+        GTEST_SKIP() << "root without setpriv writes every folder";
+    OpenFolder folder;
+    folder.MakeFolder("cdrom");
+    folder.MakeFolder("documents");
+    folder.WriteFile("cdrom/a.flv", test::PcmFlv());
+    folder.WriteFile("cdrom/b.flv", test::PcmFlv());
+    const fs::perms readOnly = fs::perms(0555);
+    const Permissions cdrom(folder / "cdrom", readOnly);
+    const Permissions documents(folder / "documents", readOnly);
+    ::setenv("XDG_DOCUMENTS_DIR", (folder / "documents").c_str(), 1);
+    const test::CliResult run =
+        RunCli({"convert", "--jobs", "1", "cdrom"}, folder.path(), RunAs::Unprivileged);
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("wavelory-cli: the batch stopped: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("0 converted, 0 partial, 0 skipped, 1 failed, 0 rejected, 1 cancelled"),
         std::string::npos)
         << run.err;
 }
