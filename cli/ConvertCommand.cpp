@@ -8,6 +8,7 @@
 #include "cli/Json.h"
 #include "cli/Manifest.h"
 #include "cli/Messages.h"
+#include "cli/ResultJson.h"
 #include "cli/SourceArguments.h"
 #include "cli/TerminalProgress.h"
 #include "core/common/Concat.h"
@@ -15,7 +16,6 @@
 #include "core/convert/SoundOutput.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,72 +30,6 @@ namespace {
 const char* KindName(SourceKind kind)
 {
     return kind == SourceKind::Swf ? "swf" : "flv";
-}
-
-// Seconds to the millisecond; null when the rate is unknown.
-void AddSeconds(JsonObject& object, const ExtractedSound& sound)
-{
-    if (sound.sampleRate == 0) {
-        object.AddNull("seconds");
-        return;
-    }
-    const double seconds = static_cast<double>(sound.sampleCount) / sound.sampleRate;
-    object.AddNumber("seconds", std::round(seconds * 1000) / 1000);
-}
-
-// Which sound an output holds: its id (none for streams and videos), type,
-// link name and timeline ("main" or the sprite's id).
-void AddProvenance(JsonObject& object, const ExtractedSound& sound)
-{
-    if (sound.soundId)
-        object.Add("id", std::int64_t{*sound.soundId});
-    else
-        object.AddNull("id");
-    object.Add("type", SoundTypeWord(sound.type));
-    if (sound.linkName.empty())
-        object.AddNull("linkName");
-    else
-        object.Add("linkName", sound.linkName);
-    if (sound.type == SoundType::Video)
-        object.AddNull("timeline");
-    else if (sound.timeline)
-        object.Add("timeline", std::int64_t{*sound.timeline});
-    else
-        object.Add("timeline", "main");
-}
-
-std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
-{
-    std::string list = "[";
-    for (const ExtractedSound& sound : outputs) {
-        if (list.size() > 1)
-            list += ",";
-        JsonObject output;
-        output.Add("path", sound.path)
-            .Add("format", ExtensionOf(sound.format).substr(1))
-            .Add("channels", std::int64_t{sound.channels})
-            .Add("bitsPerSample", std::int64_t{sound.bitsPerSample})
-            .Add("sampleRate", std::int64_t{sound.sampleRate})
-            .Add("sampleCount", std::int64_t{sound.sampleCount});
-        AddSeconds(output, sound);
-        output.Add("onDisk", sound.onDisk);
-        AddProvenance(output, sound);
-        if (!sound.sha256.empty())
-            output.Add("sha256", sound.sha256);
-        list += output.Text();
-    }
-    return list + "]";
-}
-
-std::string WarningsJson(const ConversionResult& result)
-{
-    std::string list = "[";
-    for (const std::string& warning : result.warnings) {
-        if (list.size() > 1)
-            list += ",";
-        list += JsonString(warning);
-    }
-    return list + "]";
 }
 
 // "0.42 s": a conversion's time, as -v tells it.
@@ -114,63 +48,6 @@ std::optional<const char*> KindOfRefused(const std::string& path)
     if (files::HasExtension(path, ".flv"))
         return "flv";
     return std::nullopt;
-}
-
-void AddStamp(JsonObject& object, const std::optional<FileStamp>& stamp)
-{
-    if (stamp)
-        object.Add("size", stamp->size).Add("mtime", stamp->mtime);
-    else
-        object.AddNull("size").AddNull("mtime");
-}
-
-// One source's line: every status has the same members. The source's size
-// and modification time, as they were when the batch began, and the options
-// that shaped the outputs let a later --resume tell whether it would make
-// the same files.
-std::string JsonLine(const std::string& path, std::optional<const char*> kind,
-    const ConversionResult& result, const std::optional<FileStamp>& stamp,
-    const std::string& optionsJson)
-{
-    JsonObject object;
-    object.Add("source", path);
-    if (kind)
-        object.Add("kind", *kind);
-    else
-        object.AddNull("kind");
-    object.Add("status", StatusWord(result.status))
-        .Add("sounds", static_cast<std::int64_t>(result.outputs.size()))
-        .Add("text", texts::StatusText(result));
-    if (result.reason.empty())
-        object.AddNull("reason");
-    else
-        object.Add("reason", result.reason);
-    object.AddRaw("warnings", WarningsJson(result)).AddRaw("outputs", OutputsJson(result.outputs));
-    AddStamp(object, stamp);
-    if (!result.sourceSha256.empty())
-        object.Add("sha256", result.sourceSha256);
-    object.AddRaw("options", optionsJson);
-    return object.Text();
-}
-
-// The manifest's line about a source whose outputs are about to be linked
-// at `paths`: a run killed before its result line leaves the names, which
-// the next run replaces rather than numbering past them.
-std::string LinkingLine(const std::string& path, const std::optional<FileStamp>& stamp,
-    const std::string& optionsJson, const std::vector<std::string>& paths)
-{
-    JsonObject object;
-    object.Add("source", path).Add("status", kLinkingStatus);
-    AddStamp(object, stamp);
-    object.AddRaw("options", optionsJson);
-    std::string planned = "[";
-    for (const std::string& name : paths) {
-        if (planned.size() > 1)
-            planned += ",";
-        planned += JsonString(name);
-    }
-    object.AddRaw("planned", planned + "]");
-    return object.Text();
 }
 
 // What a source's result says on each stream: on standard output the
