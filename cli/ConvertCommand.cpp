@@ -5,7 +5,6 @@
 #include "app/Texts.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
-#include "cli/Json.h"
 #include "cli/Manifest.h"
 #include "cli/Messages.h"
 #include "cli/ResultJson.h"
