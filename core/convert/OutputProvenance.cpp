@@ -8,11 +8,17 @@ namespace wavelory {
 
 std::string SoundTagText(const ExtractedSound& record)
 {
+    // Appended piece by piece: "a" + std::to_string(n) here trips a false
+    // -Wrestrict of GCC 12 at -O3.
     std::string text(SoundTypeWord(record.type));
-    if (record.soundId)
-        text += " " + std::to_string(*record.soundId);
-    if (record.timeline)
-        text += " in sprite " + std::to_string(*record.timeline);
+    if (record.soundId) {
+        text += ' ';
+        text += std::to_string(*record.soundId);
+    }
+    if (record.timeline) {
+        text += " in sprite ";
+        text += std::to_string(*record.timeline);
+    }
     return text;
 }
 
