@@ -238,6 +238,21 @@ void ShortcutSeeds()
              "Entry]\nURL[de]=file:///y\nType=Link\nURL=file:/z.flv\n"));
 }
 
+void ManifestSeeds()
+{
+    const auto text = [](const std::string& s) {
+        return Bytes(s.begin(), s.end());
+    };
+    Save("manifest_line", "result.json",
+        text(R"j({"source":"/in/caf\udce9.swf","kind":"swf","status":"converted","sounds":1,)j"
+             R"j("outputs":[{"path":"/in/caf\udce9_001.mp3","onDisk":true,"id":3}],"size":12,)j"
+             R"j("mtime":1700000000123456789,"options":{"to":"mp3","bitrate":0,"names":"numbers",)j"
+             R"j("outputDir":null,"overwrite":false,"tag":false,"gapless":false}})j"));
+    Save("manifest_line", "linking.json",
+        text(
+            R"j({"source":"/a.flv","status":"linking","size":3,"mtime":4,"planned":["/a.mp3"]})j"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -252,5 +267,6 @@ int main(int argc, char** argv)
     VideoSeeds(sounds);
     CodecSeeds(sounds);
     ShortcutSeeds();
+    ManifestSeeds();
     return 0;
 }
