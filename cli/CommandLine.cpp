@@ -352,14 +352,14 @@ enum Place : unsigned {
     kEverywhere = kGlobal | kCommands,
 };
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     int hasArgument; // no_argument or required_argument
     int id;
     unsigned places;
 };
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionRule kOptionRules[] = {
     {"help", no_argument, kHelp, kEverywhere},
     {"version", no_argument, kVersion, kEverywhere},
     {"quiet", no_argument, kQuiet, kCommands},
@@ -415,13 +415,14 @@ OptionTable TableFor(unsigned place)
 {
     OptionTable table;
     table.letters = place == kGlobal ? "+:" : ":";
-    for (const OptionSpec& spec : kOptionSpecs) {
-        if ((spec.places & place) == 0)
+    for (const OptionRule& option : kOptionRules) {
+        if ((option.places & place) == 0)
             continue;
-        table.longOptions.push_back({spec.name, spec.hasArgument, nullptr, spec.id});
-        if (spec.id < 256 && table.letters.find(static_cast<char>(spec.id)) == std::string::npos) {
-            table.letters += static_cast<char>(spec.id);
-            if (spec.hasArgument == required_argument)
+        table.longOptions.push_back({option.name, option.hasArgument, nullptr, option.id});
+        if (option.id < 256 &&
+            table.letters.find(static_cast<char>(option.id)) == std::string::npos) {
+            table.letters += static_cast<char>(option.id);
+            if (option.hasArgument == required_argument)
                 table.letters += ':';
         }
     }
@@ -432,9 +433,9 @@ OptionTable TableFor(unsigned place)
 // The long name of option `id` in `place`.
 std::string LongName(int id, unsigned place)
 {
-    for (const OptionSpec& spec : kOptionSpecs) {
-        if (spec.id == id && (spec.places & place) != 0)
-            return Concat("--", spec.name);
+    for (const OptionRule& option : kOptionRules) {
+        if (option.id == id && (option.places & place) != 0)
+            return Concat("--", option.name);
     }
     return Concat("-", std::string(1, static_cast<char>(id)));
 }
@@ -456,14 +457,14 @@ std::string RefusalOf(const std::string& given, unsigned place)
     const std::string shown = isLong ? Concat("--", name) : given;
     std::vector<std::string> matches;
     unsigned elsewhere = 0;
-    for (const OptionSpec& spec : kOptionSpecs) {
-        const bool here = (spec.places & place) != 0;
-        if (isLong && here && std::string_view(spec.name).rfind(name, 0) == 0)
-            matches.push_back(Concat("--", spec.name));
+    for (const OptionRule& option : kOptionRules) {
+        const bool here = (option.places & place) != 0;
+        if (isLong && here && std::string_view(option.name).rfind(name, 0) == 0)
+            matches.push_back(Concat("--", option.name));
         if (!here &&
-            (isLong ? name == spec.name
-                    : spec.id < 256 && name == std::string(1, static_cast<char>(spec.id))))
-            elsewhere |= spec.places;
+            (isLong ? name == option.name
+                    : option.id < 256 && name == std::string(1, static_cast<char>(option.id))))
+            elsewhere |= option.places;
     }
     if (matches.size() > 1) {
         std::string list;
