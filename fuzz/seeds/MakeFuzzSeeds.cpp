@@ -1,7 +1,8 @@
 // Writes the seed inputs of every fuzz target, made by the same writers the
-// tests use: movies and videos with every sound format, codec streams, and
-// shortcuts. Usage: make_fuzz_seeds FOLDER (a folder per target is made in
-// it).
+// tests use: movies and videos with every sound format, codec streams,
+// shortcuts and archives of movies. Usage: make_fuzz_seeds FOLDER (a folder
+// per target is made in it).
+#include "tests/archive/ArchiveFixtures.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
@@ -253,6 +254,32 @@ void ManifestSeeds()
             R"j({"source":"/a.flv","status":"linking","size":3,"mtime":4,"planned":["/a.mp3"]})j"));
 }
 
+void ArchiveSeeds()
+{
+    std::vector<FixtureEntry> entries = {
+        {"movies/intro.swf", BuildSwf(SwfTimeline().ShowFrame().End())},
+        {"movies/", {}, 0, true},
+        {"clip.flv", FlvBuilder().Audio({3, 2, true, false}, Bytes(64, 7)).bytes()},
+        {"bare", BytesOf("CWS\x0a")},
+        {"readme.txt", BytesOf("not a movie")},
+        {"../evil.swf", BytesOf("FWS")},
+    };
+    TempFolder folder;
+    for (const auto& [format, name] : {std::pair{ArchiveFormat::SevenZip, "movies.7z"},
+             std::pair{ArchiveFormat::TarGz, "movies.tar.gz"},
+             std::pair{ArchiveFormat::Zip, "movies.zip"}}) {
+        // Only ZIP writes an entry of a size not known beforehand.
+        if (format == ArchiveFormat::Zip)
+            entries.push_back({"streamed.swf", BytesOf("FWS streamed"), 0, false, false});
+        if (!WriteArchive(folder / name, format, entries)) {
+            std::fprintf(stderr, "cannot write %s\n", name);
+            std::exit(1);
+        }
+        Save("archive_list", name, ReadWholeFile(folder / name));
+    }
+    Save("archive_list", "lying-size.zip", StoredZipStating("a.swf", BytesOf("FWS!!"), 3));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -268,5 +295,6 @@ int main(int argc, char** argv)
     CodecSeeds(sounds);
     ShortcutSeeds();
     ManifestSeeds();
+    ArchiveSeeds();
     return 0;
 }
