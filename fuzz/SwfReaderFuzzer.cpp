@@ -39,6 +39,8 @@ public:
             std::abort();
         Touch({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
     }
+    bool WantsBinaryData() const override { return true; }
+    void OnBinaryData(std::uint16_t, std::span<const std::uint8_t> data) override { Touch(data); }
 
     unsigned depth() const { return depth_; }
     std::uint8_t sum() const { return sum_; }

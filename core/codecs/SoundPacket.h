@@ -17,6 +17,10 @@ enum class SoundOrigin {
     Stream,
     // The audio tags of a video, each a packet.
     Video,
+    // An audio file a movie embeds as binary data: one packet that is the
+    // whole file as it came (an MP3 with its tags), or a WAVE file's
+    // samples. Played whole, with no fields of the movie's around it.
+    Embedded,
 };
 
 // What a reader knows of one sound before any packet: fixed for all of them.
@@ -25,6 +29,15 @@ struct SoundDescription {
     SoundOrigin origin = SoundOrigin::Event;
     // A stream head's samples per block; 0 otherwise.
     std::uint16_t samplesPerBlock = 0;
+    // A rate the container states outside the format byte (an embedded
+    // file's), which then stands for the byte's rate; 0 for none.
+    std::uint32_t ownSampleRate = 0;
+
+    // The rate the container states for the sound.
+    std::uint32_t SampleRate() const
+    {
+        return ownSampleRate != 0 ? ownSampleRate : format.SampleRate();
+    }
 
     bool operator==(const SoundDescription&) const = default;
 };

@@ -170,7 +170,7 @@ public:
         }
         // The sink was never begun, so the file is still empty.
         WavSink wav(file_.file());
-        if (!wav.Begin(PcmFormatOf(sound_.format)) || !wav.Finish())
+        if (!wav.Begin(PcmFormatOf(sound_)) || !wav.Finish())
             return std::nullopt;
         return Written{wav.Written(), false, {}};
     }

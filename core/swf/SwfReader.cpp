@@ -19,6 +19,7 @@ enum SwfTag : std::uint16_t {
     kTagSoundStreamHead2 = 45,
     kTagExportAssets = 56,
     kTagSymbolClass = 76,
+    kTagDefineBinaryData = 87,
 };
 
 // The length of a movie with no tags and the usual 15-bit frame rectangle
@@ -47,6 +48,8 @@ constexpr std::size_t kMp3BlockFields = 4;
 // Sprite id and frame count in front of a sprite's tags.
 constexpr std::uint64_t kSpriteFields = 4;
 constexpr std::uint32_t kSpriteIdBytes = 2;
+// Character id and 4 reserved bytes in front of binary data.
+constexpr std::size_t kBinaryDataFields = 6;
 
 // At most kMaxSwfSymbolNameBytes of a name, less the start of a UTF-8
 // sequence the cut would split.
@@ -239,6 +242,7 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
     ends.push_back(movieEnd_);
     // The stream head of each of those timelines, once it has one.
     std::vector<std::optional<SoundDescription>> heads(1);
+    const bool wantsBinaryData = consumer.WantsBinaryData();
 
     auto report = [&](std::uint64_t position) {
         progress.reportPosition(position);
@@ -335,6 +339,18 @@ SwfWalkEnd SwfReader::Walk(SwfSoundConsumer& consumer, ProgressSink& progress)
                     *body, consumer);
                 break;
             }
+            case kTagDefineBinaryData:
+                if (wantsBinaryData) {
+                    const auto body = cursor_.ReadTagBody(tag.length);
+                    if (!body)
+                        return dataEnded();
+                    if (body->size() >= kBinaryDataFields)
+                        consumer.OnBinaryData(
+                            BitReader(*body).ReadU16(), body->subspan(kBinaryDataFields));
+                } else if (!cursor_.Skip(tag.length)) {
+                    return dataEnded();
+                }
+                break;
             case kTagDefineSprite:
                 // Deeper sprites are passed over whole like any other tag.
                 if (ends.size() <= kMaxSpriteDepth) {

@@ -90,6 +90,14 @@ public:
     virtual void OnSymbolName(SwfNameTag /*tag*/, std::uint16_t /*id*/, std::string_view /*name*/)
     {
     }
+    // Whether the walk is to hold DefineBinaryData bodies and report them;
+    // a consumer that says no has their bytes passed over unread.
+    virtual bool WantsBinaryData() const { return false; }
+    // A DefineBinaryData tag of whichever timeline, whose body holds at
+    // least its 6 fixed bytes (the id and 4 reserved ones): `data` is what
+    // follows them, possibly nothing. A tag the data ends inside is not
+    // reported.
+    virtual void OnBinaryData(std::uint16_t /*id*/, std::span<const std::uint8_t> /*data*/) { }
     // The movie is damaged there; sounds the damage cuts off are not
     // reported. A timeline a tag runs past goes on no further; data that
     // ends ends the walk.
@@ -119,8 +127,8 @@ enum class SwfWalkEnd {
 
 // Reads one SWF movie as a stream: the header when opened, then one walk
 // over the tags that reports every sound to a consumer. Memory stays the
-// cursor's window plus the largest sound or name tag met, whatever the
-// movie declares or inflates to.
+// cursor's window plus the largest sound, name or binary data tag held,
+// whatever the movie declares or inflates to.
 class SwfReader {
 public:
     // Sprites nested deeper than this are passed over whole, sounds and all.

@@ -66,8 +66,7 @@ std::uint64_t SoundSampleCount::Total() const
 
 std::uint32_t SoundSampleCount::SampleRate() const
 {
-    return decoder_ && decoder_->Decoded() ? sink_->Written().sampleRate
-                                           : sound_.format.SampleRate();
+    return decoder_ && decoder_->Decoded() ? sink_->Written().sampleRate : sound_.SampleRate();
 }
 
 std::uint16_t SoundSampleCount::Channels() const

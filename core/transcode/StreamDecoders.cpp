@@ -12,6 +12,13 @@ PcmFormat PcmFormatOf(FlashSoundFormat format)
     return {format.SampleRate(), format.OutputChannels(), format.OutputBitsPerSample()};
 }
 
+PcmFormat PcmFormatOf(const SoundDescription& sound)
+{
+    PcmFormat pcm = PcmFormatOf(sound.format);
+    pcm.sampleRate = sound.SampleRate();
+    return pcm;
+}
+
 std::unique_ptr<StreamDecoder> MakeStreamDecoder(
     const SoundDescription& sound, PcmSink& sink, NellymoserNoise& noise)
 {
@@ -19,7 +26,7 @@ std::unique_ptr<StreamDecoder> MakeStreamDecoder(
     switch (format.codec) {
     case kFlashCodecUncompressed:
     case kFlashCodecUncompressedLittleEndian:
-        return std::make_unique<PcmStreamDecoder>(sink, PcmFormatOf(format));
+        return std::make_unique<PcmStreamDecoder>(sink, PcmFormatOf(sound));
     case kFlashCodecAdpcm:
         return std::make_unique<AdpcmStreamDecoder>(sink, format);
     case kFlashCodecMp3:

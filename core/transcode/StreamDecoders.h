@@ -11,6 +11,8 @@ namespace wavelory {
 // The PCM that a Flash sound of `format` decodes to, as its container states
 // it (MP3 and AAC say their own once decoded).
 PcmFormat PcmFormatOf(FlashSoundFormat format);
+// The same at the rate the description states (an embedded file's own).
+PcmFormat PcmFormatOf(const SoundDescription& sound);
 
 // The one place that chooses a decoder by codec: the decoder of `sound`'s
 // packets into `sink` (PCM 8 and 16 bits, ADPCM, MP3, Nellymoser, G.711,

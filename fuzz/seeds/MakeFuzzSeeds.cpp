@@ -1,7 +1,7 @@
 // Writes the seed inputs of every fuzz target, made by the same writers the
 // tests use: movies and videos with every sound format, codec streams,
-// shortcuts and archives of movies. Usage: make_fuzz_seeds FOLDER (a folder
-// per target is made in it).
+// embedded files, shortcuts and archives of movies. Usage: make_fuzz_seeds
+// FOLDER (a folder per target is made in it).
 #include "tests/archive/ArchiveFixtures.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AdtsBuilder.h"
@@ -9,10 +9,12 @@
 #include "tests/support/FlvBuilder.h"
 #include "tests/support/G711Encoder.h"
 #include "tests/support/LnkBuilder.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/NellymoserBlocks.h"
 #include "tests/support/SpeexEncoder.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaveFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +125,17 @@ void MovieSeeds(const Sounds& sounds)
         Save(target, "nested.swf", BuildSwf(nested));
         Save(target, "g711-speex.swf", BuildSwf(speech));
     }
+    // Binary data holding a movie of its own, and a WAVE file in a sprite.
+    const SwfTimeline holdsMovie =
+        SwfTimeline().BinaryData(1, BuildSwf(SwfTimeline(all))).ShowFrame().End();
+    const SwfTimeline holdsWave = SwfTimeline()
+                                      .Sprite(2, SwfTimeline().BinaryData(3, sounds.wav).End())
+                                      .SymbolNames(kTagSymbolClass, {{3, "com.game.Theme"}})
+                                      .End();
+    for (const char* target : {"swf_convert", "swf_reader"}) {
+        Save(target, "binary-data-movie.swf", BuildSwf(holdsMovie));
+        Save(target, "binary-data-wave.swf", BuildSwf(holdsWave, {.compressed = true}));
+    }
 }
 
 void VideoSeeds(const Sounds& sounds)
@@ -212,6 +225,20 @@ void CodecSeeds(const Sounds& sounds)
             sounds.speexRun));
 }
 
+void EmbeddedFileSeeds(const Sounds& sounds)
+{
+    Save("embedded_file", "tagged.mp3", Prefixed(Id3v2Tag(Bytes(40, 'T'), true), sounds.mp3));
+    Save("embedded_file", "stereo.wav", sounds.wav);
+    Save("embedded_file", "mono-8-bit-extensible.wav",
+        WaveFile({WaveChunk("LIST", {1, 2, 3}),
+            WaveFormatChunk(
+                {.channels = 1, .sampleRate = 8000, .bitsPerSample = 8, .subformat = 1}),
+            WaveChunk("data", Bytes(800, 0x90))}));
+    Save("embedded_file", "float.wav",
+        PcmWave({.tag = 3, .channels = 1, .bitsPerSample = 32}, Bytes(64, 0)));
+    Save("embedded_file", "movie.swf", BuildSwf(SwfTimeline().ShowFrame().End()));
+}
+
 void ShortcutSeeds()
 {
     Save("lnk", "local.lnk", LnkBuilder().LocalPath(u"C:\\Movies\\", u"a.swf").Build());
@@ -293,6 +320,7 @@ int main(int argc, char** argv)
     MovieSeeds(sounds);
     VideoSeeds(sounds);
     CodecSeeds(sounds);
+    EmbeddedFileSeeds(sounds);
     ShortcutSeeds();
     ManifestSeeds();
     ArchiveSeeds();

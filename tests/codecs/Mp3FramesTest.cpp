@@ -127,20 +127,6 @@ Count ExpectCountedAsLibmpg123(const Bytes& bytes)
     return expected;
 }
 
-// An ID3v2 tag around `body`; the footer repeats the header.
-Bytes Id3Tag(const Bytes& body, bool footer = false)
-{
-    const auto size = static_cast<std::uint32_t>(body.size());
-    const Bytes sizeBytes = {static_cast<std::uint8_t>((size >> 21) & 0x7F),
-        static_cast<std::uint8_t>((size >> 14) & 0x7F),
-        static_cast<std::uint8_t>((size >> 7) & 0x7F), static_cast<std::uint8_t>(size & 0x7F)};
-    const std::uint8_t flags = footer ? 0x10 : 0;
-    Bytes tag = Bytes{'I', 'D', '3', 4, 0, flags} + sizeBytes + body;
-    if (footer)
-        tag = tag + Bytes{'3', 'D', 'I', 4, 0, flags} + sizeBytes;
-    return tag;
-}
-
 // An ID3v1 tag: "TAG" and 125 bytes, here holding a frame header.
 Bytes Id3v1Tag()
 {
@@ -321,17 +307,18 @@ TEST(Mp3FrameCounterTest, LameStreamsAsLibmpg123DecodesThem)
             Bytes bytes;
         } cases[] = {
             {"as encoded", stream},
-            {"after an ID3v2 tag holding frames of another rate", Id3Tag(otherRate) + stream},
-            {"after an ID3v2 tag with a footer", Id3Tag(otherRate, true) + stream},
+            {"after an ID3v2 tag holding frames of another rate",
+                test::Id3v2Tag(otherRate) + stream},
+            {"after an ID3v2 tag with a footer", test::Id3v2Tag(otherRate, true) + stream},
             {"after junk holding lone headers", JunkWithLoneHeaders(3000, random) + stream},
             {"with junk between frames", junkBetween},
             {"with an Info frame first", withInfo},
-            {"with an Info frame first, after a tag", Id3Tag({1, 2, 3}) + withInfo},
+            {"with an Info frame first, after a tag", test::Id3v2Tag({1, 2, 3}) + withInfo},
             {"cut inside the last frame", Bytes(stream.begin(), stream.end() - last / 2)},
             {"cut inside the last header", Bytes(stream.begin(), stream.end() - (last - 2))},
             {"cut one byte short", Bytes(stream.begin(), stream.end() - 1)},
             {"joined to another file, tags between",
-                stream + Id3v1Tag() + Id3Tag(otherRate) + withInfo},
+                stream + Id3v1Tag() + test::Id3v2Tag(otherRate) + withInfo},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(s.rate) + " Hz, " + std::to_string(s.channels) +
@@ -355,7 +342,7 @@ TEST(Mp3FrameCounterTest, EdgesAsLibmpg123DecodesThem)
     const Bytes nextFive = Join(stereo, 5, 10);
     const Bytes lone = SilentFrame({0xFF, 0xFB, 0x90, 0x44}, 417);
     const Bytes at48000 = Repeat(SilentFrame({0xFF, 0xFB, 0x94, 0x44}, 384), 3);
-    Bytes notSyncsafe = Id3Tag(at48000);
+    Bytes notSyncsafe = test::Id3v2Tag(at48000);
     notSyncsafe[9] |= 0x80;
     Bytes xing = SilentFrame({0xFF, 0xFB, 0x90, 0x44}, 417);
     std::copy_n("Xing", 4, xing.begin() + 36);
@@ -388,17 +375,18 @@ TEST(Mp3FrameCounterTest, EdgesAsLibmpg123DecodesThem)
         {"65536 bytes of junk first", Bytes(65536, 0) + five, 0},
         {"65536 bytes of junk first, one header-like run in it",
             Bytes(100, 0) + lone + Bytes(65436 - lone.size(), 0) + five, 5},
-        {"65536 bytes of junk past a tag", Id3Tag({}) + Bytes(65536, 0) + five, 0},
+        {"65536 bytes of junk past a tag", test::Id3v2Tag({}) + Bytes(65536, 0) + five, 0},
         {"a frame cut short", five + Bytes(stereo[5].begin(), stereo[5].end() - 1), 5},
         // Tags where a frame may start; elsewhere their bytes are junk.
-        {"two tags first", Id3Tag({}) + Id3Tag(at48000) + five, 5},
+        {"two tags first", test::Id3v2Tag({}) + test::Id3v2Tag(at48000) + five, 5},
         {"a footer flag without a footer", Bytes{'I', 'D', '3', 3, 0, 0x10, 0, 0, 0, 0} + five, 4},
         {"a tag size that is not syncsafe", notSyncsafe + five, 8},
-        {"a tag after junk", Bytes(20, 0) + Id3Tag(at48000) + five, 8},
-        {"a tag between frames", five + Id3Tag(at48000) + nextFive, 10},
+        {"a tag after junk", Bytes(20, 0) + test::Id3v2Tag(at48000) + five, 8},
+        {"a tag between frames", five + test::Id3v2Tag(at48000) + nextFive, 10},
         {"a tag between frames, then a lone header",
-            five + Id3Tag({}) + lone + Bytes(9, 0) + nextFive, 11},
-        {"a tag after junk between frames", five + Bytes(20, 0) + Id3Tag(at48000) + nextFive, 13},
+            five + test::Id3v2Tag({}) + lone + Bytes(9, 0) + nextFive, 11},
+        {"a tag after junk between frames",
+            five + Bytes(20, 0) + test::Id3v2Tag(at48000) + nextFive, 13},
         {"an ID3v1 tag between frames", five + Id3v1Tag() + nextFive, 10},
         {"an ID3v1 tag first", Id3v1Tag() + five, 5},
         // Only a first frame can be a Xing frame, and only one with empty

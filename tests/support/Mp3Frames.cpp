@@ -74,4 +74,21 @@ Mp3Walk WalkMp3Frames(const std::vector<std::uint8_t>& bytes)
     return walk;
 }
 
+std::vector<std::uint8_t> Id3v2Tag(const std::vector<std::uint8_t>& body, bool footer)
+{
+    const auto size = static_cast<std::uint32_t>(body.size());
+    const std::uint8_t sizeBytes[] = {static_cast<std::uint8_t>((size >> 21) & 0x7F),
+        static_cast<std::uint8_t>((size >> 14) & 0x7F),
+        static_cast<std::uint8_t>((size >> 7) & 0x7F), static_cast<std::uint8_t>(size & 0x7F)};
+    const std::uint8_t flags = footer ? 0x10 : 0;
+    std::vector<std::uint8_t> tag = {'I', 'D', '3', 4, 0, flags};
+    tag.insert(tag.end(), std::begin(sizeBytes), std::end(sizeBytes));
+    tag.insert(tag.end(), body.begin(), body.end());
+    if (footer) {
+        tag.insert(tag.end(), {'3', 'D', 'I', 4, 0, flags});
+        tag.insert(tag.end(), std::begin(sizeBytes), std::end(sizeBytes));
+    }
+    return tag;
+}
+
 } // namespace wavelory::test

@@ -30,4 +30,7 @@ struct Mp3Walk {
 };
 Mp3Walk WalkMp3Frames(const std::vector<std::uint8_t>& bytes);
 
+// An ID3v2.4 tag around `body`; the footer repeats the header.
+std::vector<std::uint8_t> Id3v2Tag(const std::vector<std::uint8_t>& body, bool footer = false);
+
 } // namespace wavelory::test

@@ -121,6 +121,15 @@ SwfTimeline& SwfTimeline::SymbolNames(std::uint16_t code, const SwfSymbolNames& 
     return Tag(code, body);
 }
 
+SwfTimeline& SwfTimeline::BinaryData(std::uint16_t id, const Bytes& data)
+{
+    Bytes body;
+    AppendU16(body, id);
+    AppendU32(body, 0);
+    body.insert(body.end(), data.begin(), data.end());
+    return Tag(kTagDefineBinaryData, body);
+}
+
 SwfTimeline& SwfTimeline::Sprite(
     std::uint16_t id, const SwfTimeline& inner, std::uint16_t frameCount)
 {

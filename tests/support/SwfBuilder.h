@@ -23,6 +23,7 @@ enum SwfTagCode : std::uint16_t {
     kTagSoundStreamHead2 = 45,
     kTagExportAssets = 56,
     kTagSymbolClass = 76,
+    kTagDefineBinaryData = 87,
 };
 
 // The entries of an ExportAssets or SymbolClass tag: ids and names.
@@ -61,6 +62,8 @@ public:
     // Tags of `code` kTagExportAssets or kTagSymbolClass: the count, then
     // each id and its name with its terminating zero.
     SwfTimeline& SymbolNames(std::uint16_t code, const SwfSymbolNames& names);
+    // A DefineBinaryData: the id, 4 reserved bytes (zero), then `data`.
+    SwfTimeline& BinaryData(std::uint16_t id, const Bytes& data);
     // A DefineSprite holding `inner` (which should end with its own End).
     SwfTimeline& Sprite(std::uint16_t id, const SwfTimeline& inner, std::uint16_t frameCount = 1);
 

@@ -64,6 +64,15 @@ void SwfEventLog::OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_vie
     events.push_back(event);
 }
 
+void SwfEventLog::OnBinaryData(std::uint16_t id, std::span<const std::uint8_t> data)
+{
+    SwfEvent event;
+    event.kind = SwfEvent::Kind::BinaryData;
+    event.id = id;
+    event.data.assign(data.begin(), data.end());
+    events.push_back(event);
+}
+
 void SwfEventLog::OnDamage(const SwfDamage& damage)
 {
     damages.push_back(damage);
@@ -117,6 +126,10 @@ std::vector<std::string> DescribeEvents(const std::vector<SwfEvent>& events)
                 std::string(event.nameTag == SwfNameTag::SymbolClass ? "class " : "export ") +
                 std::to_string(event.id) + " '" + event.name + "'");
             break;
+        case SwfEvent::Kind::BinaryData:
+            texts.push_back("binary " + std::to_string(event.id) + " (" +
+                std::to_string(event.data.size()) + " bytes)");
+            break;
         }
     }
     return texts;
@@ -133,7 +146,8 @@ std::vector<std::string> DescribeEventsExactly(const std::vector<SwfEvent>& even
                 std::to_string(format.rateIndex) + "/" + (format.sixteenBit ? "16" : "8") + "/" +
                 (format.stereo ? "stereo" : "mono");
         }
-        if (event.kind == SwfEvent::Kind::EventSound || event.kind == SwfEvent::Kind::StreamBlock)
+        if (event.kind == SwfEvent::Kind::EventSound || event.kind == SwfEvent::Kind::StreamBlock ||
+            event.kind == SwfEvent::Kind::BinaryData)
             texts[i] += " " + Sha256Hex(event.data);
     }
     return texts;

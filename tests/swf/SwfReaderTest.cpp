@@ -855,6 +855,69 @@ TEST(SwfReaderTest, NameTablesAreReadNoFurtherThanTheirTag)
     }
 }
 
+// Binary data of any timeline reaches a consumer that wants it, its fixed
+// fields read off; one that does not want it never holds its bytes.
+TEST(SwfReaderTest, BinaryDataIsReportedWhenWanted)
+{
+    const Bytes large = RandomBytes(SwfBodyCursor::kWindowSize * 3, 7);
+    SwfTimeline sprite;
+    sprite.BinaryData(4, {}).End();
+    SwfTimeline tags;
+    tags.BinaryData(3, test::Pattern(20, 3))
+        .Tag(test::kTagDefineBinaryData, {5, 0, 0, 0, 0}) // one fixed byte short
+        .Sprite(7, sprite)
+        .BinaryData(65535, large)
+        .DefineSound(9, kPcm, 1, {9})
+        .End();
+    TempFolder folder;
+    const std::string path = folder.WriteFile("movie.swf", test::BuildSwf(tags));
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted);
+        test::SwfEventLog log;
+        log.wantsBinaryData = wanted;
+        NullProgressSink progress;
+        std::optional<SwfReader> reader = SwfReader::Open(path);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->Walk(log, progress), SwfWalkEnd::Finished);
+        EXPECT_TRUE(log.damages.empty());
+        if (!wanted) {
+            EXPECT_EQ(test::DescribeEvents(log.events),
+                (std::vector<std::string>{
+                    "sprite", "end", "sound 9 (codec 0, 1 samples, 1 bytes)"}));
+            EXPECT_EQ(reader->HeldBytesCapacity(), SwfBodyCursor::kWindowSize);
+            continue;
+        }
+        EXPECT_EQ(test::DescribeEvents(log.events),
+            (std::vector<std::string>{"binary 3 (20 bytes)", "sprite", "binary 4 (0 bytes)", "end",
+                "binary 65535 (" + std::to_string(large.size()) + " bytes)",
+                "sound 9 (codec 0, 1 samples, 1 bytes)"}));
+        EXPECT_EQ(log.events[0].data, test::Pattern(20, 3));
+        EXPECT_EQ(log.events[4].data, large);
+    }
+}
+
+// Binary data the data ends inside is damage like any cut tag, whether its
+// bytes are held or passed over.
+TEST(SwfReaderTest, CutBinaryDataIsDamage)
+{
+    const SwfTimeline first = SwfTimeline().DefineSound(1, kPcm, 1, {1});
+    const Bytes file = test::BuildSwf(SwfTimeline(first).BinaryData(2, Bytes(100, 2)));
+    const Bytes cut(file.begin(), file.end() - 10);
+    TempFolder folder;
+    const std::string path = folder.WriteFile("movie.swf", cut);
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted);
+        test::SwfEventLog log;
+        log.wantsBinaryData = wanted;
+        NullProgressSink progress;
+        ASSERT_EQ(test::WalkSwf(path, log, progress), SwfWalkEnd::Finished);
+        EXPECT_EQ(test::DescribeEvents(log.events),
+            (std::vector<std::string>{"sound 1 (codec 0, 1 samples, 1 bytes)"}));
+        EXPECT_EQ(log.damages,
+            (std::vector<SwfDamage>{{SwfDamage::Kind::DataEnds, cut.size(), true, false}}));
+    }
+}
+
 TEST(SwfReaderTest, ATagTheDataEndsInsideIsNotReported)
 {
     const SwfTimeline start = SwfTimeline().SoundStreamHead(kPcm, 1).SoundStreamBlock({1});
