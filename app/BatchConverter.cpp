@@ -50,8 +50,8 @@ std::string FailureLines(
         const ConversionResult& result = results[i];
         if (result.status != ConversionStatus::Failed)
             continue;
-        lines += result.reason.empty() ? sources[i]->path
-                                       : texts::FailedFile(sources[i]->path, result.reason);
+        const std::string named = texts::SourceNameOf(*sources[i]);
+        lines += result.reason.empty() ? named : texts::FailedFile(named, result.reason);
         lines += '\n';
     }
     return lines;
@@ -151,7 +151,8 @@ private:
         std::vector<std::string> names;
         names.reserve(sources.size());
         for (const SourceFile* source : sources)
-            names.push_back(files::FileName(source->path));
+            names.push_back(texts::SourceName(
+                files::FileName(source->path), source->entry ? source->entry->path : ""));
         return names;
     }
     void setStatus(const SourceFile& source, const std::string& status, const std::string& tip)
@@ -184,7 +185,7 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, const OutputCh
     batch.reserve(sources.size());
     for (const SourceFile* source : sources) {
         // A conversion that fails or is cancelled leaves the earlier outputs.
-        batch.push_back({source->path, source->kind, OutputsOnDisk(*source)});
+        batch.push_back({source->path, source->kind, OutputsOnDisk(*source), source->entry});
     }
     BatchSettings settings = settings_;
     settings.output = choice;

@@ -20,11 +20,19 @@ std::vector<ConversionRequest> BatchService::requestsFor(
     requests.reserve(sources.size());
     const std::shared_ptr<BatchOutputNames> overwriting =
         settings_.overwrite ? std::make_shared<BatchOutputNames>() : nullptr;
+    // The batch's archives stay open between their entries, read in order.
+    std::shared_ptr<ArchiveHandles> archives;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const BatchSource& source = sources[i];
         ConversionRequest& request = requests.emplace_back();
         request.path = source.path;
         request.kind = source.kind;
+        if (source.entry) {
+            if (!archives)
+                archives = std::make_shared<ArchiveHandles>();
+            request.entry = source.entry;
+            request.archives = archives;
+        }
         request.output = settings_.output;
         request.naming = settings_.naming;
         if (settings_.outputFolderOf)

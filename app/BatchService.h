@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct BatchSource {
     // Files of an earlier conversion that the new outputs replace once they
     // are complete (see ConversionRequest::replacing).
     std::vector<std::string> replacing;
+    // A movie or video inside the archive at `path`.
+    std::optional<ArchiveEntry> entry = std::nullopt;
 };
 
 // How a front end follows a batch. Every call comes on the thread that runs

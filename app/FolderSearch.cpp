@@ -184,6 +184,15 @@ void AppendFiles(std::vector<std::string>& paths, const std::string& folder, con
     }
 }
 
+// The folder's projectors and archives, together in name order.
+void AppendContainers(std::vector<std::string>& paths, const std::string& folder)
+{
+    for (files::FolderEntry& entry : SortedEntries(folder, "*")) {
+        if (!entry.isFolder && IsContainerCandidate(entry.path))
+            paths.push_back(std::move(entry.path));
+    }
+}
+
 // The targets of the folder's shortcuts, of both kinds, in the order of the
 // shortcuts' names.
 void AppendShortcutTargets(std::vector<std::string>& paths, const std::string& folder)
@@ -199,7 +208,7 @@ void AppendShortcutTargets(std::vector<std::string>& paths, const std::string& f
         if (entry.isFolder)
             continue;
         if (std::optional<std::string> target = resolveShortcut(entry.path);
-            target && HasSourceExtension(*target))
+            target && (HasSourceExtension(*target) || IsContainerCandidate(*target)))
             paths.push_back(std::move(*target));
     }
 }
@@ -221,6 +230,7 @@ void searchFolder(
     for (const std::string& each : FoldersOfTree(folder, unreadable)) {
         AppendFiles(paths, each, "*.swf");
         AppendFiles(paths, each, "*.flv");
+        AppendContainers(paths, each);
         AppendShortcutTargets(paths, each);
     }
 }
@@ -243,7 +253,7 @@ void collectDroppedPaths(std::vector<std::string>& paths, const std::vector<std:
             }
             path = std::move(*target);
         }
-        if (HasSourceExtension(path))
+        if (HasSourceExtension(path) || IsContainerCandidate(path))
             paths.push_back(std::move(path));
     }
 }

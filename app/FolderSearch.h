@@ -9,10 +9,12 @@ namespace wavelory {
 
 // Appends the SWF and FLV files of the folder tree to `paths`: folder by
 // folder, depth first, the folder itself before its subfolders; within a
-// folder its SWF files, then its FLV files, then the SWF and FLV targets of
-// its shortcuts (one level of shortcut only), each group and the subfolders
-// in name order (FileNameBefore), whatever order the system lists them in. A folder reached twice,
-// as through a link to one of its parents, is searched once.
+// folder its SWF files, then its FLV files, then its projectors and
+// archives (IsContainerCandidate), then the targets of its shortcuts that
+// are any of these (one level of shortcut only), each group and the
+// subfolders in name order (FileNameBefore), whatever order the system
+// lists them in. A folder reached twice, as through a link to one of its
+// parents, is searched once.
 //
 // A folder of the tree that cannot be listed, the root among them, is told
 // to `unreadable` with the system's reason ("cannot read the folder:
@@ -22,7 +24,7 @@ void searchFolder(std::vector<std::string>& paths, const std::string& folder,
     const UnreadableFolder& unreadable = {});
 
 // Appends what a drop of `items` adds: the files found in dropped folders,
-// dropped SWF and FLV files, and the SWF or FLV files that dropped shortcuts
+// dropped SWF and FLV files, projectors and archives, and such files that dropped shortcuts
 // lead to, following chains of shortcuts at most kShortcutChainLimit links.
 // Folders that cannot be listed are told to `unreadable`, as searchFolder
 // tells them.

@@ -94,12 +94,12 @@ std::string ChannelsText(std::uint16_t channels)
     return channels == 1 ? "Mono" : "Stereo";
 }
 
-SourceRowTexts MakeSourceRowTexts(
-    std::size_t number, const std::string& path, const SourceDetails& details)
+SourceRowTexts MakeSourceRowTexts(std::size_t number, const std::string& path,
+    const SourceDetails& details, const std::string& entry)
 {
     SourceRowTexts row;
     row[kSourceNumber] = NumberCell(static_cast<std::int64_t>(number));
-    row[kSourceFile] = TextCell(files::FileName(path));
+    row[kSourceFile] = TextCell(texts::SourceName(files::FileName(path), entry));
     row[kSourceStatus] = TextCell({});
     row[kSourceVersion] = NumberCell(details.version);
     if (details.kind == SourceKind::Swf) {
@@ -113,7 +113,7 @@ SourceRowTexts MakeSourceRowTexts(
     } else {
         FillVideoCells(row, details.video);
     }
-    row[kSourcePath] = TextCell(path);
+    row[kSourcePath] = TextCell(texts::SourceName(path, entry));
     return row;
 }
 

@@ -65,8 +65,8 @@ enum MergeSourceColumn {
 using MergeSourceRowTexts = std::array<ListCell, kMergeSourceColumnCount>;
 
 // A new source row; "Status" stays empty. `number` is the row's "No.".
-SourceRowTexts MakeSourceRowTexts(
-    std::size_t number, const std::string& path, const SourceDetails& details);
+SourceRowTexts MakeSourceRowTexts(std::size_t number, const std::string& path,
+    const SourceDetails& details, const std::string& entry = {});
 OutputRowTexts MakeOutputRowTexts(std::size_t number, const ExtractedSound& sound);
 MergeMp3RowTexts MakeMergeMp3RowTexts(std::size_t number, const ExtractedSound& sound);
 MergeSourceRowTexts MakeMergeSourceRowTexts(std::size_t number, const SourceFile& source);

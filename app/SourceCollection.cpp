@@ -46,7 +46,8 @@ std::uint64_t NewRecordId()
 SourceFile* FindSource(const SourceCollection& sources, const std::string& path)
 {
     for (const std::unique_ptr<SourceFile>& source : sources) {
-        if (files::SamePath(source->path, path))
+        // An archive's path names its entries' rows, not one of its own.
+        if (!source->entry && files::SamePath(source->path, path))
             return source.get();
     }
     return nullptr;

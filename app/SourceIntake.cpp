@@ -3,6 +3,8 @@
 #include "app/FolderSearch.h"
 #include "app/SourceProbe.h"
 #include "app/Texts.h"
+#include "core/archive/ArchiveReader.h"
+#include "core/common/FileSystem.h"
 
 namespace wavelory {
 
@@ -25,6 +27,10 @@ std::string SourceIntake::addSource(const std::string& path, ListedPaths& listed
 {
     if (listed.contains(path))
         return {};
+    if (IsArchiveName(path) && files::Exists(path) && !files::IsFolder(path)) {
+        std::vector<Failure> failures = addArchive(path, listed);
+        return failures.empty() ? std::string() : failures.front().reason;
+    }
     ProbeOutcome outcome = ProbeSource(path);
     if (!outcome.details) {
         if (rejected_)
@@ -40,6 +46,49 @@ std::string SourceIntake::addSource(const std::string& path, ListedPaths& listed
     sources_.push_back(std::move(source));
     listed.insert(path);
     return {};
+}
+
+std::vector<SourceIntake::Failure> SourceIntake::addArchive(
+    const std::string& path, ListedPaths& listed)
+{
+    std::vector<Failure> failures;
+    const auto fail = [&](std::string named, std::string reason) {
+        if (rejected_)
+            rejected_(named, reason);
+        failures.push_back({std::move(named), std::move(reason)});
+    };
+    ArchiveListing listing = ListArchive(path);
+    // Entries are probed in archive order through one open archive.
+    ArchiveHandles handles;
+    for (ArchiveEntry& entry : listing.entries) {
+        std::string named = texts::SourceName(path, entry.path);
+        if (listed.contains(named))
+            continue;
+        if (!entry.refusal.empty()) {
+            fail(std::move(named), entry.refusal);
+            continue;
+        }
+        std::string reason;
+        std::optional<File> file = ReadArchiveEntry(path, entry, reason, &handles);
+        const ProbeOutcome outcome =
+            file ? ProbeOpened(std::move(*file), entry.kind) : ProbeOutcome{std::nullopt, reason};
+        if (!outcome.details) {
+            fail(std::move(named), outcome.reason);
+            continue;
+        }
+        auto source = std::make_unique<SourceFile>();
+        source->id = NewRecordId();
+        source->kind = entry.kind;
+        source->path = path;
+        source->entry = entry;
+        sourceList_.appendRow(source->id,
+            MakeSourceRowTexts(sourceList_.rowCount() + 1, path, *outcome.details, entry.path));
+        sources_.push_back(std::move(source));
+        listed.insert(std::move(named));
+    }
+    if (!listing.failure.empty())
+        fail(path, "cannot read the archive: " + listing.failure);
+    return failures;
 }
 
 void SourceIntake::addPaths(
@@ -59,7 +108,7 @@ void SourceIntake::addPaths(const std::vector<std::string>& paths,
 
     ListedPaths listed;
     for (const std::unique_ptr<SourceFile>& source : sources_)
-        listed.insert(source->path);
+        listed.insert(texts::SourceNameOf(*source));
     std::string failures;
     for (const Failure& failure : earlier) {
         if (rejected_)
@@ -69,8 +118,12 @@ void SourceIntake::addPaths(const std::vector<std::string>& paths,
     for (std::size_t i = 0; i < paths.size(); ++i) {
         window->setCaption(texts::AddingCaption(i + 1, paths.size()));
         window->step();
-        if (const std::string reason = addSource(paths[i], listed); !reason.empty())
+        if (IsArchiveName(paths[i]) && files::Exists(paths[i]) && !files::IsFolder(paths[i])) {
+            for (const Failure& failure : addArchive(paths[i], listed))
+                failures += texts::FailedFile(failure.path, failure.reason) + "\n";
+        } else if (const std::string reason = addSource(paths[i], listed); !reason.empty()) {
             failures += texts::FailedFile(paths[i], reason) + "\n";
+        }
         ui_.handlePendingEvents();
         if (window->cancelRequested())
             break;

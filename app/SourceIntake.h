@@ -53,6 +53,9 @@ private:
         std::string path;
         std::string reason;
     };
+    // Adds the movies and videos inside an archive, each a row of its own
+    // ("pack.zip › games/intro.swf"); the entries that could not be added.
+    std::vector<Failure> addArchive(const std::string& path, ListedPaths& listed);
     using Search =
         std::function<void(std::vector<std::string>& paths, const UnreadableFolder& unreadable)>;
 

@@ -1,8 +1,10 @@
 #include "app/SourceProbe.h"
 
+#include "core/archive/ArchiveReader.h"
 #include "core/common/File.h"
 #include "core/common/FileSystem.h"
 #include "core/flv/FlvReader.h"
+#include "core/swf/Projector.h"
 #include "core/swf/SwfReader.h"
 
 namespace wavelory {
@@ -32,12 +34,47 @@ bool HasSourceExtension(std::string_view path)
     return files::HasExtension(path, ".swf") || files::HasExtension(path, ".flv");
 }
 
+ProbeOutcome ProbeOpened(File file, SourceKind kind)
+{
+    if (kind == SourceKind::Swf) {
+        if (const std::optional<SwfReader> reader = SwfReader::Open(std::move(file)))
+            return {SourceDetails{SourceKind::Swf, reader->header().info.version,
+                        reader->header().info, {}, SourceContainer::Archive},
+                {}};
+        return Refused("not a SWF movie");
+    }
+    if (std::optional<FlvReader> video =
+            FlvReader::Open(std::move(file), nullptr, FlvReader::kGlanceReadSize))
+        return {SourceDetails{SourceKind::Flv, video->version(), {}, video->Glance(),
+                    SourceContainer::Archive},
+            {}};
+    return Refused("not an FLV video");
+}
+
+bool IsContainerCandidate(const std::string& path)
+{
+    if (IsArchiveName(path))
+        return true;
+    if (!files::HasExtension(path, ".exe") && !files::FileName(path).empty() &&
+        files::FileStem(path) != files::FileName(path))
+        return false;
+    std::optional<File> file = File::OpenForReading(path);
+    return file && FindProjectorMovie(*file).verdict != ProjectorMovie::Verdict::NoTrailer;
+}
+
 ProbeOutcome ProbeSource(const std::string& path)
 {
+    const auto movie = [](const SwfHeaderFields& header) -> ProbeOutcome {
+        return {SourceDetails{SourceKind::Swf, header.info.version, header.info, {},
+                    header.inProjector ? SourceContainer::Projector : SourceContainer::None},
+            {}};
+    };
     if (files::HasExtension(path, ".swf")) {
-        if (const std::optional<SwfHeaderFields> header = SwfReader::Probe(path))
-            return {SourceDetails{SourceKind::Swf, header->info.version, header->info, {}}, {}};
-        return Refused(UnreadableReason(path).value_or("not a SWF movie"));
+        SourceRefusal refusal;
+        if (const std::optional<SwfHeaderFields> header = SwfReader::Probe(path, &refusal))
+            return movie(*header);
+        return Refused(UnreadableReason(path).value_or(
+            refusal.reason.empty() ? "not a SWF movie" : refusal.reason));
     }
     if (files::HasExtension(path, ".flv")) {
         // A glance at both ends, so that adding a folder of long videos
@@ -46,6 +83,18 @@ ProbeOutcome ProbeSource(const std::string& path)
                 FlvReader::Open(path, nullptr, FlvReader::kGlanceReadSize))
             return {SourceDetails{SourceKind::Flv, video->version(), {}, video->Glance()}, {}};
         return Refused(UnreadableReason(path).value_or("not an FLV video"));
+    }
+    // Named otherwise, a file is a source only as a projector.
+    if (std::optional<File> file = File::OpenForReading(path)) {
+        const ProjectorMovie projector = FindProjectorMovie(*file);
+        if (projector.verdict != ProjectorMovie::Verdict::NoTrailer) {
+            SourceRefusal refusal;
+            if (const std::optional<SwfHeaderFields> header = SwfReader::Probe(path, &refusal))
+                return movie(*header);
+            return Refused(!refusal.reason.empty() ? refusal.reason
+                    : refusal.unreadable           ? "cannot be opened"
+                                                   : "a projector whose movie cannot be read");
+        }
     }
     return Refused(files::Exists(path) ? "not a .swf or .flv file" : "no such file");
 }

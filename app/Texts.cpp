@@ -132,4 +132,16 @@ std::string MergeSucceededPlayQuestion(std::size_t count, const std::string& fil
     return MergeSucceeded(count, fileName) + "\n\nDo you want play '" + fileName + "'?";
 }
 
+std::string SourceName(const std::string& path, const std::string& entry)
+{
+    if (entry.empty())
+        return path;
+    return path + " \u203A " + entry;
+}
+
+std::string SourceNameOf(const SourceFile& source)
+{
+    return SourceName(source.path, source.entry ? source.entry->path : std::string());
+}
+
 } // namespace wavelory::texts

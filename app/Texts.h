@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Version.h"
+#include "core/common/SoundRecords.h"
 #include "core/convert/ConversionResult.h"
 
 #include <string>
@@ -16,6 +17,13 @@ inline constexpr std::string_view kVersionLine = version::kVersionLine;
 // What `PROGRAM --version` prints, as GNU programs do: the program, the
 // package and its version, then the licence.
 std::string VersionText(std::string_view program);
+
+// How a source is named in lists and messages: its path, or for an
+// archive's entry the archive's path and the inner path after " › "
+// ("pack.zip › games/intro.swf").
+std::string SourceName(const std::string& path, const std::string& entry);
+// The same for a source of the list.
+std::string SourceNameOf(const SourceFile& source);
 
 inline constexpr std::string_view kNoFilesInList = "There aren't files in list.";
 inline constexpr std::string_view kSelectFileFirst = "You should select a file first.";

@@ -296,11 +296,20 @@ int RunConvert(const Options& options)
     const std::vector<SourceArgument> arguments = ExpandSourceArguments(options.paths);
     OrderedLines lines(arguments.size());
     Tally tally;
+    // Where each source given is: the container the probe found it in.
+    std::vector<SourceContainer> containers(arguments.size(), SourceContainer::None);
+    const auto placeOf = [&](std::size_t position) {
+        const SourceArgument& argument = arguments[position];
+        return SourcePlace{argument.entry ? SourceContainer::Archive : containers[position],
+            argument.entry ? argument.entry->path : std::string()};
+    };
     const auto tell = [&](std::size_t position, std::optional<const char*> kind,
                           const ConversionResult& result, const std::optional<FileStamp>& stamp) {
         tally.Count(result.status);
-        const std::string& path = arguments[position].path;
-        const std::string json = JsonLine(path, kind, result, stamp, optionsJson);
+        const std::string path = texts::SourceName(arguments[position].path,
+            arguments[position].entry ? arguments[position].entry->path : std::string());
+        const std::string json =
+            JsonLine(arguments[position].path, kind, result, stamp, optionsJson, placeOf(position));
         // A cancel leaves the earlier word about the source standing, as a
         // line naming outputs an unfinished run was linking.
         if (manifest && result.status != ConversionStatus::Cancelled)
@@ -312,8 +321,11 @@ int RunConvert(const Options& options)
         lines.Set(position, std::move(texts));
     };
     const auto refuse = [&](std::size_t position, const std::string& reason) {
-        const std::string& path = arguments[position].path;
-        tell(position, KindOfRefused(path), ConversionResult::Reject(reason), StampOf(path));
+        const SourceArgument& argument = arguments[position];
+        tell(position,
+            argument.entry ? std::optional(KindName(argument.entry->kind))
+                           : KindOfRefused(argument.path),
+            ConversionResult::Reject(reason), StampOf(argument.path));
     };
 
     // Each path is probed before the batch: what is no source is told at
@@ -334,7 +346,8 @@ int RunConvert(const Options& options)
                 continue;
             }
             const std::optional<FileStamp> stamp = StampOf(argument.path);
-            const auto found = earlier.find(argument.path);
+            const std::string entryPath = argument.entry ? argument.entry->path : std::string();
+            const auto found = earlier.find(ManifestKey(argument.path, entryPath));
             ResumeStep step = manifest
                 ? PlanResume(found != earlier.end() ? &found->second : nullptr, stamp, shaping)
                 : ResumeStep{};
@@ -343,14 +356,22 @@ int RunConvert(const Options& options)
                 lines.Set(i, {});
                 continue;
             }
-            const ProbeOutcome probe = ProbeSource(argument.path);
-            if (!probe.details) {
-                refuse(i, probe.reason);
-                continue;
+            // An archive's entry was judged by its listing.
+            SourceKind kind = SourceKind::Swf;
+            if (argument.entry) {
+                kind = argument.entry->kind;
+            } else {
+                const ProbeOutcome probe = ProbeSource(argument.path);
+                if (!probe.details) {
+                    refuse(i, probe.reason);
+                    continue;
+                }
+                kind = probe.details->kind;
+                containers[i] = probe.details->container;
             }
-            batch.push_back({argument.path, probe.details->kind, std::move(step.replacing)});
+            batch.push_back({argument.path, kind, std::move(step.replacing), argument.entry});
             pending.push_back({i, stamp, false});
-            fileNames.push_back(files::FileName(argument.path));
+            fileNames.push_back(texts::SourceName(files::FileName(argument.path), entryPath));
             if (!options.outputDir.empty())
                 outputFolders.try_emplace(
                     argument.path, OutputFolderOf(shaping.outputDir, argument.root, argument.path));
@@ -379,7 +400,8 @@ int RunConvert(const Options& options)
         CommandLineFollower follower(
             std::move(fileNames),
             [&](std::size_t source, const ConversionResult& result) {
-                const std::string& path = batch[source].path;
+                const std::string path = texts::SourceName(batch[source].path,
+                    batch[source].entry ? batch[source].entry->path : std::string());
                 pending[source].told = true;
                 tell(pending[source].position, KindName(batch[source].kind), result,
                     pending[source].stamp);
@@ -391,8 +413,8 @@ int RunConvert(const Options& options)
             },
             [&](std::size_t source, const std::vector<std::string>& paths) {
                 if (manifest)
-                    manifest->Append(
-                        LinkingLine(batch[source].path, pending[source].stamp, optionsJson, paths));
+                    manifest->Append(LinkingLine(batch[source].path, pending[source].stamp,
+                        optionsJson, paths, placeOf(pending[source].position)));
             });
         BlockingWorkWait wait;
         service.run(batch, follower, wait);

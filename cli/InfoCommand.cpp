@@ -5,6 +5,7 @@
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
 #include "cli/Messages.h"
+#include "cli/ResultJson.h"
 #include "cli/SourceArguments.h"
 #include "core/common/FileSystem.h"
 #include "core/convert/ConversionResult.h"
@@ -64,8 +65,10 @@ std::string CodecName(std::uint8_t codec)
 // "sound 3 \"intro\": MP3, 44100 Hz, stereo, 16 bits, 52992 samples, 1.202 s, sprite 7"
 std::string SoundLine(const SwfSoundEntry& sound)
 {
-    const bool event = sound.kind == SwfSoundEntry::Kind::Event;
-    std::string line = event ? "sound " + std::to_string(sound.id) : "stream";
+    std::string line = sound.kind == SwfSoundEntry::Kind::Event
+        ? "sound " + std::to_string(sound.id)
+        : sound.kind == SwfSoundEntry::Kind::Binary ? "binary data " + std::to_string(sound.id)
+                                                    : "stream";
     if (!sound.linkName.empty())
         line += " \"" + sound.linkName + "\"";
     line += ": " + CodecName(sound.format.codec) + ", " + std::to_string(sound.sampleRate) +
@@ -78,14 +81,21 @@ std::string SoundLine(const SwfSoundEntry& sound)
         line += "sprite " + std::to_string(*sound.spriteId);
     else
         line += "sprite";
+    // The binary data a nested movie's sound is in, innermost first.
+    const std::size_t own = sound.kind == SwfSoundEntry::Kind::Binary ? 1 : 0;
+    for (std::size_t i = sound.nested.size(); i > own; --i)
+        line += ", in binary data " + std::to_string(sound.nested[i - 1 - own]);
     return line;
 }
 
 std::string SoundJson(const SwfSoundEntry& sound)
 {
-    const bool event = sound.kind == SwfSoundEntry::Kind::Event;
+    const bool event = sound.kind != SwfSoundEntry::Kind::Stream;
     JsonObject object;
-    object.Add("type", event ? "event" : "stream");
+    object.Add("type",
+        sound.kind == SwfSoundEntry::Kind::Event        ? "event"
+            : sound.kind == SwfSoundEntry::Kind::Binary ? "binary"
+                                                        : "stream");
     if (event)
         object.Add("id", std::int64_t{sound.id}).Add("linkName", sound.linkName);
     else
@@ -102,6 +112,15 @@ std::string SoundJson(const SwfSoundEntry& sound)
         object.Add("spriteId", std::int64_t{*sound.spriteId});
     else
         object.AddNull("spriteId");
+    if (!sound.nested.empty()) {
+        std::string ids = "[";
+        for (const std::uint16_t id : sound.nested) {
+            if (ids.size() > 1)
+                ids += ',';
+            ids += std::to_string(id);
+        }
+        object.AddRaw("nested", ids + "]");
+    }
     return object.Text();
 }
 
@@ -127,6 +146,8 @@ std::vector<std::string> ListingWarnings(const SwfSoundListing& listing)
     for (const auto& [id, codec] : listing.list.unsupported())
         warnings.push_back(
             "sound " + std::to_string(id) + ": " + UnsupportedFormatText(codec) + ", not saved");
+    for (const std::string& note : listing.list.nestedNotes())
+        warnings.push_back(note);
     if (listing.end == SwfWalkEnd::Failed)
         warnings.push_back(ReadFailureReason(listing.readError));
     else if (listing.end == SwfWalkEnd::TagTooLarge)
@@ -251,12 +272,14 @@ struct Contents {
     bool failed = false;
 };
 
-bool ReadContents(const std::string& path, SourceKind kind, Contents& contents)
+bool ReadContents(
+    const std::string& path, SourceKind kind, Contents& contents, std::optional<File> opened = {})
 {
     InterruptProgress progress;
     SourceRefusal refusal;
     if (kind == SourceKind::Swf) {
-        contents.movie = ListSwfSounds(path, progress, &refusal);
+        contents.movie = opened ? ListSwfSounds(std::move(*opened), progress, &refusal)
+                                : ListSwfSounds(path, progress, &refusal);
         if (contents.movie && contents.movie->end == SwfWalkEnd::Cancelled)
             return false;
         if (!contents.movie)
@@ -265,7 +288,8 @@ bool ReadContents(const std::string& path, SourceKind kind, Contents& contents)
         contents.failed = !contents.movie || contents.movie->end == SwfWalkEnd::Failed;
         return true;
     }
-    contents.video = ListVideo(path, progress, &refusal);
+    contents.video = opened ? ListVideo(std::move(*opened), progress, &refusal)
+                            : ListVideo(path, progress, &refusal);
     if (!contents.video && !InterruptRequested()) {
         contents.reason =
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video";
@@ -276,7 +300,7 @@ bool ReadContents(const std::string& path, SourceKind kind, Contents& contents)
 }
 
 void PrintDetails(bool json, std::size_t number, const std::string& path,
-    const SourceDetails& details, const Contents& contents)
+    const SourceDetails& details, const Contents& contents, const std::string& entry)
 {
     const SourceRowTexts row = MakeSourceRowTexts(number, path, details);
     std::vector<std::string> warnings;
@@ -315,8 +339,12 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
         return;
     }
     JsonObject object;
-    object.Add("source", path)
-        .Add("kind", details.kind == SourceKind::Swf ? "swf" : "flv")
+    object.Add("source", path);
+    if (const std::optional<const char*> word = ContainerWord(details.container))
+        object.Add("container", *word);
+    if (!entry.empty())
+        object.Add("entry", entry);
+    object.Add("kind", details.kind == SourceKind::Swf ? "swf" : "flv")
         .Add("version", std::int64_t{details.version});
     if (details.kind == SourceKind::Swf) {
         object.Add("width", std::int64_t{details.movie.width})
@@ -353,21 +381,36 @@ int RunInfo(const Options& options)
         if (InterruptRequested())
             return kExitFailure;
         const std::string& path = source.path;
+        const std::string entry = source.entry ? source.entry->path : std::string();
+        const std::string named = texts::SourceName(path, entry);
         if (!source.refusal.empty()) {
             allAccepted = false;
-            PrintRefusal(options.json, path, source.refusal);
+            PrintRefusal(options.json, named, source.refusal);
             continue;
         }
-        const ProbeOutcome outcome = ProbeSource(path);
+        // An archive's entry is read into memory once, for the probe and the walk.
+        std::optional<File> opened;
+        ProbeOutcome outcome;
+        if (source.entry) {
+            std::string reason;
+            opened = ReadArchiveEntry(path, *source.entry, reason);
+            std::optional<File> probed = opened ? opened->Duplicate() : std::nullopt;
+            outcome = probed
+                ? ProbeOpened(std::move(*probed), source.entry->kind)
+                : ProbeOutcome{std::nullopt, reason.empty() ? "cannot be read" : reason};
+        } else {
+            outcome = ProbeSource(path);
+        }
         if (!outcome.details) {
             allAccepted = false;
-            PrintRefusal(options.json, path, outcome.reason);
+            PrintRefusal(options.json, named, outcome.reason);
             continue;
         }
         Contents contents;
-        if (!ReadContents(path, outcome.details->kind, contents))
+        if (!ReadContents(path, outcome.details->kind, contents, std::move(opened)))
             return kExitFailure;
-        PrintDetails(options.json, ++number, path, *outcome.details, contents);
+        PrintDetails(
+            options.json, ++number, source.entry ? named : path, *outcome.details, contents, entry);
         if (contents.failed)
             allAccepted = false;
     }

@@ -388,6 +388,8 @@ std::optional<ManifestEntry> ParseManifestLine(std::string_view line)
         if (key == "source" && text) {
             entry.source = std::move(*text);
             source = true;
+        } else if (key == "entry" && text) {
+            entry.entry = std::move(*text);
         } else if (key == "status" && text) {
             entry.status = std::move(*text);
             status = true;
@@ -424,6 +426,16 @@ std::optional<FileStamp> StampOf(const std::string& path)
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+std::string ManifestKey(const std::string& source, const std::string& entry)
+{
+    if (entry.empty())
+        return source;
+    std::string key = source;
+    key += '\0';
+    key += entry;
+    return key;
+}
+
 EarlierResults ReadManifest(
     const std::string& path, const std::function<void(std::size_t line)>& malformed)
 {
@@ -440,7 +452,7 @@ EarlierResults ReadManifest(
                 malformed(number);
             continue;
         }
-        EarlierResult& result = earlier[entry->source];
+        EarlierResult& result = earlier[ManifestKey(entry->source, entry->entry)];
         result = {};
         if (entry->size && entry->mtime)
             result.stamp = FileStamp{*entry->size, *entry->mtime};

@@ -35,6 +35,7 @@ inline constexpr std::string_view kLinkingStatus = "linking";
 // What a line of convert --json (or of a manifest) says about one source.
 struct ManifestEntry {
     std::string source;
+    std::string entry; // an archive's entry; empty for a file of its own
     std::string status;
     std::optional<std::int64_t> size;
     std::optional<std::int64_t> mtime; // nanoseconds since 1970
@@ -72,7 +73,11 @@ struct EarlierResult {
     OutputOptions options;
     std::vector<std::string> files;
 };
+// Keyed by ManifestKey.
 using EarlierResults = std::unordered_map<std::string, EarlierResult>;
+// A source's key among the earlier results: its path, and for an archive's
+// entry the inner path after a NUL, which no path holds.
+std::string ManifestKey(const std::string& source, const std::string& entry);
 
 // A missing file is an empty manifest. Lines that make no sense go to
 // `malformed` by their number, from 1.

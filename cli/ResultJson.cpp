@@ -20,6 +20,18 @@ void AddSeconds(JsonObject& object, const ExtractedSound& sound)
     object.AddNumber("seconds", std::round(seconds * 1000) / 1000);
 }
 
+// The ids of the binary data a sound is nested in: "[12,3]".
+std::string NestedJson(const std::vector<std::uint16_t>& ids)
+{
+    std::string list = "[";
+    for (const std::uint16_t id : ids) {
+        if (list.size() > 1)
+            list += ",";
+        list += std::to_string(id);
+    }
+    return list + "]";
+}
+
 // Which sound an output holds: its id (none for streams and videos), type,
 // link name and timeline ("main" or the sprite's id).
 void AddProvenance(JsonObject& object, const ExtractedSound& sound)
@@ -39,6 +51,9 @@ void AddProvenance(JsonObject& object, const ExtractedSound& sound)
         object.Add("timeline", std::int64_t{*sound.timeline});
     else
         object.Add("timeline", "main");
+    // Only a sound of binary data has the path to it.
+    if (!sound.nested.empty())
+        object.AddRaw("nested", NestedJson(sound.nested));
 }
 
 std::string OutputsJson(const std::vector<ExtractedSound>& outputs)
@@ -83,14 +98,37 @@ void AddStamp(JsonObject& object, const std::optional<FileStamp>& stamp)
         object.AddNull("size").AddNull("mtime");
 }
 
+// Where in its file the source is, when not the file itself.
+void AddPlace(JsonObject& object, const SourcePlace& place)
+{
+    if (const std::optional<const char*> word = ContainerWord(place.container))
+        object.Add("container", *word);
+    if (!place.entry.empty())
+        object.Add("entry", place.entry);
+}
+
 } // namespace
+
+std::optional<const char*> ContainerWord(SourceContainer container)
+{
+    switch (container) {
+    case SourceContainer::Projector:
+        return "projector";
+    case SourceContainer::Archive:
+        return "archive";
+    case SourceContainer::None:
+        break;
+    }
+    return std::nullopt;
+}
 
 std::string JsonLine(const std::string& path, std::optional<const char*> kind,
     const ConversionResult& result, const std::optional<FileStamp>& stamp,
-    const std::string& optionsJson)
+    const std::string& optionsJson, const SourcePlace& place)
 {
     JsonObject object;
     object.Add("source", path);
+    AddPlace(object, place);
     if (kind)
         object.Add("kind", *kind);
     else
@@ -111,10 +149,12 @@ std::string JsonLine(const std::string& path, std::optional<const char*> kind,
 }
 
 std::string LinkingLine(const std::string& path, const std::optional<FileStamp>& stamp,
-    const std::string& optionsJson, const std::vector<std::string>& paths)
+    const std::string& optionsJson, const std::vector<std::string>& paths, const SourcePlace& place)
 {
     JsonObject object;
-    object.Add("source", path).Add("status", kLinkingStatus);
+    object.Add("source", path);
+    AddPlace(object, place);
+    object.Add("status", kLinkingStatus);
     AddStamp(object, stamp);
     object.AddRaw("options", optionsJson);
     std::string planned = "[";

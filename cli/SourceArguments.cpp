@@ -3,6 +3,7 @@
 #include "app/FolderSearch.h"
 #include "app/shortcuts/Shortcut.h"
 #include "cli/Messages.h"
+#include "core/archive/ArchiveReader.h"
 #include "core/common/FileSystem.h"
 
 #include <filesystem>
@@ -22,8 +23,22 @@ std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>
     std::vector<SourceArgument> sources;
     std::unordered_set<std::string> listed;
     const auto add = [&](std::string path, std::string refusal, const std::string& root) {
-        if (listed.insert(path).second)
-            sources.push_back({std::move(path), std::move(refusal), root});
+        if (!listed.insert(path).second)
+            return;
+        // An archive stands for the movies and videos inside it, as a
+        // folder for its files.
+        if (refusal.empty() && IsArchiveName(path) && files::Exists(path) &&
+            !files::IsFolder(path)) {
+            ArchiveListing listing = ListArchive(path);
+            for (ArchiveEntry& entry : listing.entries) {
+                std::string why = entry.refusal;
+                sources.push_back({path, std::move(why), root, std::move(entry)});
+            }
+            if (!listing.failure.empty())
+                sources.push_back({path, "cannot read the archive: " + listing.failure, root, {}});
+            return;
+        }
+        sources.push_back({std::move(path), std::move(refusal), root, {}});
     };
     for (const std::string& argument : arguments) {
         const std::string path = AbsolutePath(argument);

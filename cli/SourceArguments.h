@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/archive/ArchiveReader.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,17 @@ struct SourceArgument {
     // The folder argument it was found under; empty for a path given itself
     // or by a shortcut.
     std::string root;
+    // A movie or video inside the archive at `path`.
+    std::optional<ArchiveEntry> entry;
 };
 
 // The source paths that the PATH arguments stand for, in order and each
 // once: a folder gives its SWF and FLV files as Add Folder finds them, a
 // shortcut the file it leads to, anything else itself (the probe judges
 // it). Paths are made absolute, so that outputs and reports name them in
-// full. A shortcut that leads to no SWF or FLV file keeps its place, refused;
+// full. An archive, given or found, stands for its movies and videos, each
+// a source of its own (refused ones with their reason; an archive that
+// cannot be read, with why). A shortcut that leads to no SWF or FLV file keeps its place, refused;
 // so does each folder of a tree that cannot be listed (the folder given
 // among them), after the files found.
 std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>& arguments);

@@ -373,7 +373,10 @@ void MainWindow::updateMenuStates()
     enable({Command::ConvertSelectedToFlac, Command::KeepSelectedOriginal}, selectedSources > 0);
     enable(
         {Command::RemoveAll, Command::ConvertAllToMp3, Command::ConvertAllToWav}, sourceRows > 0);
-    enable({Command::PlaySource, Command::BrowseSourceFolder}, selectedSources == 1);
+    enable({Command::BrowseSourceFolder}, selectedSources == 1);
+    const SourceFile* selected =
+        selectedSources == 1 ? sourceOfRow(sourceList_->firstSelectedRow()) : nullptr;
+    enable({Command::PlaySource}, selected && !selected->entry);
     enable({Command::PlayOutput, Command::SaveOutputAs, Command::BrowseOutputFolder},
         selectedOutputs == 1);
     enable({Command::DeleteOutputs}, selectedOutputs > 0);

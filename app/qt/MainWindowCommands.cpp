@@ -24,6 +24,9 @@ const QList<FileFilter> kSourceFilters = {
     {QStringLiteral("SWF and FLV Files"), QStringLiteral("*.swf;*.flv")},
     {QStringLiteral("SWF Files (*.swf)"), QStringLiteral("*.swf")},
     {QStringLiteral("FLV Files (*.flv)"), QStringLiteral("*.flv")},
+    // Beyond the movies themselves: projectors and archives that hold them.
+    {QStringLiteral("Projectors and Archives"),
+        QStringLiteral("*.exe;*.zip;*.swc;*.air;*.7z;*.tar;*.tar.gz;*.tgz;*.tar.xz;*.txz")},
     {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")},
 };
 
@@ -126,7 +129,8 @@ void MainWindow::addFolder()
 void MainWindow::playSource()
 {
     const SourceFile* source = sourceOfRow(sourceList_->firstSelectedRow());
-    if (!source)
+    // A movie inside an archive is no file a program could open.
+    if (!source || source->entry)
         return;
     const ScopedWaitCursor wait;
     const QString path = FromPath(source->path);
@@ -170,12 +174,10 @@ void MainWindow::removeAll()
 
 void MainWindow::browseSourceFolder()
 {
-    const int row = sourceList_->firstSelectedRow();
-    if (row < 0)
-        return;
-    const QString path = sourceList_->textAt(row, kSourcePath);
-    if (!path.isEmpty() && files::Exists(ToPath(path)))
-        shell_.showInExplorer(path);
+    // An archive's entry shows the archive in its folder.
+    const SourceFile* source = sourceOfRow(sourceList_->firstSelectedRow());
+    if (source && files::Exists(source->path))
+        shell_.showInExplorer(FromPath(source->path));
 }
 
 const ExtractedSound* MainWindow::firstSelectedOutput() const

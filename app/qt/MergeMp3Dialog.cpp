@@ -299,7 +299,7 @@ void MergeMp3Dialog::playSource()
 {
     const SourceFile* source =
         FindSourceById(sources_, sourceList_->idAt(sourceList_->firstSelectedRow()).source);
-    if (!source)
+    if (!source || source->entry)
         return;
     ScopedWaitCursor waitCursor;
     const QString path = FromPath(source->path);

@@ -19,20 +19,8 @@ namespace wavelory {
 // .tar.xz .txz, in any case.
 bool IsArchiveName(std::string_view path);
 
-struct ArchiveEntry {
-    // The inner path as the archive stores it, bytes as they are.
-    std::string path;
-    // Its ordinal among the archive's headers, from 0.
-    std::uint64_t index = 0;
-    // The size the archive states, when it states one.
-    std::optional<std::uint64_t> size;
-    // By the extension .swf or .flv, else by the signature of an entry
-    // without an extension.
-    SourceKind kind = SourceKind::Swf;
-    // Non-empty: the entry is not read, and this says why.
-    std::string refusal;
-};
-
+// The entries are ArchiveEntry records (SoundRecords.h), which the lists
+// carry.
 struct ArchiveListing {
     // The movies and videos in archive order, refused ones included.
     std::vector<ArchiveEntry> entries;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -78,6 +79,8 @@ File::~File()
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1))
     , error_(std::exchange(other.error_, 0))
+    , rangeStart_(std::exchange(other.rangeStart_, 0))
+    , rangeLength_(std::exchange(other.rangeLength_, UINT64_MAX))
 {
 }
 
@@ -87,6 +90,8 @@ File& File::operator=(File&& other) noexcept
         Close();
         fd_ = std::exchange(other.fd_, -1);
         error_ = std::exchange(other.error_, 0);
+        rangeStart_ = std::exchange(other.rangeStart_, 0);
+        rangeLength_ = std::exchange(other.rangeLength_, UINT64_MAX);
     }
     return *this;
 }
@@ -99,6 +104,34 @@ std::optional<File> File::CreateOrReplace(const std::string& path, int* error)
 std::optional<File> File::CreateNew(const std::string& path, int* error)
 {
     return OpenWith(path, O_RDWR | O_CREAT | O_EXCL, error);
+}
+
+std::optional<File> File::InMemory(std::span<const std::uint8_t> bytes, int* error)
+{
+    const int fd = ::memfd_create("wavelory", MFD_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    File file(fd);
+    if (!file.Write(bytes.data(), bytes.size()) || !file.Seek(0)) {
+        if (error)
+            *error = file.Error();
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<File> File::Duplicate() const
+{
+    const int fd = fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    File copy(fd);
+    copy.rangeStart_ = rangeStart_;
+    copy.rangeLength_ = rangeLength_;
+    return copy;
 }
 
 std::optional<File> File::OpenForReading(const std::string& path, int* error)
@@ -121,8 +154,31 @@ bool File::SameFileAs(const File& other) const
         mine.st_ino == theirs.st_ino;
 }
 
+void File::Restrict(std::uint64_t offset, std::uint64_t length)
+{
+    rangeStart_ = offset;
+    rangeLength_ = length;
+    Seek(0);
+}
+
+std::uint64_t File::RangeEnd() const
+{
+    return rangeLength_ > UINT64_MAX - rangeStart_ ? UINT64_MAX : rangeStart_ + rangeLength_;
+}
+
 std::optional<std::size_t> File::Read(void* data, std::size_t size)
 {
+    if (rangeStart_ != 0 || rangeLength_ != UINT64_MAX) {
+        // A restricted file reads at its own offset, so that no read passes
+        // the range's end.
+        const std::optional<std::uint64_t> at = Position();
+        if (!at)
+            return std::nullopt;
+        const std::optional<std::size_t> done = ReadAt(*at, data, size);
+        if (done && !Seek(*at + *done))
+            return std::nullopt;
+        return done;
+    }
     auto* out = static_cast<std::uint8_t*>(data);
     const std::optional<std::size_t> done = Transfer(
         fd_, size, [&](std::size_t at, std::size_t chunk) { return ::read(fd_, out + at, chunk); });
@@ -133,6 +189,11 @@ std::optional<std::size_t> File::Read(void* data, std::size_t size)
 
 std::optional<std::size_t> File::ReadAt(std::uint64_t offset, void* data, std::size_t size)
 {
+    const std::uint64_t end = RangeEnd();
+    offset = offset > UINT64_MAX - rangeStart_ ? UINT64_MAX : rangeStart_ + offset;
+    if (offset >= end)
+        return std::size_t{0};
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
     auto* out = static_cast<std::uint8_t*>(data);
     const std::optional<std::size_t> done =
         Transfer(fd_, size, [&](std::size_t at, std::size_t chunk) {
@@ -172,6 +233,7 @@ bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
 
 bool File::Seek(std::uint64_t offset)
 {
+    offset = offset > UINT64_MAX - rangeStart_ ? UINT64_MAX : rangeStart_ + offset;
     if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX)) {
         NoteError(fd_ < 0 ? EBADF : EINVAL);
         return false;
@@ -190,7 +252,8 @@ std::optional<std::uint64_t> File::Size() const
         NoteError(fd_ < 0 ? EBADF : errno);
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(info.st_size);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    return size <= rangeStart_ ? 0 : std::min(size, RangeEnd()) - rangeStart_;
 }
 
 std::optional<std::uint64_t> File::Position() const
@@ -200,7 +263,8 @@ std::optional<std::uint64_t> File::Position() const
         NoteError(fd_ < 0 ? EBADF : errno);
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(offset);
+    const auto position = static_cast<std::uint64_t>(offset);
+    return position <= rangeStart_ ? 0 : position - rangeStart_;
 }
 
 bool File::Truncate(std::uint64_t size)

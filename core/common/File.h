@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace wavelory {
@@ -28,6 +29,13 @@ public:
     // Creates a file that does not exist yet; fails when anything, even a
     // dangling link, already has the name, so no file is ever replaced.
     static std::optional<File> CreateNew(const std::string& path, int* error = nullptr);
+    // An anonymous file in memory (memfd), for data that a reader of files
+    // is to read: `bytes` written, the offset back at the start.
+    static std::optional<File> InMemory(std::span<const std::uint8_t> bytes, int* error = nullptr);
+    // A second descriptor of the same open file and range, for a second
+    // reader; positions are shared, so readers use ReadAt. Nothing when the
+    // system refuses.
+    std::optional<File> Duplicate() const;
     // Opens an existing file for reading only.
     static std::optional<File> OpenForReading(const std::string& path, int* error = nullptr);
 
@@ -71,6 +79,13 @@ public:
     // Takes ownership of an open descriptor.
     static File FromDescriptor(int fd);
 
+    // From now on the file reads as its `length` bytes from `offset` alone
+    // (fewer where it ends first): reads, sizes, positions and seeks count
+    // from `offset` and stop at the end of the range, the current offset
+    // moving to its start. For a movie appended to another file. Writes are
+    // not restricted.
+    void Restrict(std::uint64_t offset, std::uint64_t length);
+
 private:
     explicit File(int fd)
         : fd_(fd)
@@ -86,8 +101,14 @@ private:
             error_ = error;
     }
 
+    // The byte past the range that reads may reach, counted in the whole file.
+    std::uint64_t RangeEnd() const;
+
     int fd_ = -1;
     mutable int error_ = 0; // Size() is const
+    // The range Restrict set: the whole file unless restricted.
+    std::uint64_t rangeStart_ = 0;
+    std::uint64_t rangeLength_ = UINT64_MAX;
 };
 
 } // namespace wavelory

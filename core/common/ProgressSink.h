@@ -30,4 +30,21 @@ public:
     bool cancelRequested() const override { return false; }
 };
 
+// A sink that shows nothing of a part of a job, whose bar counts something
+// else, and passes on the cancel of the whole.
+class CancelOnlyProgress final : public ProgressSink {
+public:
+    explicit CancelOnlyProgress(const ProgressSink& whole)
+        : whole_(whole)
+    {
+    }
+    void setStageCaption(const std::string&) override { }
+    void beginStage(std::uint64_t, const std::string&) override { }
+    void reportPosition(std::uint64_t) override { }
+    bool cancelRequested() const override { return whole_.cancelRequested(); }
+
+private:
+    const ProgressSink& whole_;
+};
+
 } // namespace wavelory

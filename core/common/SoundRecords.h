@@ -51,11 +51,19 @@ enum class SourceKind : std::uint32_t {
     Flv = 1,
 };
 
+// What holds a source's movie or video, when it is no file of its own.
+enum class SourceContainer : std::uint32_t {
+    None = 0,
+    Projector = 1, // appended to a player executable
+    Archive = 2, // an entry of an archive, read into memory
+};
+
 // What in its source an output's sound was.
 enum class SoundType : std::uint32_t {
     Event = 0, // a movie's DefineSound
     Stream = 1, // the sound stream of a movie's timeline
     Video = 2, // a video's audio track
+    Binary = 3, // an MP3 or WAVE file a movie holds as DefineBinaryData
 };
 
 // One audio file produced by a conversion.
@@ -84,6 +92,10 @@ struct ExtractedSound {
     // The sprite whose timeline the sound is on; none for the main timeline
     // and for videos.
     std::optional<std::uint16_t> timeline;
+    // The DefineBinaryData ids the sound is nested in, outermost first: of
+    // the movie it is in, or of the MP3 or WAVE file it is; empty for the
+    // source's own sounds.
+    std::vector<std::uint16_t> nested;
     // The SHA-256 of the file as linked into place, 64 lower-case hex
     // digits; empty unless the conversion was asked for checksums.
     std::string sha256;
@@ -96,8 +108,19 @@ struct ExtractedSound {
             sampleRate == other.sampleRate && sampleCount == other.sampleCount &&
             format == other.format && path == other.path && onDisk == other.onDisk &&
             type == other.type && soundId == other.soundId && linkName == other.linkName &&
-            timeline == other.timeline && sha256 == other.sha256;
+            timeline == other.timeline && nested == other.nested && sha256 == other.sha256;
     }
+};
+
+// A movie or video inside an archive, as the archive's listing found it.
+struct ArchiveEntry {
+    std::string path; // the inner path, as the archive stores it
+    std::uint64_t index = 0; // among the archive's headers, from 0
+    std::optional<std::uint64_t> size; // the size the archive states, when it does
+    SourceKind kind = SourceKind::Swf; // by its name's extension, else by its signature
+    std::string refusal; // why it is not read; empty when it is
+
+    bool operator==(const ArchiveEntry&) const = default;
 };
 
 // One entry of the source list.
@@ -107,6 +130,8 @@ struct SourceFile {
     std::uint64_t id = 0;
     SourceKind kind = SourceKind::Swf;
     std::string path;
+    // A movie or video inside the archive at `path`.
+    std::optional<ArchiveEntry> entry;
     std::vector<ExtractedSound> outputs; // files of the last conversion
 };
 

@@ -42,6 +42,8 @@ std::string_view SoundTypeWord(SoundType type)
         return "stream";
     case SoundType::Video:
         return "video";
+    case SoundType::Binary:
+        return "binary";
     }
     return "event";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/archive/ArchiveReader.h"
+#include "core/common/File.h"
 #include "core/common/OutputPlaces.h"
 #include "core/common/ProgressSink.h"
 #include "core/common/SoundRecords.h"
@@ -40,6 +42,13 @@ private:
 struct ConversionRequest {
     std::string path;
     SourceKind kind = SourceKind::Swf;
+    // An entry of the archive at `path` rather than the file itself: read
+    // into memory, its outputs named after its inner path in a folder named
+    // after the archive (see OutputSourcePath).
+    std::optional<ArchiveEntry> entry;
+    // The open archives a batch reads its entries through, in order; none
+    // opens the archive for the one entry.
+    std::shared_ptr<ArchiveHandles> archives;
     // What its sounds become.
     OutputChoice output;
     // Where outputs go when the source's folder takes no file.
@@ -87,7 +96,16 @@ std::string_view FallbackFolderOf(SourceKind kind);
 std::string OutputBaseOf(
     const ConversionRequest& request, const std::function<bool(const std::string&)>& takesFiles);
 
-ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& progress);
-ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress);
+// The path a source's outputs are named after: the source's own; for an
+// archive's entry, its inner path in a folder beside the archive named after
+// it ("/a/pack.zip" holding "games/intro.swf": "/a/pack/games/intro.swf").
+std::string OutputSourcePath(const ConversionRequest& request);
+
+// Convert the file at the request's path, or `opened` when given: an
+// archive's entry read into memory.
+ConversionResult ConvertMovie(
+    const ConversionRequest& request, ProgressSink& progress, std::optional<File> opened = {});
+ConversionResult ConvertVideo(
+    const ConversionRequest& request, ProgressSink& progress, std::optional<File> opened = {});
 
 } // namespace wavelory

@@ -1,6 +1,8 @@
 // The conversion of one movie: every sound the walk finds goes straight into
 // its output; the names are given when all of them are complete.
+#include "core/codecs/EmbeddedFile.h"
 #include "core/common/FileSystem.h"
+#include "core/common/SourceBounds.h"
 #include "core/convert/ConvertSource.h"
 #include "core/convert/OutputCommit.h"
 #include "core/convert/OutputProvenance.h"
@@ -12,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wavelory {
 namespace {
@@ -19,6 +22,21 @@ namespace {
 // A movie of thousands of damaged sprites or odd sounds says so this often,
 // then how many more there were.
 constexpr std::size_t kMaxWarnings = 100;
+
+std::string BinaryDataName(std::uint16_t id)
+{
+    std::string name = "binary data ";
+    name += std::to_string(id);
+    return name;
+}
+
+// Where a movie is in its source: how deep in binary data, by which ids,
+// and the memory its levels may still take, shared by all of them.
+struct Nesting {
+    std::size_t depth = 0;
+    std::vector<std::uint16_t> path;
+    std::uint64_t* memoryLeft = nullptr;
+};
 
 // The record of a sound that has no file: what its tags say of it.
 ExtractedSound RecordOf(FlashSoundFormat format)
@@ -35,21 +53,68 @@ ExtractedSound RecordOf(FlashSoundFormat format)
 class MovieSounds final : public SwfSoundConsumer {
 public:
     // A sound whose output is complete, waiting for its name.
+    static constexpr std::size_t kNoSlot = SIZE_MAX; // named after its binary data's id
     struct Sound {
         ExtractedSound record;
-        std::size_t slot = 0;
+        std::size_t slot = 0; // kNoSlot: binary data, named after its id
         std::optional<PendingFile> file; // nothing: never written
         bool converted = false;
     };
 
+    // A movie nested in binary data: its id in the movie around it, where
+    // that movie's sounds stood when it came, and its own sounds.
+    struct Nested {
+        std::uint16_t id = 0;
+        std::size_t before = 0; // the number of the outer movie's sounds before it
+        std::unique_ptr<MovieSounds> sounds;
+    };
+
     MovieSounds(std::string folder, const ConversionRequest& request, bool folderTakesFiles,
-        bool compressed)
+        bool compressed, ProgressSink& progress, Nesting nesting)
         : folder_(std::move(folder))
+        , request_(request)
         , choice_(request.output)
         , finishing_{request.gapless, request.tag}
         , folderTakesFiles_(folderTakesFiles)
         , compressed_(compressed)
+        , progress_(progress)
+        , nesting_(std::move(nesting))
     {
+    }
+
+    bool WantsBinaryData() const override { return true; }
+
+    // A movie in the data is walked as one of its own; an MP3 or PCM WAVE
+    // file is a sound; anything else is none of ours.
+    void OnBinaryData(std::uint16_t id, std::span<const std::uint8_t> data) override
+    {
+        switch (ClassifyEmbedded(data)) {
+        case EmbeddedKind::Movie:
+            Nest(id, data);
+            break;
+        case EmbeddedKind::Mp3:
+        case EmbeddedKind::WavPcm:
+            if (const std::optional<EmbeddedSound> sound = EmbeddedSoundOf(data)) {
+                std::unique_ptr<SoundOutput> output = Open(sound->description);
+                if (!output)
+                    break;
+                output->Feed(sound->Packet());
+                ExtractedSound record;
+                record.sampleRate = sound->sampleRate;
+                record.channels = sound->channels;
+                record.bitsPerSample = sound->bits;
+                record.format = SoundOutput::OwnFormat(sound->description.format);
+                Keep(std::move(record), kNoSlot, std::move(output), SoundType::Binary, Timeline(),
+                    id);
+            }
+            break;
+        case EmbeddedKind::WavOther:
+            Warn(BinaryDataName(id) + ": a WAVE file of " + UnconvertedWaveCoding(data) +
+                ", not saved");
+            break;
+        case EmbeddedKind::Other:
+            break;
+        }
     }
 
     void OnEventSound(
@@ -105,7 +170,8 @@ public:
         // The outer stream keeps its output open while the sprite's own runs.
         suspended_.push_back(std::move(stream_));
         stream_ = Stream();
-        marks_.push_back({sounds_.size(), slotExtensions_.size(), namesGiven_.size(), spriteId});
+        marks_.push_back(
+            {sounds_.size(), slotExtensions_.size(), namesGiven_.size(), nested_.size(), spriteId});
     }
 
     void OnSpriteEnd(bool whole) override
@@ -120,6 +186,7 @@ public:
             stream_ = Stream();
             sounds_.resize(mark.sounds);
             slotExtensions_.resize(mark.slots);
+            nested_.resize(mark.nested);
             for (std::size_t i = mark.names; i < namesGiven_.size(); ++i)
                 names_.erase(namesGiven_[i]);
             namesGiven_.resize(mark.names);
@@ -238,6 +305,7 @@ public:
     }
 
     std::vector<Sound>& sounds() { return sounds_; }
+    std::vector<Nested>& nested() { return nested_; }
     // Damage cost the movie sounds or samples.
     bool damaged() const { return damaged_; }
     // A write failed: the movie's outputs are incomplete.
@@ -264,6 +332,7 @@ private:
         std::size_t sounds;
         std::size_t slots;
         std::size_t names;
+        std::size_t nested;
         std::uint16_t spriteId;
     };
     // A tag kind and an id: at most 2 x 65536 names are held, however many
@@ -308,7 +377,68 @@ private:
         sound.record.type = type;
         sound.record.soundId = id;
         sound.record.timeline = timeline;
+        sound.record.nested = nesting_.path;
+        if (type == SoundType::Binary && id)
+            sound.record.nested.push_back(*id);
         sounds_.push_back(std::move(sound));
+    }
+
+    // Walks the movie in binary data `id` as a movie of its own, within the
+    // depth and the memory its source may take.
+    void Nest(std::uint16_t id, std::span<const std::uint8_t> data)
+    {
+        const std::string name = BinaryDataName(id);
+        if (nesting_.depth >= kMaxNestingDepth) {
+            Warn(name + ": a movie nested more than " + std::to_string(kMaxNestingDepth) +
+                " deep is not read");
+            return;
+        }
+        std::uint64_t& left = *nesting_.memoryLeft;
+        if (data.size() >= left) {
+            Warn(name + ": the nested movie does not fit in the memory left for the source, " +
+                "not read");
+            return;
+        }
+        int error = 0;
+        std::optional<File> file = File::InMemory(data, &error);
+        if (!file) {
+            Warn(name + ": the nested movie cannot be held: " + ReadFailureReason(error));
+            return;
+        }
+        // The copy and the movie as it inflates take from what is left.
+        left -= data.size();
+        SourceRefusal refusal;
+        std::optional<SwfReader> reader = SwfReader::Open(std::move(*file), &refusal, left);
+        if (!reader) {
+            left += data.size();
+            Warn(name + ": the nested movie cannot be read" +
+                (refusal.reason.empty() ? std::string() : ": " + refusal.reason));
+            return;
+        }
+        const std::uint64_t inflated = reader->ProgressTotal();
+        left -= std::min(inflated, left);
+        Nesting inner{nesting_.depth + 1, nesting_.path, nesting_.memoryLeft};
+        inner.path.push_back(id);
+        auto sounds = std::make_unique<MovieSounds>(folder_, request_, folderTakesFiles_,
+            reader->header().compressed, progress_, std::move(inner));
+        CancelOnlyProgress quiet(progress_);
+        const SwfWalkEnd end = reader->Walk(*sounds, quiet);
+        sounds->FinishWalk();
+        reader.reset();
+        left += data.size() + inflated;
+        if (end == SwfWalkEnd::Failed || end == SwfWalkEnd::TagTooLarge) {
+            damaged_ = true;
+            Warn(name + ": the nested movie could not be read to its end");
+        }
+        if (sounds->damaged())
+            damaged_ = true;
+        if (sounds->failed())
+            Fail(sounds->error());
+        if (sounds->unplaced())
+            unplaced_ = true;
+        for (std::string& warning : sounds->TakeWarnings())
+            Warn(name + ": " + warning);
+        nested_.push_back({id, sounds_.size(), std::move(sounds)});
     }
 
     // A folder that took a file at the start and takes none now (no file
@@ -342,10 +472,14 @@ private:
     }
 
     std::string folder_;
+    const ConversionRequest& request_;
     OutputChoice choice_;
     SoundOutput::Finishing finishing_;
     bool folderTakesFiles_;
     bool compressed_;
+    ProgressSink& progress_;
+    Nesting nesting_;
+    std::vector<Nested> nested_;
     // The movie's own: its sounds decode alike whatever was converted before.
     NellymoserNoise noise_;
     Stream stream_; // of the timeline being walked
@@ -364,16 +498,138 @@ private:
     std::size_t warningsLeftOut_ = 0;
 };
 
+// A sound's file and the name it is to be linked at.
+struct PlannedOutput {
+    MovieSounds::Sound* sound = nullptr;
+    std::string path;
+    // The names to try when something takes `path` meanwhile, for 1, 2, ...
+    std::function<std::string(std::uint64_t)> alternative;
+};
+
+// Link names, then tags and checksums, for the sounds of a movie and those
+// nested in it; false when a file could not be finished (`error` says why).
+bool FinishOutputs(MovieSounds& sounds, const ConversionRequest& request, int& error)
+{
+    for (MovieSounds::Sound& sound : sounds.sounds()) {
+        if (sound.record.soundId) {
+            if (const auto name = sounds.LinkNameOf(*sound.record.soundId))
+                sound.record.linkName = name->first;
+        }
+        if (sound.file && !FinishOutput(sound.file->file(), sound.record, request)) {
+            error = sound.file->file().Error();
+            return false;
+        }
+    }
+    for (MovieSounds::Nested& nested : sounds.nested()) {
+        if (!FinishOutputs(*nested.sounds, request, error))
+            return false;
+    }
+    return true;
+}
+
+// What the outputs of binary data `id` of a movie named from `base` are
+// named from: the base and the id ("game_bin12"), or the class name bound to
+// the id when sounds are named by symbols.
+std::string BinaryDataBase(const MovieSounds& sounds, std::uint16_t id, const std::string& base,
+    const ConversionRequest& request)
+{
+    if (request.naming == OutputNaming::Symbols) {
+        const std::string stem = sounds.SymbolStemOf(id);
+        if (!stem.empty())
+            return SymbolBase(base, stem);
+    }
+    std::string named = base;
+    named += "_bin";
+    named += std::to_string(id);
+    return named;
+}
+
+// Names the outputs of a movie whose names start with `base`, in the order
+// the walk found them, those of the movies nested in it in their place;
+// every name given is added to `given`, which later names keep clear of.
+void PlanOutputs(MovieSounds& sounds, const std::string& base, const ConversionRequest& request,
+    const OutputBase& outputs, std::unordered_set<std::string>& given,
+    std::vector<PlannedOutput>& planned)
+{
+    const NameTakenTest taken = [&](const std::string& path) {
+        return given.contains(path) || outputs.Taken(path);
+    };
+    std::vector<MovieSounds::Sound>& all = sounds.sounds();
+    MovieOutputs plan;
+    plan.slotExtensions = sounds.slotExtensions();
+    std::vector<std::size_t> slotted; // the sounds that took a name in the walk
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const MovieSounds::Sound& sound = all[i];
+        if (sound.slot == MovieSounds::kNoSlot)
+            continue;
+        slotted.push_back(i);
+        MovieOutputs::Sound& named = plan.sounds.emplace_back();
+        named.slot = sound.slot;
+        named.onDisk = sound.file.has_value();
+        // A sound of another format takes a number of the target's, also
+        // when its conversion found nothing to convert. Kept in their
+        // original formats, sounds are converted to nothing.
+        const OutputChoice& choice = request.output;
+        if (sound.converted || (!choice.original && sound.record.format != choice.format)) {
+            named.convertedExtension = ExtensionOf(choice.format);
+            named.converted = sound.converted;
+        }
+        if (request.naming == OutputNaming::Symbols && sound.record.soundId)
+            named.symbolStem = sounds.SymbolStemOf(*sound.record.soundId);
+    }
+
+    std::vector<PlannedOutput> level(all.size());
+    const std::vector<std::string> paths = NameMovieOutputs(base, plan, taken);
+    for (std::size_t k = 0; k < slotted.size(); ++k) {
+        MovieSounds::Sound& sound = all[slotted[k]];
+        const std::string extension(ExtensionOf(sound.record.format));
+        const std::string& stem = plan.sounds[k].symbolStem;
+        level[slotted[k]] = {&sound, paths[k], [base, stem, extension](std::uint64_t n) {
+                                 return stem.empty()
+                                     ? NumberedName(base, n, extension)
+                                     : SymbolBase(base, stem) + "_" + std::to_string(n) + extension;
+                             }};
+        given.insert(paths[k]);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        MovieSounds::Sound& sound = all[i];
+        if (sound.slot != MovieSounds::kNoSlot)
+            continue;
+        const std::string named = BinaryDataBase(sounds, *sound.record.soundId, base, request);
+        const std::string extension(ExtensionOf(sound.record.format));
+        const std::string path = FreeVideoOutputName(named, extension, taken);
+        level[i] = {&sound, path, [named, extension](std::uint64_t n) {
+                        return named + "_" + std::to_string(n) + extension;
+                    }};
+        given.insert(path);
+    }
+
+    std::vector<MovieSounds::Nested>& nested = sounds.nested();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i <= all.size(); ++i) {
+        for (; next < nested.size() && nested[next].before == i; ++next) {
+            PlanOutputs(*nested[next].sounds,
+                BinaryDataBase(sounds, nested[next].id, base, request), request, outputs, given,
+                planned);
+        }
+        if (i < all.size())
+            planned.push_back(std::move(level[i]));
+    }
+}
+
 } // namespace
 
-ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& progress)
+ConversionResult ConvertMovie(
+    const ConversionRequest& request, ProgressSink& progress, std::optional<File> opened)
 {
     progress.setStageCaption("Loading SWF...");
     SourceRefusal refusal;
-    std::optional<SwfReader> reader = SwfReader::Open(request.path, &refusal);
+    std::optional<SwfReader> reader = opened ? SwfReader::Open(std::move(*opened), &refusal)
+                                             : SwfReader::Open(request.path, &refusal);
     if (!reader) {
-        return ConversionResult::Failure(
-            refusal.unreadable ? ReadFailureReason(refusal.error) : "not a SWF movie");
+        return ConversionResult::Failure(refusal.unreadable ? ReadFailureReason(refusal.error)
+                : refusal.reason.empty()                    ? "not a SWF movie"
+                                                            : refusal.reason);
     }
     const OutputBase base(request);
     // An output folder asked for has no fallback.
@@ -381,7 +637,10 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
         return base.NoPlaceFailure();
 
     progress.beginStage(reader->ProgressTotal(), "Decoding SWF...");
-    MovieSounds sounds(base.folder(), request, base.takesFiles(), reader->header().compressed);
+    // Nested movies share what a source may hold in memory.
+    std::uint64_t memoryLeft = kSourceMemoryBound;
+    MovieSounds sounds(base.folder(), request, base.takesFiles(), reader->header().compressed,
+        progress, Nesting{0, {}, &memoryLeft});
     if (reader->header().declaredLengthIgnored) {
         sounds.Warn("the movie declares a length of " +
             std::to_string(reader->header().declaredLength) +
@@ -401,59 +660,33 @@ ConversionResult ConvertMovie(const ConversionRequest& request, ProgressSink& pr
     // A write error fails the whole source and leaves nothing.
     if (sounds.failed())
         return base.OutputFailure(sounds.error());
-    for (MovieSounds::Sound& sound : sounds.sounds()) {
-        if (sound.record.soundId) {
-            if (const auto name = sounds.LinkNameOf(*sound.record.soundId))
-                sound.record.linkName = name->first;
-        }
-        if (sound.file && !FinishOutput(sound.file->file(), sound.record, request))
-            return base.OutputFailure(sound.file->file().Error());
-    }
-    MovieOutputs plan;
-    plan.slotExtensions = sounds.slotExtensions();
-    for (const MovieSounds::Sound& sound : sounds.sounds()) {
-        MovieOutputs::Sound& planned = plan.sounds.emplace_back();
-        planned.slot = sound.slot;
-        planned.onDisk = sound.file.has_value();
-        // A sound of another format takes a number of the target's, also
-        // when its conversion found nothing to convert. Kept in their
-        // original formats, sounds are converted to nothing.
-        const OutputChoice& choice = request.output;
-        if (sound.converted || (!choice.original && sound.record.format != choice.format)) {
-            planned.convertedExtension = ExtensionOf(choice.format);
-            planned.converted = sound.converted;
-        }
-        if (request.naming == OutputNaming::Symbols && sound.record.soundId)
-            planned.symbolStem = sounds.SymbolStemOf(*sound.record.soundId);
-    }
+    int finishError = 0;
+    if (!FinishOutputs(sounds, request, finishError))
+        return base.OutputFailure(finishError);
+    std::unordered_set<std::string> given;
+    std::vector<PlannedOutput> planned;
+    PlanOutputs(sounds, base.base(), request, base, given, planned);
 
-    const std::vector<std::string> paths = NameMovieOutputs(base.base(), plan, base.TakenTest());
     if (request.outputsPlanned) {
         std::vector<std::string> linking;
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            if (sounds.sounds()[i].file)
-                linking.push_back(paths[i]);
+        for (const PlannedOutput& output : planned) {
+            if (output.sound->file)
+                linking.push_back(output.path);
         }
         request.outputsPlanned(linking);
     }
     base.RemoveReplaced();
     ConversionResult result;
-    for (std::size_t i = 0; i < sounds.sounds().size(); ++i) {
-        MovieSounds::Sound& sound = sounds.sounds()[i];
-        sound.record.path = paths[i];
+    for (PlannedOutput& output : planned) {
+        MovieSounds::Sound& sound = *output.sound;
+        sound.record.path = output.path;
         sound.record.onDisk = sound.file.has_value();
         if (sound.file) {
-            const std::string_view extension = ExtensionOf(sound.record.format);
-            const std::string& stem = plan.sounds[i].symbolStem;
             const std::optional<std::string> linked =
-                base.Link(*sound.file, paths[i], [&](std::uint64_t n) {
-                    return stem.empty() ? NumberedName(base.base(), n, extension)
-                                        : SymbolBase(base.base(), stem) + "_" + std::to_string(n) +
-                            std::string(extension);
-                });
+                base.Link(*sound.file, output.path, output.alternative);
             if (!linked) {
                 sound.record.onDisk = false;
-                sounds.Warn(files::FileName(paths[i]) +
+                sounds.Warn(files::FileName(output.path) +
                     " could not be saved: " + OutputFailureReason(sound.file->LinkError()));
             } else {
                 sound.record.path = *linked;

@@ -40,16 +40,21 @@ OutputBase::OutputBase(const ConversionRequest& request)
         }
         return takesFiles_;
     };
-    if (!request.outputFolder.empty()) {
+    // An archive's entries go to a folder tree named after it.
+    const std::string named = OutputSourcePath(request);
+    if (!request.outputFolder.empty() || request.entry) {
         std::error_code error;
-        std::filesystem::create_directories(request.outputFolder, error);
+        std::filesystem::create_directories(request.outputFolder.empty()
+                ? FolderOf(named)
+                : FolderOf(OutputBaseOf(request, [](const std::string&) { return true; })),
+            error);
     }
     base_ = OutputBaseOf(request, probe);
     folder_ = FolderOf(base_);
     if (!request.outputFolder.empty()) {
         probe(base_);
         shared_ = true;
-    } else if (folder_ != FolderOf(request.path)) {
+    } else if (folder_ != FolderOf(named)) {
         fallbackFolder_ = folder_;
         shared_ = true;
     }

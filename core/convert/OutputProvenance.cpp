@@ -19,6 +19,11 @@ std::string SoundTagText(const ExtractedSound& record)
         text += " in sprite ";
         text += std::to_string(*record.timeline);
     }
+    // Outermost last, as one reads "sound 3 in binary data 12".
+    for (auto id = record.nested.rbegin(); id != record.nested.rend(); ++id) {
+        text += " in binary data ";
+        text += std::to_string(*id);
+    }
     return text;
 }
 

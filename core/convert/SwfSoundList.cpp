@@ -1,6 +1,8 @@
 #include "core/convert/SwfSoundList.h"
 
+#include "core/codecs/EmbeddedFile.h"
 #include "core/common/BitReader.h"
+#include "core/common/SourceBounds.h"
 
 namespace wavelory {
 
@@ -19,6 +21,8 @@ SwfSoundEntry* SwfSoundList::Add(SwfSoundEntry entry)
     const Timeline& timeline = timelines_.back();
     entry.inSprite = timelines_.size() > 1;
     entry.spriteId = timeline.spriteId;
+    if (entry.nested.empty())
+        entry.nested = path_;
     entries_.push_back(std::move(entry));
     return &entries_.back();
 }
@@ -117,7 +121,7 @@ void SwfSoundList::SetLinkName(std::uint16_t id, std::string name)
     if (found == lastById_.end() || found->second >= entries_.size())
         return;
     SwfSoundEntry& entry = entries_[found->second];
-    if (entry.kind == SwfSoundEntry::Kind::Event && entry.id == id)
+    if (entry.kind != SwfSoundEntry::Kind::Stream && entry.id == id)
         entry.linkName = std::move(name);
 }
 
@@ -130,17 +134,113 @@ void SwfSoundList::OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_vi
     SetLinkName(id, std::string(name));
 }
 
+void SwfSoundList::OnBinaryData(std::uint16_t id, std::span<const std::uint8_t> data)
+{
+    std::string name = "binary data ";
+    name += std::to_string(id);
+    switch (ClassifyEmbedded(data)) {
+    case EmbeddedKind::Mp3:
+    case EmbeddedKind::WavPcm:
+        if (const std::optional<EmbeddedSound> sound = EmbeddedSoundOf(data)) {
+            SwfSoundEntry entry;
+            entry.kind = SwfSoundEntry::Kind::Binary;
+            entry.id = id;
+            entry.format = sound->description.format;
+            SoundSampleCount count(sound->description);
+            count.Add(sound->Packet());
+            count.Finish();
+            entry.sampleCount = count.Total();
+            entry.sampleRate = count.SampleRate();
+            entry.channels = count.Channels();
+            entry.nested = path_;
+            entry.nested.push_back(id);
+            if (Add(std::move(entry)))
+                lastById_[id] = entries_.size() - 1;
+        }
+        return;
+    case EmbeddedKind::WavOther:
+        nestedNotes_.push_back(
+            name + ": a WAVE file of " + UnconvertedWaveCoding(data) + ", not saved");
+        return;
+    case EmbeddedKind::Other:
+        return;
+    case EmbeddedKind::Movie:
+        break;
+    }
+    if (!memoryLeft_ || !progress_)
+        return;
+    // Within the depth and the memory the conversion reads nested movies in.
+    if (depth_ >= kMaxNestingDepth) {
+        nestedNotes_.push_back(name + ": a movie nested more than " +
+            std::to_string(kMaxNestingDepth) + " deep is not read");
+        return;
+    }
+    std::uint64_t& left = *memoryLeft_;
+    std::optional<File> file;
+    if (data.size() < left)
+        file = File::InMemory(data);
+    if (!file) {
+        nestedNotes_.push_back(name + ": the nested movie cannot be held in memory, not read");
+        return;
+    }
+    left -= data.size();
+    SourceRefusal refusal;
+    std::optional<SwfReader> reader = SwfReader::Open(std::move(*file), &refusal, left);
+    if (!reader) {
+        left += data.size();
+        nestedNotes_.push_back(name + ": the nested movie cannot be read" +
+            (refusal.reason.empty() ? std::string() : ": " + refusal.reason));
+        return;
+    }
+    const std::uint64_t inflated = std::min(reader->ProgressTotal(), left);
+    left -= inflated;
+    SwfSoundList inner;
+    std::vector<std::uint16_t> path = path_;
+    path.push_back(id);
+    inner.SetNesting(depth_ + 1, std::move(path), memoryLeft_, progress_);
+    CancelOnlyProgress quiet(*progress_);
+    const SwfWalkEnd end = reader->Walk(inner, quiet);
+    inner.FinishWalk();
+    reader.reset();
+    left += data.size() + inflated;
+    if (end == SwfWalkEnd::Failed || end == SwfWalkEnd::TagTooLarge)
+        nestedNotes_.push_back(name + ": the nested movie could not be read to its end");
+    for (const SwfSoundEntry& entry : inner.entries_)
+        Add(entry);
+    leftOut_ += inner.leftOut_;
+    lostInCutSprites_ += inner.lostInCutSprites_;
+    for (const std::string& note : inner.nestedNotes_)
+        nestedNotes_.push_back(name + ": " + note);
+}
+
 std::optional<SwfSoundListing> ListSwfSounds(
     const std::string& path, ProgressSink& progress, SourceRefusal* refusal)
 {
     std::optional<SwfReader> reader = SwfReader::Open(path, refusal);
     if (!reader)
         return std::nullopt;
+    return ListSwfSounds(std::move(*reader), progress);
+}
+
+std::optional<SwfSoundListing> ListSwfSounds(
+    File file, ProgressSink& progress, SourceRefusal* refusal)
+{
+    std::optional<SwfReader> reader = SwfReader::Open(std::move(file), refusal);
+    if (!reader)
+        return std::nullopt;
+    return ListSwfSounds(std::move(*reader), progress);
+}
+
+SwfSoundListing ListSwfSounds(SwfReader reader, ProgressSink& progress)
+{
+    std::uint64_t memoryLeft = kSourceMemoryBound;
     SwfSoundListing listing;
-    listing.end = reader->Walk(listing.list, progress);
+    listing.list.SetNesting(0, {}, &memoryLeft, &progress);
+    listing.end = reader.Walk(listing.list, progress);
+    listing.list.SetNesting(0, {}, nullptr, nullptr);
     listing.list.FinishWalk();
     if (listing.end == SwfWalkEnd::Failed)
-        listing.readError = reader->ReadError();
+        listing.readError = reader.ReadError();
     return listing;
 }
 

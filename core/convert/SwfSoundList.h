@@ -15,10 +15,11 @@ namespace wavelory {
 
 // One sound of a movie as its tags describe it, nothing decoded.
 struct SwfSoundEntry {
-    enum class Kind { Event, Stream };
+    // Binary: an MP3 or WAVE file the movie holds as binary data.
+    enum class Kind { Event, Stream, Binary };
 
     Kind kind = Kind::Event;
-    std::uint16_t id = 0; // an event sound's character id
+    std::uint16_t id = 0; // an event sound's or binary data's character id
     std::string linkName; // the name a movie exports it by; empty without one
     FlashSoundFormat format;
     // The rate, channels and samples of a WAV output of the sound
@@ -32,6 +33,9 @@ struct SwfSoundEntry {
     // reader gives it).
     bool inSprite = false;
     std::optional<std::uint16_t> spriteId;
+    // The binary data ids it is nested in, outermost first, as
+    // ExtractedSound::nested has them.
+    std::vector<std::uint16_t> nested;
 
     // The length the sample count and the rate make.
     double Seconds() const;
@@ -58,6 +62,10 @@ public:
     void FinishWalk();
     // A class name beats an exported name, whichever comes first.
     void OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_view name) override;
+    // Movies in binary data are listed as the conversion walks them, their
+    // sounds after the path to them; MP3 and PCM WAVE files as sounds.
+    bool WantsBinaryData() const override { return true; }
+    void OnBinaryData(std::uint16_t id, std::span<const std::uint8_t> data) override;
 
     // The sprite's id, where the reader gives it.
     void BeginSprite(std::optional<std::uint16_t> spriteId);
@@ -65,6 +73,8 @@ public:
     void SetLinkName(std::uint16_t id, std::string name);
 
     const std::vector<SwfSoundEntry>& entries() const { return entries_; }
+    // What the walk of nested movies had to say ("binary data 12: ...").
+    const std::vector<std::string>& nestedNotes() const { return nestedNotes_; }
     // Entries beyond kMaxEntries.
     std::uint64_t leftOut() const { return leftOut_; }
     // Entries dropped with a sprite the data ended inside.
@@ -102,6 +112,25 @@ private:
     std::uint64_t lostInCutSprites_ = 0;
     std::uint64_t headsWithoutSound_ = 0;
     std::vector<std::pair<std::uint16_t, std::uint8_t>> unsupported_;
+    std::vector<std::string> nestedNotes_;
+    // How deep in binary data the listed movie is, by which ids, and the
+    // memory the levels may still take (shared, as the conversion shares it).
+    std::size_t depth_ = 0;
+    std::vector<std::uint16_t> path_;
+    std::uint64_t* memoryLeft_ = nullptr;
+    ProgressSink* progress_ = nullptr;
+
+public:
+    // Where the movie walked is, for the walks of the movies nested in it:
+    // without, binary data is looked at but no movie in it walked.
+    void SetNesting(std::size_t depth, std::vector<std::uint16_t> path, std::uint64_t* memoryLeft,
+        ProgressSink* progress)
+    {
+        depth_ = depth;
+        path_ = std::move(path);
+        memoryLeft_ = memoryLeft;
+        progress_ = progress;
+    }
 };
 
 // What the walk of a movie for its list of sounds ends with.
@@ -114,5 +143,10 @@ struct SwfSoundListing {
 // Walks the movie and lists its sounds; nothing when it does not open.
 std::optional<SwfSoundListing> ListSwfSounds(
     const std::string& path, ProgressSink& progress, SourceRefusal* refusal = nullptr);
+// The same for a movie opened.
+SwfSoundListing ListSwfSounds(SwfReader reader, ProgressSink& progress);
+// The same for a movie in an open file (an archive's entry in memory).
+std::optional<SwfSoundListing> ListSwfSounds(
+    File file, ProgressSink& progress, SourceRefusal* refusal = nullptr);
 
 } // namespace wavelory

@@ -66,11 +66,13 @@ std::string ReadStopText(const FlvWalkOutcome& walk)
 
 } // namespace
 
-ConversionResult ConvertVideo(const ConversionRequest& request, ProgressSink& progress)
+ConversionResult ConvertVideo(
+    const ConversionRequest& request, ProgressSink& progress, std::optional<File> opened)
 {
     progress.setStageCaption("Loading FLV...");
     SourceRefusal refusal;
-    std::optional<FlvReader> reader = FlvReader::Open(request.path, &refusal);
+    std::optional<FlvReader> reader = opened ? FlvReader::Open(std::move(*opened), &refusal)
+                                             : FlvReader::Open(request.path, &refusal);
     if (!reader) {
         return ConversionResult::Failure(
             refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video");

@@ -3,6 +3,7 @@
 #include "core/flv/FlvReader.h"
 #include "core/transcode/SoundSampleCount.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -101,7 +102,26 @@ std::string TwoDecimals(double seconds)
 std::optional<VideoListing> ListVideo(
     const std::string& path, ProgressSink& progress, SourceRefusal* refusal)
 {
-    std::optional<FlvReader> reader = FlvReader::Open(path, refusal);
+    int error = 0;
+    std::optional<File> file = File::OpenForReading(path, &error);
+    if (!file) {
+        if (refusal)
+            *refusal = SourceRefusal::Unreadable(error);
+        return std::nullopt;
+    }
+    return ListVideo(std::move(*file), progress, refusal);
+}
+
+std::optional<VideoListing> ListVideo(File file, ProgressSink& progress, SourceRefusal* refusal)
+{
+    // Each walk reads the file once: the audio takes a reader of its own.
+    std::optional<File> second = file.Duplicate();
+    if (!second) {
+        if (refusal)
+            *refusal = SourceRefusal::Unreadable(errno);
+        return std::nullopt;
+    }
+    std::optional<FlvReader> reader = FlvReader::Open(std::move(file), refusal);
     if (!reader)
         return std::nullopt;
     std::optional<FlvDescription> description = reader->Describe(progress);
@@ -114,8 +134,7 @@ std::optional<VideoListing> ListVideo(
     listing.audioRate = FlvAudioRate(*description->audio);
     listing.audioChannels = description->audio->Channels();
 
-    // Each walk reads the file once: the audio takes a reader of its own.
-    reader = FlvReader::Open(path, refusal);
+    reader = FlvReader::Open(std::move(*second), refusal);
     if (!reader)
         return std::nullopt;
     AudioFacts facts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/File.h"
 #include "core/common/ProgressSink.h"
 #include "core/common/SourceRefusal.h"
 #include "core/flv/FlvDescription.h"
@@ -33,5 +34,8 @@ struct VideoListing {
 // no FLV video (`refusal`, when given, then says which).
 std::optional<VideoListing> ListVideo(
     const std::string& path, ProgressSink& progress, SourceRefusal* refusal = nullptr);
+// The same for a video in an open file (an archive's entry in memory).
+std::optional<VideoListing> ListVideo(
+    File file, ProgressSink& progress, SourceRefusal* refusal = nullptr);
 
 } // namespace wavelory

@@ -27,8 +27,19 @@ std::optional<FlvReader> FlvReader::Open(
     std::optional<File> file = File::OpenForReading(path, &openError);
     if (!file)
         return refuse(SourceRefusal::Unreadable(openError));
+    return Open(std::move(*file), refusal, readSize);
+}
+
+std::optional<FlvReader> FlvReader::Open(File opened, SourceRefusal* refusal, std::size_t readSize)
+{
+    const auto refuse = [refusal](SourceRefusal why) -> std::optional<FlvReader> {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    std::optional<File> file(std::move(opened));
     std::array<std::uint8_t, kHeaderSize> header{};
-    const std::optional<std::size_t> got = file->Read(header.data(), header.size());
+    const std::optional<std::size_t> got = file->ReadAt(0, header.data(), header.size());
     if (!got)
         return refuse(SourceRefusal::Unreadable(file->Error()));
     BitReader fields(header.data(), *got);

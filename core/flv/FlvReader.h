@@ -66,6 +66,9 @@ public:
     // take at least `readSize` bytes, or up to the end of the file.
     static std::optional<FlvReader> Open(const std::string& path, SourceRefusal* refusal = nullptr,
         std::size_t readSize = FileWindow::kDefaultRead);
+    // The video an open file holds from its start (a video in memory).
+    static std::optional<FlvReader> Open(File file, SourceRefusal* refusal = nullptr,
+        std::size_t readSize = FileWindow::kDefaultRead);
     // A read size for a glance, which touches a few small ranges only.
     static constexpr std::size_t kGlanceReadSize = std::size_t{1} << 16;
 

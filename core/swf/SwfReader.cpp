@@ -1,6 +1,7 @@
 #include "core/swf/SwfReader.h"
 
 #include "core/common/BitReader.h"
+#include "core/swf/Projector.h"
 
 #include <algorithm>
 #include <array>
@@ -137,18 +138,56 @@ std::optional<SwfHeaderFields> SwfReader::Probe(const std::string& path, SourceR
     return reader->header_;
 }
 
+std::optional<SwfReader> SwfReader::Open(File file, SourceRefusal* refusal, std::uint64_t maxLength)
+{
+    return Start(std::move(file), false, false, refusal, maxLength);
+}
+
 std::optional<SwfReader> SwfReader::Start(
     const std::string& path, bool probe, SourceRefusal* refusal)
 {
-    const auto refuse = [refusal](SourceRefusal why) -> std::optional<SwfReader> {
-        if (refusal)
-            *refusal = why;
-        return std::nullopt;
-    };
     int openError = 0;
     std::optional<File> file = File::OpenForReading(path, &openError);
-    if (!file)
-        return refuse(SourceRefusal::Unreadable(openError));
+    if (!file) {
+        if (refusal)
+            *refusal = SourceRefusal::Unreadable(openError);
+        return std::nullopt;
+    }
+    // A file that starts as no movie may be a projector with one at its end.
+    std::array<std::uint8_t, 3> signature{};
+    const std::optional<std::size_t> got = file->ReadAt(0, signature.data(), signature.size());
+    if (got == signature.size() && signature[1] == 'W' && signature[2] == 'S')
+        return Start(std::move(*file), probe, false, refusal);
+    const ProjectorMovie projector = FindProjectorMovie(*file);
+    if (projector.verdict == ProjectorMovie::Verdict::NoTrailer) {
+        if (file->Error() != 0) {
+            if (refusal)
+                *refusal = SourceRefusal::Unreadable(file->Error());
+            return std::nullopt;
+        }
+        return Start(std::move(*file), probe, false, refusal);
+    }
+    if (projector.verdict != ProjectorMovie::Verdict::Movie) {
+        if (refusal)
+            *refusal = SourceRefusal::NotOfTheKind(projector.Reason());
+        return std::nullopt;
+    }
+    file->Restrict(projector.offset, projector.length);
+    return Start(std::move(*file), probe, true, refusal);
+}
+
+std::optional<SwfReader> SwfReader::Start(
+    File fileOwned, bool probe, bool projector, SourceRefusal* refusal, std::uint64_t maxLength)
+{
+    const auto refuse = [refusal](SourceRefusal why) -> std::optional<SwfReader> {
+        if (refusal)
+            *refusal = std::move(why);
+        return std::nullopt;
+    };
+    std::optional<File> file(std::move(fileOwned));
+    // A file another reader had read from is read from its start.
+    if (!file->Seek(0))
+        return refuse(SourceRefusal::Unreadable(file->Error()));
     const std::optional<std::uint64_t> fileSize = file->Size();
     std::array<std::uint8_t, kSwfFileHeaderSize> headerBytes{};
     const std::optional<std::size_t> got = file->Read(headerBytes.data(), headerBytes.size());
@@ -166,12 +205,18 @@ std::optional<SwfReader> SwfReader::Start(
     const bool lengthIgnored = header->declaredLength < kMinDeclaredLength;
     if (lengthIgnored && !compressed)
         return refuse(SourceRefusal::NotOfTheKind());
+    if (!lengthIgnored && header->declaredLength > maxLength) {
+        return refuse(SourceRefusal::NotOfTheKind("the movie declares " +
+            std::to_string(header->declaredLength) + " bytes, more than the memory left for it"));
+    }
     const std::uint64_t stored = *fileSize - kSwfFileHeaderSize;
     const std::uint64_t ratio =
         header->compression == SwfCompression::Lzma ? kMaxLzmaRatio : kMaxInflateRatio;
-    const std::uint64_t most = !compressed                   ? *fileSize
-        : stored > (UINT64_MAX - kSwfFileHeaderSize) / ratio ? UINT64_MAX
-                                                             : kSwfFileHeaderSize + stored * ratio;
+    const std::uint64_t most = std::min(std::max<std::uint64_t>(maxLength, kSwfFileHeaderSize),
+        !compressed ? *fileSize
+            : stored > (UINT64_MAX - kSwfFileHeaderSize) / ratio
+            ? UINT64_MAX
+            : kSwfFileHeaderSize + stored * ratio);
 
     // A probe reads the movie header even where the declared length would
     // cut it short. An ignored length leaves the body what its bytes can
@@ -194,8 +239,8 @@ std::optional<SwfReader> SwfReader::Start(
 
     const SwfMovieHeaderFields fields = ParseSwfMovieHeader(start, header->version);
     SwfReader reader;
-    reader.header_ = {
-        fields.info, header->declaredLength, compressed, header->compression, lengthIgnored};
+    reader.header_ = {fields.info, header->declaredLength, compressed, header->compression,
+        lengthIgnored, projector};
     reader.tagsStart_ = kSwfFileHeaderSize + fields.tagsOffset;
     reader.movieEnd_ = lengthIgnored ? UINT64_MAX : header->declaredLength;
     reader.progressTotal_ =

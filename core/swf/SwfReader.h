@@ -114,6 +114,9 @@ struct SwfHeaderFields {
     // write 0, or some other small value, and players play them): its body
     // is read to the end of its compressed data.
     bool declaredLengthIgnored = false;
+    // The movie is the one appended to a projector (see Projector.h); its
+    // offsets count from the movie's own start.
+    bool inProjector = false;
 
     bool operator==(const SwfHeaderFields&) const = default;
 };
@@ -134,7 +137,8 @@ public:
     // Sprites nested deeper than this are passed over whole, sounds and all.
     static constexpr unsigned kMaxSpriteDepth = 64;
 
-    // Nothing when the file cannot be read or is no SWF movie: a signature
+    // A projector (see Projector.h) is read as the movie at its end. Nothing
+    // when the file cannot be read or is no SWF movie: a signature
     // other than "FWS", "CWS" or "ZWS", a plain movie declaring a length
     // under 21, or a compressed body that yields no byte (LZMA properties
     // that cannot be decoded among them). `refusal`, when given, then says
@@ -145,6 +149,12 @@ public:
     // plain movie needs 20 body bytes, a compressed one one decoded byte.
     static std::optional<SwfHeaderFields> Probe(
         const std::string& path, SourceRefusal* refusal = nullptr);
+    // The movie an open file holds from its start (a movie in memory);
+    // never a projector. A movie that declares more than `maxLength` bytes
+    // is refused with a reason; one whose declared length is ignored is read
+    // no further than that.
+    static std::optional<SwfReader> Open(
+        File file, SourceRefusal* refusal = nullptr, std::uint64_t maxLength = UINT64_MAX);
 
     const SwfHeaderFields& header() const { return header_; }
     // What the walk's positions run up to: the declared length, clamped to
@@ -181,8 +191,12 @@ private:
         std::uint32_t length = 0;
     };
 
+    // A file that is no movie but ends in a projector's trailer is read as
+    // the movie the trailer points at.
     static std::optional<SwfReader> Start(
         const std::string& path, bool probe, SourceRefusal* refusal);
+    static std::optional<SwfReader> Start(File file, bool probe, bool inProjector,
+        SourceRefusal* refusal, std::uint64_t maxLength = UINT64_MAX);
     HeaderRead ReadTagHeader(std::uint64_t timelineEnd, TagHeader& tag);
 
     SwfHeaderFields header_;

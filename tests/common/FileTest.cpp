@@ -99,5 +99,58 @@ TEST(FileTest, OpenFailuresAndClosedFiles)
     EXPECT_EQ(output->Error(), EFBIG); // the first stays
 }
 
+// A movie appended to another file reads as a file of its own: reads,
+// sizes and positions count in the range and stop at its end, for the
+// current offset as for ReadAt, and a duplicate keeps the range.
+TEST(FileTest, RestrictedRangeReadsAsAFileOfItsOwn)
+{
+    TempFolder folder;
+    const std::string path = folder / "projector.bin";
+    {
+        std::optional<File> file = File::CreateOrReplace(path);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->Write("stub:MOVIE:trailer", 18));
+    }
+    std::optional<File> file = File::OpenForReading(path);
+    ASSERT_TRUE(file);
+    file->Restrict(5, 5);
+    EXPECT_EQ(file->Size(), 5u);
+    EXPECT_EQ(file->Position(), 0u);
+    char bytes[16] = {};
+    EXPECT_EQ(file->Read(bytes, sizeof bytes), 5u);
+    EXPECT_EQ(std::string(bytes, 5), "MOVIE");
+    EXPECT_EQ(file->Position(), 5u);
+    EXPECT_EQ(file->Read(bytes, sizeof bytes), 0u);
+    EXPECT_EQ(file->ReadAt(3, bytes, sizeof bytes), 2u);
+    EXPECT_EQ(std::string(bytes, 2), "IE");
+    EXPECT_EQ(file->ReadAt(5, bytes, 1), 0u);
+    EXPECT_EQ(file->ReadAt(UINT64_MAX - 2, bytes, 1), 0u);
+    ASSERT_TRUE(file->Seek(1));
+    std::optional<File> copy = file->Duplicate();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Size(), 5u);
+    EXPECT_EQ(copy->ReadAt(0, bytes, sizeof bytes), 5u);
+
+    // A range past the end of the file holds what the file has of it.
+    file->Restrict(15, 100);
+    EXPECT_EQ(file->Size(), 3u);
+    file->Restrict(40, 2);
+    EXPECT_EQ(file->Size(), 0u);
+    EXPECT_EQ(file->Read(bytes, sizeof bytes), 0u);
+}
+
+TEST(FileTest, InMemoryHoldsTheBytesFromTheStart)
+{
+    const std::vector<std::uint8_t> bytes = {'F', 'W', 'S', 9, 0, 1};
+    std::optional<File> file = File::InMemory(bytes);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Size(), bytes.size());
+    std::vector<std::uint8_t> back(10);
+    EXPECT_EQ(file->Read(back.data(), back.size()), bytes.size());
+    back.resize(bytes.size());
+    EXPECT_EQ(back, bytes);
+    EXPECT_TRUE(File::InMemory({}));
+}
+
 } // namespace
 } // namespace wavelory

@@ -152,7 +152,7 @@ TEST(SwfSoundListTest, ACutSpriteListsNothingAndNoMovieNoList)
 
     TempFolder folder;
     NullProgressSink progress;
-    SourceRefusal refusal{true, -1};
+    SourceRefusal refusal{true, -1, {}};
     EXPECT_FALSE(ListSwfSounds(folder.WriteFile("a.swf", {'h', 'i'}), progress, &refusal));
     EXPECT_FALSE(refusal.unreadable);
 }

@@ -430,7 +430,7 @@ TEST(FlvReaderTest, RefusalsSayWhy)
         {folder / "movie.flv", false, 0},
     };
     for (const auto& c : cases) {
-        SourceRefusal refusal{!c.unreadable, -1};
+        SourceRefusal refusal{!c.unreadable, -1, {}};
         EXPECT_FALSE(FlvReader::Open(c.path, &refusal)) << c.path;
         EXPECT_EQ(refusal.unreadable, c.unreadable) << c.path;
         EXPECT_EQ(refusal.error, c.error) << c.path;

@@ -479,8 +479,9 @@ TEST_F(MainWindowTest, AddFilesFolderAndDropsListSources)
     const std::string chosen = folder.WriteFile("chosen.flv", test::PcmFlv());
     dialogs.filesToOpen = {FromPath(chosen)};
     QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(dialogs.openFilters.size(), 4);
+    ASSERT_EQ(dialogs.openFilters.size(), 5);
     EXPECT_EQ(dialogs.openFilters[0].patterns, "*.swf;*.flv");
+    EXPECT_TRUE(dialogs.openFilters[3].patterns.contains("*.exe;*.zip"));
 
     ASSERT_TRUE(files::CreateFolder(folder / "tree"));
     folder.WriteFile("tree/found.swf", test::PcmSwf(1));

@@ -329,4 +329,16 @@ void StreamedCwsWriter::Compress(const std::uint8_t* data, std::size_t size, boo
     } while (zs.avail_out == 0 || (last && result != Z_STREAM_END));
 }
 
+Bytes Projector(const Bytes& player, const Bytes& movie)
+{
+    Bytes file = player;
+    file.insert(file.end(), movie.begin(), movie.end());
+    for (const std::uint8_t byte : {0x56, 0x34, 0x12, 0xFA})
+        file.push_back(byte);
+    const auto length = static_cast<std::uint32_t>(movie.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        file.push_back(static_cast<std::uint8_t>(length >> shift));
+    return file;
+}
+
 } // namespace wavelory::test

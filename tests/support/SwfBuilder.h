@@ -96,6 +96,10 @@ struct SwfFileOptions {
     std::optional<std::uint32_t> declaredLength = std::nullopt;
 };
 
+// A projector: a player's bytes, the movie, then the trailer (56 34 12 FA
+// and the movie's length, little-endian).
+Bytes Projector(const Bytes& player, const Bytes& movie);
+
 // The movie header that opens the body: frame rectangle, rate and count.
 Bytes SwfMovieHeader(const SwfFileOptions& options);
 // A whole SWF file: the 8-byte file header, then the movie header and the

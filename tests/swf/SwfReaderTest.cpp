@@ -189,9 +189,9 @@ TEST(SwfReaderTest, RefusalsSayWhy)
         SCOPED_TRACE(c.name);
         if (c.file)
             folder.WriteFile(c.name, *c.file);
-        SourceRefusal opened{true, -1};
+        SourceRefusal opened{true, -1, {}};
         EXPECT_FALSE(SwfReader::Open(folder / c.name, &opened));
-        SourceRefusal probed{true, -1};
+        SourceRefusal probed{true, -1, {}};
         EXPECT_FALSE(SwfReader::Probe(folder / c.name, &probed));
         for (const SourceRefusal& refusal : {opened, probed}) {
             EXPECT_EQ(refusal.unreadable, c.unreadable);
