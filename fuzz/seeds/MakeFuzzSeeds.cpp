@@ -2,9 +2,9 @@
 // tests use: movies and videos with every sound format, codec streams,
 // embedded files, shortcuts and archives of movies. Usage: make_fuzz_seeds
 // FOLDER (a folder per target is made in it).
-#include "tests/archive/ArchiveFixtures.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AdtsBuilder.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FlvBuilder.h"
 #include "tests/support/G711Encoder.h"

@@ -1,7 +1,7 @@
 #include "core/archive/ArchiveReader.h"
 
 #include "core/archive/EntryRules.h"
-#include "tests/archive/ArchiveFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

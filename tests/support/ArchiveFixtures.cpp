@@ -1,4 +1,4 @@
-#include "tests/archive/ArchiveFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 
 #include <algorithm>
 #include <archive.h>
