@@ -153,9 +153,11 @@ MergeSourceRowTexts MakeMergeSourceRowTexts(std::size_t number, const SourceFile
 {
     MergeSourceRowTexts row;
     row[kMergeSourceNumber] = TextCell(std::to_string(number));
-    row[kMergeSourceFile] = TextCell(files::FileName(source.path));
+    // Named as in the main window, an archive's entries by their inner path.
+    const std::string entry = source.entry ? source.entry->path : std::string();
+    row[kMergeSourceFile] = TextCell(texts::SourceName(files::FileName(source.path), entry));
     row[kMergeSourceSounds] = TextCell(texts::SoundCount(source.outputs.size()));
-    row[kMergeSourcePath] = TextCell(source.path);
+    row[kMergeSourcePath] = TextCell(texts::SourceNameOf(source));
     return row;
 }
 

@@ -17,10 +17,18 @@ SourceIntake::SourceIntake(SourceCollection& sources, SourceListView& sourceList
 
 bool SourceIntake::addSource(const std::string& path)
 {
-    if (FindSource(sources_, path) != nullptr)
-        return true;
-    ListedPaths listed;
+    // By the names of the rows, so that an archive's listed entries are
+    // skipped too.
+    ListedPaths listed = listedPaths();
     return addSource(path, listed).empty();
+}
+
+SourceIntake::ListedPaths SourceIntake::listedPaths() const
+{
+    ListedPaths listed;
+    for (const std::unique_ptr<SourceFile>& source : sources_)
+        listed.insert(texts::SourceNameOf(*source));
+    return listed;
 }
 
 std::string SourceIntake::addSource(const std::string& path, ListedPaths& listed)
@@ -106,9 +114,7 @@ void SourceIntake::addPaths(const std::vector<std::string>& paths,
     window->setRange(paths.size());
     ui_.handlePendingEvents();
 
-    ListedPaths listed;
-    for (const std::unique_ptr<SourceFile>& source : sources_)
-        listed.insert(texts::SourceNameOf(*source));
+    ListedPaths listed = listedPaths();
     std::string failures;
     for (const Failure& failure : earlier) {
         if (rejected_)

@@ -45,6 +45,8 @@ private:
     // compare each with all before it. Paths compare exactly here, as
     // files::SamePath does.
     using ListedPaths = std::unordered_set<std::string>;
+    // The names of the rows listed (texts::SourceNameOf).
+    ListedPaths listedPaths() const;
 
     // Why the path could not be added; empty when it was, or was listed.
     std::string addSource(const std::string& path, ListedPaths& listed);

@@ -81,12 +81,15 @@ void UpdateMp3Commands(MergeMp3Dialog& dialog)
     dialog.button(Button::RemoveAll).setEnabled(dialog.mp3List().rowCount() > 0);
 }
 
-void UpdateSourceCommands(MergeMp3Dialog& dialog)
+void UpdateSourceCommands(MergeMp3Dialog& dialog, const SourceCollection& sources)
 {
     using Button = MergeMp3Dialog::Button;
-    const bool selected = dialog.sourceList().firstSelectedRow() >= 0;
-    dialog.button(Button::AddMp3).setEnabled(selected);
-    dialog.button(Button::PlaySource).setEnabled(selected);
+    const int row = dialog.sourceList().firstSelectedRow();
+    dialog.button(Button::AddMp3).setEnabled(row >= 0);
+    // A movie inside an archive is no file a program could open.
+    const SourceFile* source =
+        row >= 0 ? FindSourceById(sources, dialog.sourceList().idAt(row).source) : nullptr;
+    dialog.button(Button::PlaySource).setEnabled(source && !source->entry);
 }
 
 // Appends the MP3 files on disk of the sources at `sourceRows`, in order.
@@ -200,7 +203,7 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     connect(
         mp3List_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateMp3Commands(*this); });
     connect(sourceList_, &QTreeWidget::itemSelectionChanged, this,
-        [this] { UpdateSourceCommands(*this); });
+        [this] { UpdateSourceCommands(*this, sources_); });
     // The sorted list is taken to be the one the user is working in.
     const auto renumberSorted = [this] {
         (sourceList_->hasFocus() ? sourceList_ : mp3List_)->renumberFrom(0);
@@ -217,7 +220,7 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     for (QPushButton* button :
         {mergeButton, removeAllButton, playMp3Button, removeButton, upButton, downButton})
         button->setEnabled(false);
-    UpdateSourceCommands(*this);
+    UpdateSourceCommands(*this, sources_);
     addAllButton->setEnabled(sourceList_->rowCount() > 0);
 }
 

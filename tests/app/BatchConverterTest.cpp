@@ -5,6 +5,8 @@
 #include "core/common/FileSystem.h"
 #include "tests/app/FakeWindow.h"
 #include "tests/app/SourceFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
+#include "tests/support/ReferenceDecoders.h"
 #include "tests/support/Sha256.h"
 #include "tests/support/TempFolder.h"
 
@@ -12,7 +14,9 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace wavelory {
 namespace {
@@ -319,6 +323,61 @@ TEST_F(BatchConverterTest, CancelStopsEverySourceInFlight)
     EXPECT_EQ(folder.List(), before);
     EXPECT_TRUE(ui.mainWindowEnabled);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// An archive's movie converts into a folder named after the archive, keeping
+// its inner folders, and a projector's under the projector's name; their
+// sounds are those of the same movie on its own. A failure names the entry.
+TEST_F(BatchConverterTest, ArchiveEntriesAndProjectorsConvertAsTheirMovies)
+{
+    const test::Bytes movie = test::PcmSwf(2);
+    const std::string plain = Add("intro.swf", movie);
+    const std::string game = Add("game.exe", test::Projector(test::Bytes(300, 0x90), movie));
+    const std::string pack = folder / "pack.zip";
+    ASSERT_TRUE(test::WriteArchive(pack, test::ArchiveFormat::Zip,
+        {{"top.swf", test::PcmSwf(1)}, {"games/intro.swf", movie}}));
+    SourceIntake(sources, sourceList, ui).addPaths({pack});
+    ASSERT_EQ(sources.size(), 4u);
+    const SourceFile& entry = *sources[3];
+    ASSERT_TRUE(entry.entry && entry.entry->path == "games/intro.swf");
+    const std::string entryName = texts::SourceName(pack, "games/intro.swf");
+
+    Converter().convertAll(OutputFormat::Mp3);
+
+    EXPECT_EQ(ui.conversion.captions[3], "[4/4] Converting pack.zip \u203A games/intro.swf...");
+    EXPECT_EQ(sourceList.StatusOf(entryName), "2 Sound(s)");
+    EXPECT_EQ(sourceList.StatusOf(game), "2 Sound(s)");
+    EXPECT_EQ(folder.List(),
+        std::vector<std::string>({"game.exe", "game_001.mp3", "game_002.mp3", "intro.swf",
+            "intro_001.mp3", "intro_002.mp3", "pack", "pack.zip"}));
+    EXPECT_EQ(test::FilesUnder(folder / "pack"),
+        std::vector<std::string>({"games/intro_001.mp3", "games/intro_002.mp3", "top.mp3"}));
+    const std::vector<ExtractedSound>& reference = Source(plain).outputs;
+    ASSERT_EQ(reference.size(), 2u);
+    using Named = std::pair<const SourceFile*, std::string>;
+    for (const auto& [source, base] :
+        {Named{&Source(game), folder / "game"}, Named{&entry, folder / "pack/games/intro"}}) {
+        ASSERT_EQ(source->outputs.size(), reference.size()) << base;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            ExtractedSound expected = reference[i];
+            expected.path = base + "_00" + std::to_string(i + 1) + ".mp3";
+            EXPECT_EQ(source->outputs[i], expected) << expected.path;
+            const std::optional<test::ReferenceDecoding> decoded =
+                test::DecodeMp3WithMpg123(test::ReadWholeFile(expected.path));
+            ASSERT_TRUE(decoded) << expected.path;
+            EXPECT_EQ(decoded->sampleCount, expected.sampleCount) << expected.path;
+        }
+    }
+
+    ASSERT_TRUE(test::WriteArchive(pack, test::ArchiveFormat::Zip, {{"top.swf", test::PcmSwf(1)}}));
+    ui.messages.clear();
+    Converter().run({sources[3].get()}, OutputFormat::Mp3);
+    EXPECT_EQ(sourceList.StatusOf(entryName), "Failure");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+        "Failed to convert the following files.\n\n" + entryName + ": " +
+            sourceList.StatusTipOf(entryName) + "\n");
+    EXPECT_NE(sourceList.StatusTipOf(entryName), "");
 }
 
 // Sources whose outputs want the same names, among others: a parallel batch

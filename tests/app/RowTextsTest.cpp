@@ -77,6 +77,13 @@ TEST(RowTextsTest, MergeRowsShowAtLeastOneSecond)
     EXPECT_EQ(MakeMergeSourceRowTexts(4, source),
         (MergeSourceRowTexts{TextCell("4"), TextCell("intro.swf"), TextCell("2 Sound(s)"),
             TextCell("/flash/intro.swf")}));
+    // An archive's entry, as the main window names it.
+    source.path = "/flash/pack.zip";
+    source.entry = ArchiveEntry{"games/intro.swf", 1, 100, SourceKind::Swf, ""};
+    EXPECT_EQ(MakeMergeSourceRowTexts(1, source)[kMergeSourceFile].text,
+        "pack.zip \u203A games/intro.swf");
+    EXPECT_EQ(MakeMergeSourceRowTexts(1, source)[kMergeSourcePath].text,
+        "/flash/pack.zip \u203A games/intro.swf");
 }
 
 TEST(RowTextsTest, SourceRowsOfAMovieWithoutFrameRateHaveNoLength)

@@ -6,9 +6,12 @@
 #include "tests/app/CellTexts.h"
 #include "tests/app/FakeWindow.h"
 #include "tests/app/SourceFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/LnkBuilder.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -31,6 +34,12 @@ test::Bytes DesktopLinkTo(const std::string& path)
 {
     const std::string text = "[Desktop Entry]\nType=Link\nName=x\nURL=file://" + path + "\n";
     return test::Bytes(text.begin(), text.end());
+}
+
+// A player's bytes and a movie of `sounds` sounds, 150 frames at 12 fps.
+test::Bytes GameProjector(std::size_t sounds = 1)
+{
+    return test::Projector(test::Bytes(300, 0x90), test::PcmSwf(sounds, 150, 12));
 }
 
 std::vector<std::string> Names(const std::vector<std::string>& paths)
@@ -291,6 +300,117 @@ TEST_F(SourceIntakeTest, FolderSearchTakesEachGroupAndSubfolderInNameOrder)
         std::vector<std::string>({"tree/A.swf", "tree/a10.swf", "tree/a2.swf", "tree/b.swf",
             "tree/C.swf", "tree/_c.swf", "tree/a.flv", "tree/B.FLV", "elsewhere/t2.flv",
             "elsewhere/t1.swf", "tree/Sub_a/m.swf", "tree/sub_b/m.swf", "tree/sub_C/m.swf"}));
+}
+
+// Projectors and archives follow the FLV files, together in name order;
+// an .exe without a trailer, a projector named as text and a folder named
+// as an archive are none.
+TEST_F(SourceIntakeTest, FolderSearchTakesProjectorsAndArchivesAfterTheVideos)
+{
+    const std::string root = Folder("tree");
+    folder.WriteFile("tree/b.swf", test::PcmSwf(0));
+    folder.WriteFile("tree/a.flv", test::PcmFlv());
+    folder.WriteFile("tree/pack.zip", {});
+    folder.WriteFile("tree/noext", GameProjector());
+    folder.WriteFile("tree/game.exe", GameProjector());
+    folder.WriteFile("tree/setup.exe", test::Bytes(300, 0x90));
+    folder.WriteFile("tree/readme", test::Bytes(300, 0x90));
+    folder.WriteFile("tree/readme.txt", GameProjector());
+    Folder("elsewhere");
+    const std::string linked = folder.WriteFile("elsewhere/more.7z", {});
+    folder.WriteFile("tree/more.lnk", LnkTo(linked));
+    Folder("tree/old.zip");
+    folder.WriteFile("tree/old.zip/c.swf", test::PcmSwf(0));
+
+    std::vector<std::string> paths;
+    searchFolder(paths, root);
+    std::vector<std::string> relative;
+    for (const std::string& path : paths)
+        relative.push_back(std::filesystem::path(path).lexically_relative(folder.path()).string());
+    EXPECT_EQ(relative,
+        std::vector<std::string>({"tree/b.swf", "tree/a.flv", "tree/game.exe", "tree/noext",
+            "tree/pack.zip", "elsewhere/more.7z", "tree/old.zip/c.swf"}));
+
+    paths.clear();
+    collectDroppedPaths(paths,
+        {root + "/setup.exe", root + "/noext", root + "/more.lnk", root + "/readme",
+            root + "/pack.zip"});
+    EXPECT_EQ(Names(paths), std::vector<std::string>({"noext", "more.7z", "pack.zip"}));
+}
+
+// Each movie and video of an archive is a row of its own, named by the
+// archive and the inner path; the entries that cannot be added are told by
+// that name with their reason, and an archive that cannot be read with the
+// archive's.
+TEST_F(SourceIntakeTest, ArchivesListEachMovieInsideAndProjectorsTheirMovie)
+{
+    const std::string root = Folder("tree");
+    const std::string game = folder.WriteFile("tree/game.exe", GameProjector(2));
+    const std::string pack = root + "/pack.zip";
+    ASSERT_TRUE(test::WriteArchive(pack, test::ArchiveFormat::Zip,
+        {{"intro.swf", test::PcmSwf(1)}, {"docs/readme.txt", test::BytesOf("text")},
+            {"../evil.swf", test::PcmSwf(1)}, {"games/", {}, 0, true},
+            {"games/intro.swf", test::PcmSwf(2, 150, 12)}, {"games/clip", test::PcmFlv()},
+            {"fake.swf", test::BytesOf("nope")}}));
+    const std::string more = root + "/more.7z";
+    ASSERT_TRUE(
+        test::WriteArchive(more, test::ArchiveFormat::SevenZip, {{"a/b.flv", test::PcmFlv()}}));
+    const std::string broken = folder.WriteFile("tree/broken.tgz", test::BytesOf("not gzip"));
+
+    Intake().addFolder(root);
+
+    const struct {
+        std::string file;
+        std::string path;
+        SourceKind kind;
+        std::string entry; // empty for a file of its own
+    } expected[] = {
+        {"game.exe", game, SourceKind::Swf, ""},
+        {"more.7z \u203A a/b.flv", more + " \u203A a/b.flv", SourceKind::Flv, "a/b.flv"},
+        {"pack.zip \u203A intro.swf", pack + " \u203A intro.swf", SourceKind::Swf, "intro.swf"},
+        {"pack.zip \u203A games/intro.swf", pack + " \u203A games/intro.swf", SourceKind::Swf,
+            "games/intro.swf"},
+        {"pack.zip \u203A games/clip", pack + " \u203A games/clip", SourceKind::Flv, "games/clip"},
+    };
+    ASSERT_EQ(sources.size(), std::size(expected));
+    ASSERT_EQ(sourceList.rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const SourceRowTexts& row = sourceList.rows[i].cells;
+        EXPECT_EQ(row[kSourceFile].text, expected[i].file);
+        EXPECT_EQ(row[kSourcePath].text, expected[i].path);
+        EXPECT_EQ(row[kSourceNumber].text, std::to_string(i + 1));
+        EXPECT_EQ(sources[i]->kind, expected[i].kind) << expected[i].file;
+        EXPECT_EQ(sources[i]->entry ? sources[i]->entry->path : "", expected[i].entry);
+        EXPECT_EQ(sources[i]->path, i == 0 ? game : i == 1 ? more : pack);
+    }
+    // The details are those of the movie inside.
+    for (const std::size_t i : {std::size_t{0}, std::size_t{3}}) {
+        const SourceRowTexts& row = sourceList.rows[i].cells;
+        EXPECT_EQ((std::array<std::string, 3>{
+                      row[kSourceLength].text, row[kSourceRate].text, row[kSourceFrames].text}),
+            (std::array<std::string, 3>{"00:12", "12 Hz", "150"}))
+            << expected[i].file;
+    }
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string refused = pack +
+        " \u203A ../evil.swf: the entry's path leaves the archive\n" + pack +
+        " \u203A fake.swf: not a SWF movie\n";
+    const std::string text = ui.messages[0].text;
+    const std::string unreadable = texts::FailedToLoad(broken + ": cannot read the archive: ");
+    EXPECT_EQ(text.substr(0, unreadable.size()), unreadable) << text;
+    EXPECT_TRUE(text.ends_with("\n" + refused)) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
+
+    // Added again, what is listed is skipped; what could not be added is
+    // told again, as a broken file is.
+    ui.messages.clear();
+    Intake().addPaths({pack, game, more});
+    EXPECT_TRUE(Intake().addSource(more));
+    EXPECT_EQ(sources.size(), std::size(expected));
+    EXPECT_EQ(sourceList.rows.size(), std::size(expected));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, texts::FailedToLoad(refused));
 }
 
 TEST_F(SourceIntakeTest, DropsFollowShortcutChainsButNotForever)

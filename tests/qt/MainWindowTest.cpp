@@ -8,6 +8,7 @@
 #include "core/common/FileSystem.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/qt/FakeDesktop.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAccessible>
@@ -472,6 +473,46 @@ TEST_F(MainWindowTest, PlayAndBrowseGoToTheShell)
     const QString output = FromPath(window.sources().front()->outputs[0].path);
     EXPECT_EQ(shell.opened.last(), output);
     EXPECT_EQ(shell.shown, QStringList({output}));
+}
+
+// A movie inside an archive is no file a program could open: Play is off
+// for its row, even by a double click, and its folder is the archive's.
+TEST_F(MainWindowTest, AnArchiveEntryShowsItsArchiveAndDoesNotPlay)
+{
+    const std::string pack = folder / "pack.zip";
+    ASSERT_TRUE(
+        test::WriteArchive(pack, test::ArchiveFormat::Zip, {{"games/intro.swf", test::PcmSwf(1)}}));
+    window.addStartupPaths({FromPath(pack)});
+    Activate();
+    Add("a.swf", test::PcmSwf(1));
+    ASSERT_EQ(Column(window.sourceList(), kSourceFile),
+        QStringList({QStringLiteral("pack.zip \u203A games/intro.swf"), "a.swf"}));
+    const auto enabled = [&](Command command) {
+        window.updateMenuStates();
+        return window.menuAction(command).isEnabled();
+    };
+
+    SortableListView& list = window.sourceList();
+    // A double click is the second press of two on the same row.
+    const auto doubleClick = [&](int row) {
+        const QPoint where = list.visualItemRect(list.topLevelItem(row)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, where);
+    };
+    list.selectOnly(0);
+    EXPECT_FALSE(enabled(Command::PlaySource));
+    EXPECT_TRUE(enabled(Command::BrowseSourceFolder));
+    window.run(Command::PlaySource);
+    doubleClick(0);
+    window.run(Command::BrowseSourceFolder);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(shell.browsed.isEmpty());
+    EXPECT_EQ(shell.shown, QStringList({FromPath(pack)}));
+
+    list.selectOnly(1);
+    EXPECT_TRUE(enabled(Command::PlaySource));
+    doubleClick(1);
+    EXPECT_EQ(shell.opened, QStringList({FromPath(folder / "a.swf")}));
 }
 
 TEST_F(MainWindowTest, AddFilesFolderAndDropsListSources)

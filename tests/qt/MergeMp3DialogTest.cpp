@@ -215,6 +215,26 @@ TEST_F(MergeMp3DialogTest, ControlsFollowTheTabOrderInsideTheirColumn)
     }
 }
 
+// A movie inside an archive is named as the main window names it, and is no
+// file a program could open.
+TEST_F(MergeMp3DialogTest, AnArchiveEntryIsNamedByItsInnerPathAndDoesNotPlay)
+{
+    AddSource("pack.zip", {Mp3("a.mp3")});
+    sources.back()->entry = ArchiveEntry{"games/intro.swf", 1, 100, SourceKind::Swf, ""};
+    Open();
+    ASSERT_EQ(sourceList().rowCount(), 1);
+    EXPECT_EQ(
+        sourceList().textAt(0, kMergeSourceFile).toStdString(), "pack.zip \u203A games/intro.swf");
+    EXPECT_EQ(sourceList().textAt(0, kMergeSourcePath).toStdString(),
+        folder / "pack.zip \u203A games/intro.swf");
+
+    Select(sourceList(), {0});
+    EXPECT_TRUE(Enabled(Button::AddMp3));
+    EXPECT_FALSE(Enabled(Button::PlaySource));
+    dialog->playSource();
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
+
 TEST_F(MergeMp3DialogTest, SelectionsEnableTheCommandsOfTheirList)
 {
     AddSource("movie.swf", {Mp3("a.mp3"), Mp3("b.mp3")});
