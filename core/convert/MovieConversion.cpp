@@ -4,6 +4,7 @@
 #include "core/common/FileSystem.h"
 #include "core/common/SourceBounds.h"
 #include "core/convert/ConvertSource.h"
+#include "core/convert/NestedMovie.h"
 #include "core/convert/OutputCommit.h"
 #include "core/convert/OutputProvenance.h"
 #include "core/convert/SoundOutput.h"
@@ -388,44 +389,22 @@ private:
     void Nest(std::uint16_t id, std::span<const std::uint8_t> data)
     {
         const std::string name = BinaryDataName(id);
-        if (nesting_.depth >= kMaxNestingDepth) {
-            Warn(name + ": a movie nested more than " + std::to_string(kMaxNestingDepth) +
-                " deep is not read");
+        std::string why;
+        std::optional<NestedMovie> movie =
+            NestedMovie::Open(data, nesting_.depth, *nesting_.memoryLeft, why);
+        if (!movie) {
+            Warn(name + ": " + why);
             return;
         }
-        std::uint64_t& left = *nesting_.memoryLeft;
-        if (data.size() >= left) {
-            Warn(name + ": the nested movie does not fit in the memory left for the source, " +
-                "not read");
-            return;
-        }
-        int error = 0;
-        std::optional<File> file = File::InMemory(data, &error);
-        if (!file) {
-            Warn(name + ": the nested movie cannot be held: " + ReadFailureReason(error));
-            return;
-        }
-        // The copy and the movie as it inflates take from what is left.
-        left -= data.size();
-        SourceRefusal refusal;
-        std::optional<SwfReader> reader = SwfReader::Open(std::move(*file), &refusal, left);
-        if (!reader) {
-            left += data.size();
-            Warn(name + ": the nested movie cannot be read" +
-                (refusal.reason.empty() ? std::string() : ": " + refusal.reason));
-            return;
-        }
-        const std::uint64_t inflated = reader->ProgressTotal();
-        left -= std::min(inflated, left);
+        SwfReader& reader = movie->reader();
         Nesting inner{nesting_.depth + 1, nesting_.path, nesting_.memoryLeft};
         inner.path.push_back(id);
         auto sounds = std::make_unique<MovieSounds>(folder_, request_, folderTakesFiles_,
-            reader->header().compressed, progress_, std::move(inner));
+            reader.header().compressed, progress_, std::move(inner));
         CancelOnlyProgress quiet(progress_);
-        const SwfWalkEnd end = reader->Walk(*sounds, quiet);
+        const SwfWalkEnd end = reader.Walk(*sounds, quiet);
         sounds->FinishWalk();
-        reader.reset();
-        left += data.size() + inflated;
+        movie.reset();
         if (end == SwfWalkEnd::Failed || end == SwfWalkEnd::TagTooLarge) {
             damaged_ = true;
             Warn(name + ": the nested movie could not be read to its end");

@@ -3,6 +3,7 @@
 #include "core/codecs/EmbeddedFile.h"
 #include "core/common/BitReader.h"
 #include "core/common/SourceBounds.h"
+#include "core/convert/NestedMovie.h"
 
 namespace wavelory {
 
@@ -170,39 +171,20 @@ void SwfSoundList::OnBinaryData(std::uint16_t id, std::span<const std::uint8_t> 
     if (!memoryLeft_ || !progress_)
         return;
     // Within the depth and the memory the conversion reads nested movies in.
-    if (depth_ >= kMaxNestingDepth) {
-        nestedNotes_.push_back(name + ": a movie nested more than " +
-            std::to_string(kMaxNestingDepth) + " deep is not read");
+    std::string why;
+    std::optional<NestedMovie> movie = NestedMovie::Open(data, depth_, *memoryLeft_, why);
+    if (!movie) {
+        nestedNotes_.push_back(name + ": " + why);
         return;
     }
-    std::uint64_t& left = *memoryLeft_;
-    std::optional<File> file;
-    if (data.size() < left)
-        file = File::InMemory(data);
-    if (!file) {
-        nestedNotes_.push_back(name + ": the nested movie cannot be held in memory, not read");
-        return;
-    }
-    left -= data.size();
-    SourceRefusal refusal;
-    std::optional<SwfReader> reader = SwfReader::Open(std::move(*file), &refusal, left);
-    if (!reader) {
-        left += data.size();
-        nestedNotes_.push_back(name + ": the nested movie cannot be read" +
-            (refusal.reason.empty() ? std::string() : ": " + refusal.reason));
-        return;
-    }
-    const std::uint64_t inflated = std::min(reader->ProgressTotal(), left);
-    left -= inflated;
     SwfSoundList inner;
     std::vector<std::uint16_t> path = path_;
     path.push_back(id);
     inner.SetNesting(depth_ + 1, std::move(path), memoryLeft_, progress_);
     CancelOnlyProgress quiet(*progress_);
-    const SwfWalkEnd end = reader->Walk(inner, quiet);
+    const SwfWalkEnd end = movie->reader().Walk(inner, quiet);
     inner.FinishWalk();
-    reader.reset();
-    left += data.size() + inflated;
+    movie.reset();
     if (end == SwfWalkEnd::Failed || end == SwfWalkEnd::TagTooLarge)
         nestedNotes_.push_back(name + ": the nested movie could not be read to its end");
     for (const SwfSoundEntry& entry : inner.entries_)

@@ -69,6 +69,16 @@ public:
 
     // The sprite's id, where the reader gives it.
     void BeginSprite(std::optional<std::uint16_t> spriteId);
+    // Where the movie walked is, for the walks of the movies nested in it:
+    // without, binary data is looked at but no movie in it walked.
+    void SetNesting(std::size_t depth, std::vector<std::uint16_t> path, std::uint64_t* memoryLeft,
+        ProgressSink* progress)
+    {
+        depth_ = depth;
+        path_ = std::move(path);
+        memoryLeft_ = memoryLeft;
+        progress_ = progress;
+    }
     // Names the event sound last defined with `id`.
     void SetLinkName(std::uint16_t id, std::string name);
 
@@ -119,18 +129,6 @@ private:
     std::vector<std::uint16_t> path_;
     std::uint64_t* memoryLeft_ = nullptr;
     ProgressSink* progress_ = nullptr;
-
-public:
-    // Where the movie walked is, for the walks of the movies nested in it:
-    // without, binary data is looked at but no movie in it walked.
-    void SetNesting(std::size_t depth, std::vector<std::uint16_t> path, std::uint64_t* memoryLeft,
-        ProgressSink* progress)
-    {
-        depth_ = depth;
-        path_ = std::move(path);
-        memoryLeft_ = memoryLeft;
-        progress_ = progress;
-    }
 };
 
 // What the walk of a movie for its list of sounds ends with.
