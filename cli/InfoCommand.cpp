@@ -112,15 +112,8 @@ std::string SoundJson(const SwfSoundEntry& sound)
         object.Add("spriteId", std::int64_t{*sound.spriteId});
     else
         object.AddNull("spriteId");
-    if (!sound.nested.empty()) {
-        std::string ids = "[";
-        for (const std::uint16_t id : sound.nested) {
-            if (ids.size() > 1)
-                ids += ',';
-            ids += std::to_string(id);
-        }
-        object.AddRaw("nested", ids + "]");
-    }
+    if (!sound.nested.empty())
+        object.AddRaw("nested", NestedJson(sound.nested));
     return object.Text();
 }
 

@@ -20,18 +20,6 @@ void AddSeconds(JsonObject& object, const ExtractedSound& sound)
     object.AddNumber("seconds", std::round(seconds * 1000) / 1000);
 }
 
-// The ids of the binary data a sound is nested in: "[12,3]".
-std::string NestedJson(const std::vector<std::uint16_t>& ids)
-{
-    std::string list = "[";
-    for (const std::uint16_t id : ids) {
-        if (list.size() > 1)
-            list += ",";
-        list += std::to_string(id);
-    }
-    return list + "]";
-}
-
 // Which sound an output holds: its id (none for streams and videos), type,
 // link name and timeline ("main" or the sprite's id).
 void AddProvenance(JsonObject& object, const ExtractedSound& sound)
@@ -108,6 +96,17 @@ void AddPlace(JsonObject& object, const SourcePlace& place)
 }
 
 } // namespace
+
+std::string NestedJson(const std::vector<std::uint16_t>& ids)
+{
+    std::string list = "[";
+    for (const std::uint16_t id : ids) {
+        if (list.size() > 1)
+            list += ",";
+        list += std::to_string(id);
+    }
+    return list + "]";
+}
 
 std::optional<const char*> ContainerWord(SourceContainer container)
 {

@@ -34,6 +34,9 @@ std::string LinkingLine(const std::string& path, const std::optional<FileStamp>&
     const std::string& optionsJson, const std::vector<std::string>& paths,
     const SourcePlace& place = {});
 
+// The ids of the binary data a sound is nested in, as JSON: "[12,3]".
+std::string NestedJson(const std::vector<std::uint16_t>& ids);
+
 // The word of a container in JSON lines; none for a file of its own.
 std::optional<const char*> ContainerWord(SourceContainer container);
 
