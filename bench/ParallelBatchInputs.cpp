@@ -2,9 +2,12 @@
 // movies of one PCM sound of 45 ms each; "small", 200 movies of one PCM
 // sound of 4 s each (22 kHz mono, as the example lesson holds); and
 // "adpcm", 20 movies of one minute of 22 kHz stereo ADPCM (4-bit codes)
-// each, as one event sound.
+// each, as one event sound. With --archives it writes the small batch alone,
+// and the same 200 movies as two ZIPs for bench/archive-batch.sh:
+// "stored/pack.zip" and "deflated/pack.zip".
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/AdpcmEncoder.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/SwfBuilder.h"
 
@@ -12,6 +15,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,23 +58,57 @@ Bytes AdpcmMinute()
     return wavelory::test::BuildSwf(tags);
 }
 
+std::string SmallName(int i)
+{
+    return "m" + std::to_string(i) + ".swf";
+}
+
+// The small batch as a folder and as two ZIPs of the same 200 movies.
+void WriteSmallAndArchives(const std::filesystem::path& folder)
+{
+    const Bytes small = PcmSeconds(4);
+    std::vector<wavelory::test::FixtureEntry> entries;
+    std::filesystem::create_directories(folder / "small");
+    for (int i = 0; i < 200; ++i) {
+        Write(folder / "small" / SmallName(i), small);
+        wavelory::test::FixtureEntry& entry = entries.emplace_back();
+        entry.path = SmallName(i);
+        entry.data = small;
+    }
+    const std::pair<std::string, std::string> zips[] = {
+        {"stored", "zip:compression=store"}, {"deflated", "zip:compression=deflate"}};
+    for (const auto& [name, compression] : zips) {
+        std::filesystem::create_directories(folder / name);
+        wavelory::test::ArchiveOptions options;
+        options.options = compression;
+        if (!wavelory::test::WriteArchive(
+                folder / name / "pack.zip", wavelory::test::ArchiveFormat::Zip, entries, options))
+            throw std::runtime_error("cannot write the " + name + " ZIP");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const bool archives = argc == 3 && std::string(argv[1]) == "--archives";
+    if (argc != 2 && !archives) {
+        std::fprintf(stderr, "usage: %s [--archives] FOLDER\n", argv[0]);
         return 2;
     }
     try {
-        const std::filesystem::path folder = argv[1];
+        const std::filesystem::path folder = argv[argc - 1];
+        if (archives) {
+            WriteSmallAndArchives(folder);
+            return 0;
+        }
         for (const char* batch : {"tiny", "small", "adpcm"})
             std::filesystem::create_directories(folder / batch);
         const Bytes tiny = wavelory::test::PcmSwf(1);
         const Bytes small = PcmSeconds(4);
         for (int i = 0; i < 200; ++i) {
             Write(folder / "tiny" / ("t" + std::to_string(i) + ".swf"), tiny);
-            Write(folder / "small" / ("m" + std::to_string(i) + ".swf"), small);
+            Write(folder / "small" / SmallName(i), small);
         }
         const Bytes minute = AdpcmMinute();
         for (int i = 0; i < 20; ++i)
