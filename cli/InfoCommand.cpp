@@ -19,19 +19,22 @@
 namespace wavelory::cli {
 namespace {
 
-void PrintRefusal(bool json, const std::string& path, const std::string& reason)
+void PrintRefusal(
+    bool json, const std::string& path, const std::string& reason, const std::string& entry = {})
 {
     if (json) {
         JsonObject object;
-        object.Add("source", path)
-            .Add("status", StatusWord(ConversionStatus::Rejected))
+        object.Add("source", path);
+        if (!entry.empty())
+            object.Add("container", "archive").Add("entry", entry);
+        object.Add("status", StatusWord(ConversionStatus::Rejected))
             .Add("text", texts::kStatusRejected)
             .Add("reason", reason);
         std::printf("%s\n", object.Text().c_str());
         std::fflush(stdout);
     }
     // The line with --json is a result; the refusal is an error all the same.
-    PrintError(path + ": Rejected (" + reason + ")");
+    PrintError(texts::SourceName(path, entry) + ": Rejected (" + reason + ")");
 }
 
 // Stops a walk when the user interrupts.
@@ -295,7 +298,9 @@ bool ReadContents(
 void PrintDetails(bool json, std::size_t number, const std::string& path,
     const SourceDetails& details, const Contents& contents, const std::string& entry)
 {
-    const SourceRowTexts row = MakeSourceRowTexts(number, path, details);
+    const SourceRowTexts row = MakeSourceRowTexts(number, path, details, entry);
+    const std::string named = texts::SourceName(path, entry) +
+        (details.container == SourceContainer::Projector ? " (projector)" : "");
     std::vector<std::string> warnings;
     if (contents.movie)
         warnings = ListingWarnings(*contents.movie);
@@ -305,7 +310,7 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
         warnings.push_back(contents.reason);
     if (!json) {
         if (details.kind == SourceKind::Swf) {
-            std::printf("%s: SWF version %s, %s pixels, %s, %s frames, length %s\n", path.c_str(),
+            std::printf("%s: SWF version %s, %s pixels, %s, %s frames, length %s\n", named.c_str(),
                 row[kSourceVersion].text.c_str(), row[kSourceDimension].text.c_str(),
                 row[kSourceRate].text.c_str(), row[kSourceFrames].text.c_str(),
                 row[kSourceLength].text.c_str());
@@ -319,7 +324,7 @@ void PrintDetails(bool json, std::size_t number, const std::string& path,
                     std::printf("    %s\n", HeadsWithoutSoundText(*contents.movie).c_str());
             }
         } else {
-            std::printf("%s: FLV version %s\n", path.c_str(), row[kSourceVersion].text.c_str());
+            std::printf("%s: FLV version %s\n", named.c_str(), row[kSourceVersion].text.c_str());
             if (contents.video) {
                 std::printf("    audio: %s\n    video: %s\n    duration: %s\n",
                     AudioText(*contents.video).c_str(),
@@ -375,10 +380,9 @@ int RunInfo(const Options& options)
             return kExitFailure;
         const std::string& path = source.path;
         const std::string entry = source.entry ? source.entry->path : std::string();
-        const std::string named = texts::SourceName(path, entry);
         if (!source.refusal.empty()) {
             allAccepted = false;
-            PrintRefusal(options.json, named, source.refusal);
+            PrintRefusal(options.json, path, source.refusal, entry);
             continue;
         }
         // An archive's entry is read into memory once, for the probe and the walk.
@@ -396,14 +400,13 @@ int RunInfo(const Options& options)
         }
         if (!outcome.details) {
             allAccepted = false;
-            PrintRefusal(options.json, named, outcome.reason);
+            PrintRefusal(options.json, path, outcome.reason, entry);
             continue;
         }
         Contents contents;
         if (!ReadContents(path, outcome.details->kind, contents, std::move(opened)))
             return kExitFailure;
-        PrintDetails(
-            options.json, ++number, source.entry ? named : path, *outcome.details, contents, entry);
+        PrintDetails(options.json, ++number, path, *outcome.details, contents, entry);
         if (contents.failed)
             allAccepted = false;
     }

@@ -151,6 +151,19 @@ TEST(ContainerCliTest, ArchivesConvertEntryByEntryAndResume)
         EXPECT_NE(run.err.find(name + " \u203A ../evil.swf: Rejected"), std::string::npos)
             << run.err;
 
+        // info reads each entry in place and says where it is.
+        const test::CliResult info = RunCli({"info", "--json", name}, folder.path());
+        EXPECT_EQ(info.status, 1);
+        const std::vector<JsonValue> described = JsonLines(info.out);
+        ASSERT_EQ(described.size(), 3u);
+        EXPECT_EQ(Text(described[0], "entry"), "games/intro.swf");
+        EXPECT_EQ(Text(described[0], "container"), "archive");
+        EXPECT_EQ(Text(described[0], "source"), folder / name);
+        EXPECT_EQ(described[0].Find("sounds")->items.size(), 1u);
+        EXPECT_EQ(Text(described[1], "status"), "rejected");
+        EXPECT_EQ(Text(described[1], "entry"), "../evil.swf");
+        EXPECT_EQ(Text(described[2], "entry"), "outro");
+
         const test::CliResult again = RunCli(arguments, folder.path());
         EXPECT_NE(again.err.find("0 converted, 0 partial, 2 skipped, 0 failed, 1 rejected"),
             std::string::npos)
