@@ -136,6 +136,12 @@ void MovieSeeds(const Sounds& sounds)
         Save(target, "binary-data-movie.swf", BuildSwf(holdsMovie));
         Save(target, "binary-data-wave.swf", BuildSwf(holdsWave, {.compressed = true}));
     }
+    // A projector: a player's bytes, the movie, its trailer.
+    for (const char* target : {"swf_convert", "swf_probe", "swf_reader"}) {
+        Save(target, "projector.exe", Projector(Bytes(512, 0x90), BuildSwf(speech)));
+        Save(target, "projector-zlib.exe",
+            Projector(Bytes(64, 0x4D), BuildSwf(all, {.compressed = true})));
+    }
 }
 
 void VideoSeeds(const Sounds& sounds)
