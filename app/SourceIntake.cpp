@@ -4,7 +4,6 @@
 #include "app/SourceProbe.h"
 #include "app/Texts.h"
 #include "core/archive/ArchiveReader.h"
-#include "core/common/FileSystem.h"
 
 namespace wavelory {
 
@@ -35,7 +34,7 @@ std::string SourceIntake::addSource(const std::string& path, ListedPaths& listed
 {
     if (listed.contains(path))
         return {};
-    if (IsArchiveName(path) && files::Exists(path) && !files::IsFolder(path)) {
+    if (IsArchiveFile(path)) {
         std::vector<Failure> failures = addArchive(path, listed);
         return failures.empty() ? std::string() : failures.front().reason;
     }
@@ -124,7 +123,7 @@ void SourceIntake::addPaths(const std::vector<std::string>& paths,
     for (std::size_t i = 0; i < paths.size(); ++i) {
         window->setCaption(texts::AddingCaption(i + 1, paths.size()));
         window->step();
-        if (IsArchiveName(paths[i]) && files::Exists(paths[i]) && !files::IsFolder(paths[i])) {
+        if (IsArchiveFile(paths[i])) {
             for (const Failure& failure : addArchive(paths[i], listed))
                 failures += texts::FailedFile(failure.path, failure.reason) + "\n";
         } else if (const std::string reason = addSource(paths[i], listed); !reason.empty()) {

@@ -27,8 +27,7 @@ std::vector<SourceArgument> ExpandSourceArguments(const std::vector<std::string>
             return;
         // An archive stands for the movies and videos inside it, as a
         // folder for its files.
-        if (refusal.empty() && IsArchiveName(path) && files::Exists(path) &&
-            !files::IsFolder(path)) {
+        if (refusal.empty() && IsArchiveFile(path)) {
             ArchiveListing listing = ListArchive(path);
             for (ArchiveEntry& entry : listing.entries) {
                 std::string why = entry.refusal;

@@ -148,6 +148,11 @@ bool IsArchiveName(std::string_view path)
     return false;
 }
 
+bool IsArchiveFile(const std::string& path)
+{
+    return IsArchiveName(path) && files::Exists(path) && !files::IsFolder(path);
+}
+
 ArchiveListing ListArchive(const std::string& archivePath, std::uint64_t bound)
 {
     ArchiveListing listing;

@@ -18,6 +18,9 @@ namespace wavelory {
 // Archives are known by their name: .zip .swc .air .7z .tar .tar.gz .tgz
 // .tar.xz .txz, in any case.
 bool IsArchiveName(std::string_view path);
+// Something named as an archive is there, and is no folder: the front ends
+// list its entries in its place.
+bool IsArchiveFile(const std::string& path);
 
 // The entries are ArchiveEntry records (SoundRecords.h), which the lists
 // carry.
