@@ -300,14 +300,14 @@ int RunConvert(const Options& options)
     std::vector<SourceContainer> containers(arguments.size(), SourceContainer::None);
     const auto placeOf = [&](std::size_t position) {
         const SourceArgument& argument = arguments[position];
-        return SourcePlace{argument.entry ? SourceContainer::Archive : containers[position],
-            argument.entry ? argument.entry->path : std::string()};
+        return SourcePlace{
+            argument.entry ? SourceContainer::Archive : containers[position], argument.EntryPath()};
     };
     const auto tell = [&](std::size_t position, std::optional<const char*> kind,
                           const ConversionResult& result, const std::optional<FileStamp>& stamp) {
         tally.Count(result.status);
-        const std::string path = texts::SourceName(arguments[position].path,
-            arguments[position].entry ? arguments[position].entry->path : std::string());
+        const std::string path =
+            texts::SourceName(arguments[position].path, arguments[position].EntryPath());
         const std::string json =
             JsonLine(arguments[position].path, kind, result, stamp, optionsJson, placeOf(position));
         // A cancel leaves the earlier word about the source standing, as a
@@ -346,7 +346,7 @@ int RunConvert(const Options& options)
                 continue;
             }
             const std::optional<FileStamp> stamp = StampOf(argument.path);
-            const std::string entryPath = argument.entry ? argument.entry->path : std::string();
+            const std::string entryPath = argument.EntryPath();
             const auto found = earlier.find(ManifestKey(argument.path, entryPath));
             ResumeStep step = manifest
                 ? PlanResume(found != earlier.end() ? &found->second : nullptr, stamp, shaping)
@@ -400,8 +400,8 @@ int RunConvert(const Options& options)
         CommandLineFollower follower(
             std::move(fileNames),
             [&](std::size_t source, const ConversionResult& result) {
-                const std::string path = texts::SourceName(batch[source].path,
-                    batch[source].entry ? batch[source].entry->path : std::string());
+                const std::string path = texts::SourceName(
+                    batch[source].path, arguments[pending[source].position].EntryPath());
                 pending[source].told = true;
                 tell(pending[source].position, KindName(batch[source].kind), result,
                     pending[source].stamp);

@@ -379,7 +379,7 @@ int RunInfo(const Options& options)
         if (InterruptRequested())
             return kExitFailure;
         const std::string& path = source.path;
-        const std::string entry = source.entry ? source.entry->path : std::string();
+        const std::string entry = source.EntryPath();
         if (!source.refusal.empty()) {
             allAccepted = false;
             PrintRefusal(options.json, path, source.refusal, entry);

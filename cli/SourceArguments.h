@@ -21,6 +21,9 @@ struct SourceArgument {
     std::string root;
     // A movie or video inside the archive at `path`.
     std::optional<ArchiveEntry> entry;
+
+    // The entry's inner path; empty for a file of its own.
+    std::string EntryPath() const { return entry ? entry->path : std::string(); }
 };
 
 // The source paths that the PATH arguments stand for, in order and each
