@@ -25,11 +25,12 @@ mkdir "$work/base" "$work/large"
 "$inputs" --archive 2 1 "$work/base"
 "$inputs" --archive "$count" "$megabytes" "$work/large"
 
-# Kilobytes the memory files that process $1 holds open take.
+# Kilobytes the memory files that process $1 holds open take: their pages
+# held, not their sizes, as a walk gives back what it has read.
 memory_files()
 {
-    find "/proc/$1/fd" -lname '/memfd:*' -exec stat -L -c %s {} + 2>/dev/null |
-        awk '{ total += $1 } END { printf "%d\n", total / 1024 }'
+    find "/proc/$1/fd" -lname '/memfd:*' -exec stat -L -c '%b %B' {} + 2>/dev/null |
+        awk '{ total += $1 * $2 } END { printf "%d\n", total / 1024 }'
 }
 
 # Converts $1/pack.zip, of $2 movies, on two workers; prints the wall-clock

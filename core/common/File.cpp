@@ -81,6 +81,8 @@ File::File(File&& other) noexcept
     , error_(std::exchange(other.error_, 0))
     , rangeStart_(std::exchange(other.rangeStart_, 0))
     , rangeLength_(std::exchange(other.rangeLength_, UINT64_MAX))
+    , discardRead_(std::exchange(other.discardRead_, false))
+    , discarded_(std::exchange(other.discarded_, 0))
 {
 }
 
@@ -92,6 +94,8 @@ File& File::operator=(File&& other) noexcept
         error_ = std::exchange(other.error_, 0);
         rangeStart_ = std::exchange(other.rangeStart_, 0);
         rangeLength_ = std::exchange(other.rangeLength_, UINT64_MAX);
+        discardRead_ = std::exchange(other.discardRead_, false);
+        discarded_ = std::exchange(other.discarded_, 0);
     }
     return *this;
 }
@@ -184,7 +188,26 @@ std::optional<std::size_t> File::Read(void* data, std::size_t size)
         fd_, size, [&](std::size_t at, std::size_t chunk) { return ::read(fd_, out + at, chunk); });
     if (!done)
         NoteError(fd_ < 0 ? EBADF : errno);
+    else if (discardRead_)
+        DiscardBefore(Position().value_or(0));
     return done;
+}
+
+void File::DiscardBefore(std::uint64_t offset)
+{
+    // Whole megabytes at a time: a hole per small read would cost a call
+    // each and free nothing more.
+    constexpr std::uint64_t kStep = std::uint64_t{1} << 20;
+    const std::uint64_t end = offset / kStep * kStep;
+    if (end <= discarded_)
+        return;
+    // A file system that cannot punch holes keeps the bytes; nothing else
+    // changes.
+    if (::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(discarded_),
+            static_cast<off_t>(end - discarded_)) == 0)
+        discarded_ = end;
+    else
+        discardRead_ = false;
 }
 
 std::optional<std::size_t> File::ReadAt(std::uint64_t offset, void* data, std::size_t size)

@@ -32,6 +32,11 @@ public:
     // An anonymous file in memory (memfd), for data that a reader of files
     // is to read: `bytes` written, the offset back at the start.
     static std::optional<File> InMemory(std::span<const std::uint8_t> bytes, int* error = nullptr);
+    // From now on the bytes before the current offset are given back to the
+    // system as reads pass them: for a file in memory (InMemory) that one
+    // reader reads once, front to back, so that it holds no more than what
+    // is still to be read. They read as zeros afterwards.
+    void DiscardWhatIsRead() { discardRead_ = true; }
     // A second descriptor of the same open file and range, for a second
     // reader; positions are shared, so readers use ReadAt. Nothing when the
     // system refuses.
@@ -101,6 +106,8 @@ private:
             error_ = error;
     }
 
+    // Gives back the whole megabytes before `offset` not given back yet.
+    void DiscardBefore(std::uint64_t offset);
     // The byte past the range that reads may reach, counted in the whole file.
     std::uint64_t RangeEnd() const;
 
@@ -109,6 +116,8 @@ private:
     // The range Restrict set: the whole file unless restricted.
     std::uint64_t rangeStart_ = 0;
     std::uint64_t rangeLength_ = UINT64_MAX;
+    bool discardRead_ = false;
+    std::uint64_t discarded_ = 0; // the bytes before this are given back
 };
 
 } // namespace wavelory

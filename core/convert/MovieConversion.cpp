@@ -603,6 +603,10 @@ ConversionResult ConvertMovie(
 {
     progress.setStageCaption("Loading SWF...");
     SourceRefusal refusal;
+    // A movie in memory is read once, front to back: what the walk has
+    // passed need not stay beside the tags it holds.
+    if (opened)
+        opened->DiscardWhatIsRead();
     std::optional<SwfReader> reader = opened ? SwfReader::Open(std::move(*opened), &refusal)
                                              : SwfReader::Open(request.path, &refusal);
     if (!reader) {

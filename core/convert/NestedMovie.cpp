@@ -25,6 +25,7 @@ std::optional<NestedMovie> NestedMovie::Open(std::span<const std::uint8_t> data,
         why = "the nested movie cannot be held: " + ReadFailureReason(error);
         return std::nullopt;
     }
+    file->DiscardWhatIsRead();
     // A movie may inflate no further than what is left beside its copy.
     SourceRefusal refusal;
     std::optional<SwfReader> reader =

@@ -152,5 +152,33 @@ TEST(FileTest, InMemoryHoldsTheBytesFromTheStart)
     EXPECT_TRUE(File::InMemory({}));
 }
 
+// A file in memory read once gives back what was read, whole megabytes at
+// a time, and keeps the rest.
+TEST(FileTest, DiscardingWhatIsReadFreesTheMemoryBehind)
+{
+    std::vector<std::uint8_t> bytes(3 << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i % 251 + 1);
+    std::optional<File> file = File::InMemory(bytes);
+    ASSERT_TRUE(file);
+    struct stat before { };
+    ASSERT_EQ(::fstat(file->Descriptor(), &before), 0);
+    file->DiscardWhatIsRead();
+    std::vector<std::uint8_t> read((2 << 20) + 100);
+    ASSERT_EQ(file->Read(read.data(), read.size()), read.size());
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin()));
+    struct stat after { };
+    ASSERT_EQ(::fstat(file->Descriptor(), &after), 0);
+    EXPECT_LT(after.st_blocks, before.st_blocks);
+    EXPECT_EQ(file->Size(), bytes.size());
+    std::uint8_t byte = 0xEE;
+    EXPECT_EQ(file->ReadAt(0, &byte, 1), 1u);
+    EXPECT_EQ(byte, 0);
+    std::vector<std::uint8_t> rest(bytes.size());
+    ASSERT_EQ(file->Read(rest.data(), rest.size()), bytes.size() - read.size());
+    EXPECT_TRUE(std::equal(
+        bytes.begin() + static_cast<std::ptrdiff_t>(read.size()), bytes.end(), rest.begin()));
+}
+
 } // namespace
 } // namespace wavelory
