@@ -610,9 +610,13 @@ ConversionResult ConvertMovie(
     std::optional<SwfReader> reader = opened ? SwfReader::Open(std::move(*opened), &refusal)
                                              : SwfReader::Open(request.path, &refusal);
     if (!reader) {
-        return ConversionResult::Failure(refusal.unreadable ? ReadFailureReason(refusal.error)
-                : refusal.reason.empty()                    ? "not a SWF movie"
-                                                            : refusal.reason);
+        if (refusal.unreadable)
+            return ConversionResult::Failure(ReadFailureReason(refusal.error));
+        std::string why = refusal.reason.empty() ? "not a SWF movie" : refusal.reason;
+        // An archive's entry is judged only now: one that is no movie is
+        // refused, as a file would be by its probe.
+        return request.entry ? ConversionResult::Reject(std::move(why))
+                             : ConversionResult::Failure(std::move(why));
     }
     const OutputBase base(request);
     // An output folder asked for has no fallback.

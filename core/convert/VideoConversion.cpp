@@ -74,8 +74,11 @@ ConversionResult ConvertVideo(
     std::optional<FlvReader> reader = opened ? FlvReader::Open(std::move(*opened), &refusal)
                                              : FlvReader::Open(request.path, &refusal);
     if (!reader) {
-        return ConversionResult::Failure(
-            refusal.unreadable ? ReadFailureReason(refusal.error) : "not an FLV video");
+        if (refusal.unreadable)
+            return ConversionResult::Failure(ReadFailureReason(refusal.error));
+        // An archive's entry is judged only now, as a file is by its probe.
+        return request.entry ? ConversionResult::Reject("not an FLV video")
+                             : ConversionResult::Failure("not an FLV video");
     }
     const OutputBase base(request);
     // Nowhere to put the output: the output folder asked for has no

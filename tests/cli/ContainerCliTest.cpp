@@ -194,17 +194,20 @@ TEST(ContainerCliTest, AnArchiveBombIsRefusedAndTheRestConverts)
     TempFolder folder;
     test::FixtureEntry bomb{"bomb.swf", test::BytesOf("FWS"), 600ull << 20};
     bomb.stateSize = false;
-    ASSERT_TRUE(test::WriteArchive(
-        folder / "bomb.zip", test::ArchiveFormat::Zip, {bomb, {"fine.swf", Movie(100)}}));
+    ASSERT_TRUE(test::WriteArchive(folder / "bomb.zip", test::ArchiveFormat::Zip,
+        {bomb, {"fake.swf", test::BytesOf("no movie at all")}, {"fine.swf", Movie(100)}}));
     const test::CliResult run = RunCli({"convert", "--json", "bomb.zip"}, folder.path());
     EXPECT_EQ(run.status, 1);
     const std::vector<JsonValue> lines = JsonLines(run.out);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u) << run.out << run.err;
     // Refused by the size its listing states, or when it grows past it.
     EXPECT_NE(Text(lines[0], "status"), "converted");
     EXPECT_NE(Text(lines[0], "reason").find("512 MiB"), std::string::npos)
         << Text(lines[0], "reason");
-    EXPECT_EQ(Text(lines[1], "status"), "converted");
+    // An entry named as a movie that is none is refused as such a file is.
+    EXPECT_EQ(Text(lines[1], "status"), "rejected");
+    EXPECT_EQ(Text(lines[1], "reason"), "not a SWF movie");
+    EXPECT_EQ(Text(lines[2], "status"), "converted");
 }
 
 } // namespace
