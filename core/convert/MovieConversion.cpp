@@ -53,8 +53,9 @@ ExtractedSound RecordOf(FlashSoundFormat format)
 // The sounds of one movie as the walk reports them.
 class MovieSounds final : public SwfSoundConsumer {
 public:
+    // The slot of a sound of binary data, which is named after its id.
+    static constexpr std::size_t kNoSlot = SIZE_MAX;
     // A sound whose output is complete, waiting for its name.
-    static constexpr std::size_t kNoSlot = SIZE_MAX; // named after its binary data's id
     struct Sound {
         ExtractedSound record;
         std::size_t slot = 0; // kNoSlot: binary data, named after its id
@@ -100,12 +101,8 @@ public:
                 if (!output)
                     break;
                 output->Feed(sound->Packet());
-                ExtractedSound record;
-                record.sampleRate = sound->sampleRate;
-                record.channels = sound->channels;
-                record.bitsPerSample = sound->bits;
-                record.format = SoundOutput::OwnFormat(sound->description.format);
-                Keep(std::move(record), kNoSlot, std::move(output), SoundType::Binary, Timeline(),
+                // Its record is what its sink wrote.
+                Keep(ExtractedSound(), kNoSlot, std::move(output), SoundType::Binary, Timeline(),
                     id);
             }
             break;
