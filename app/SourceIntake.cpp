@@ -75,10 +75,7 @@ std::vector<SourceIntake::Failure> SourceIntake::addArchive(
             fail(std::move(named), entry.refusal);
             continue;
         }
-        std::string reason;
-        std::optional<File> file = ReadArchiveEntry(path, entry, reason, &handles);
-        const ProbeOutcome outcome =
-            file ? ProbeOpened(std::move(*file), entry.kind) : ProbeOutcome{std::nullopt, reason};
+        const ProbeOutcome outcome = ProbeEntry(path, entry, &handles);
         if (!outcome.details) {
             fail(std::move(named), outcome.reason);
             continue;

@@ -34,17 +34,28 @@ bool HasSourceExtension(std::string_view path)
     return files::HasExtension(path, ".swf") || files::HasExtension(path, ".flv");
 }
 
-ProbeOutcome ProbeOpened(File file, SourceKind kind)
+ProbeOutcome ProbeEntry(const std::string& archive, const ArchiveEntry& entry,
+    ArchiveHandles* handles, std::optional<File>* opened)
 {
-    if (kind == SourceKind::Swf) {
-        if (const std::optional<SwfReader> reader = SwfReader::Open(std::move(file)))
+    std::string reason;
+    std::optional<File> file = ReadArchiveEntry(archive, entry, reason, handles);
+    // The walk that follows keeps the file; the probe reads a second
+    // descriptor of it, and the walk then reads from the start.
+    if (file && opened) {
+        *opened = std::move(file);
+        file = (*opened)->Duplicate();
+    }
+    if (!file)
+        return Refused(reason.empty() ? "cannot be read" : reason);
+    if (entry.kind == SourceKind::Swf) {
+        if (const std::optional<SwfReader> reader = SwfReader::Open(std::move(*file)))
             return {SourceDetails{SourceKind::Swf, reader->header().info.version,
                         reader->header().info, {}, SourceContainer::Archive},
                 {}};
         return Refused("not a SWF movie");
     }
     if (std::optional<FlvReader> video =
-            FlvReader::Open(std::move(file), nullptr, FlvReader::kGlanceReadSize))
+            FlvReader::Open(std::move(*file), nullptr, FlvReader::kGlanceReadSize))
         return {SourceDetails{SourceKind::Flv, video->version(), {}, video->Glance(),
                     SourceContainer::Archive},
             {}};
@@ -84,18 +95,14 @@ ProbeOutcome ProbeSource(const std::string& path)
             return {SourceDetails{SourceKind::Flv, video->version(), {}, video->Glance()}, {}};
         return Refused(UnreadableReason(path).value_or("not an FLV video"));
     }
-    // Named otherwise, a file is a source only as a projector.
-    if (std::optional<File> file = File::OpenForReading(path)) {
-        const ProjectorMovie projector = FindProjectorMovie(*file);
-        if (projector.verdict != ProjectorMovie::Verdict::NoTrailer) {
-            SourceRefusal refusal;
-            if (const std::optional<SwfHeaderFields> header = SwfReader::Probe(path, &refusal))
-                return movie(*header);
-            return Refused(!refusal.reason.empty() ? refusal.reason
-                    : refusal.unreadable           ? "cannot be opened"
-                                                   : "a projector whose movie cannot be read");
-        }
-    }
+    // Named otherwise, a file is a source only as a projector; a trailer
+    // that leads nowhere says so.
+    SourceRefusal refusal;
+    const std::optional<SwfHeaderFields> header = SwfReader::Probe(path, &refusal);
+    if (header && header->inProjector)
+        return movie(*header);
+    if (!refusal.reason.empty())
+        return Refused(refusal.reason);
     return Refused(files::Exists(path) ? "not a .swf or .flv file" : "no such file");
 }
 

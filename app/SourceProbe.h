@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/archive/ArchiveHandles.h"
 #include "core/common/File.h"
 #include "core/common/SoundRecords.h"
 #include "core/flv/FlvDescription.h"
@@ -31,9 +32,11 @@ struct ProbeOutcome {
 // source themselves: their entries are (see ListArchive).
 ProbeOutcome ProbeSource(const std::string& path);
 
-// The probe of a movie or video in an open file (an archive's entry in
-// memory) of the kind its listing found.
-ProbeOutcome ProbeOpened(File file, SourceKind kind);
+// The probe of an archive's entry, read into memory (through `handles`
+// when given), as the kind its listing found; the entry's file is left in
+// `opened`, when given, for a walk that follows.
+ProbeOutcome ProbeEntry(const std::string& archive, const ArchiveEntry& entry,
+    ArchiveHandles* handles = nullptr, std::optional<File>* opened = nullptr);
 
 bool HasSourceExtension(std::string_view path);
 

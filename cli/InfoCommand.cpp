@@ -389,12 +389,7 @@ int RunInfo(const Options& options)
         std::optional<File> opened;
         ProbeOutcome outcome;
         if (source.entry) {
-            std::string reason;
-            opened = ReadArchiveEntry(path, *source.entry, reason);
-            std::optional<File> probed = opened ? opened->Duplicate() : std::nullopt;
-            outcome = probed
-                ? ProbeOpened(std::move(*probed), source.entry->kind)
-                : ProbeOutcome{std::nullopt, reason.empty() ? "cannot be read" : reason};
+            outcome = ProbeEntry(path, *source.entry, nullptr, &opened);
         } else {
             outcome = ProbeSource(path);
         }

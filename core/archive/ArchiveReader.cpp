@@ -9,7 +9,6 @@
 #include <archive_entry.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
 #include <vector>
 
 namespace wavelory {
@@ -214,21 +213,21 @@ std::optional<File> ReadArchiveEntry(const std::string& archivePath, const Archi
         reason = std::move(refusal);
         return std::nullopt;
     }
-    const int fd = ::memfd_create("wavelory-archive-entry", MFD_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
+    int error = 0;
+    std::optional<File> file = File::InMemory({}, &error);
+    if (!file) {
+        reason = std::strerror(error);
         return std::nullopt;
     }
-    File file = File::FromDescriptor(fd);
-    const bool copied = CopyData(*handle, StatedSize(header), bound, file, reason);
+    const bool copied = CopyData(*handle, StatedSize(header), bound, *file, reason);
     // Handing back a handle that stopped inside an entry would leave the
     // rest of a bomb for the next reader to inflate.
     if (handles && handle->AtEntryEnd())
         handles->GiveBack(std::move(handle));
     if (!copied)
         return std::nullopt;
-    if (!file.Seek(0)) {
-        reason = std::strerror(file.Error());
+    if (!file->Seek(0)) {
+        reason = std::strerror(file->Error());
         return std::nullopt;
     }
     return file;

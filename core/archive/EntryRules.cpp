@@ -1,6 +1,7 @@
 #include "core/archive/EntryRules.h"
 
 #include "core/common/FileSystem.h"
+#include "core/common/Signatures.h"
 
 namespace wavelory::archives {
 namespace {
@@ -40,10 +41,10 @@ std::optional<SourceKind> KindBySignature(std::string_view bytes)
 {
     if (bytes.size() < kSignatureSize)
         return std::nullopt;
-    const std::string_view head = bytes.substr(0, kSignatureSize);
-    if (head == "FWS" || head == "CWS" || head == "ZWS")
+    const std::span head(reinterpret_cast<const std::uint8_t*>(bytes.data()), kSignatureSize);
+    if (IsSwfSignature(head))
         return SourceKind::Swf;
-    if (head == "FLV")
+    if (IsFlvSignature(head))
         return SourceKind::Flv;
     return std::nullopt;
 }

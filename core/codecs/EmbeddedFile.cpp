@@ -3,6 +3,7 @@
 #include "core/codecs/Mp3Frames.h"
 #include "core/codecs/WavFile.h"
 #include "core/common/BitReader.h"
+#include "core/common/Signatures.h"
 
 #include <algorithm>
 #include <array>
@@ -204,8 +205,7 @@ SoundDescription DescriptionOf(
 
 EmbeddedKind ClassifyEmbedded(std::span<const std::uint8_t> data)
 {
-    if (data.size() >= kMovieHeaderSize &&
-        (StartsWith(data, "FWS") || StartsWith(data, "CWS") || StartsWith(data, "ZWS")))
+    if (data.size() >= kMovieHeaderSize && IsSwfSignature(data))
         return EmbeddedKind::Movie;
     if (FirstMp3Frame(data))
         return EmbeddedKind::Mp3;

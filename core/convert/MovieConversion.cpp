@@ -24,13 +24,6 @@ namespace {
 // then how many more there were.
 constexpr std::size_t kMaxWarnings = 100;
 
-std::string BinaryDataName(std::uint16_t id)
-{
-    std::string name = "binary data ";
-    name += std::to_string(id);
-    return name;
-}
-
 // Where a movie is in its source: how deep in binary data, by which ids,
 // and the memory its levels may still take, shared by all of them.
 struct Nesting {

@@ -8,6 +8,13 @@
 
 namespace wavelory {
 
+std::string BinaryDataName(std::uint16_t id)
+{
+    std::string name = "binary data ";
+    name += std::to_string(id);
+    return name;
+}
+
 std::optional<NestedMovie> NestedMovie::Open(std::span<const std::uint8_t> data, std::size_t depth,
     std::uint64_t& memoryLeft, std::string& why)
 {

@@ -10,6 +10,9 @@
 
 namespace wavelory {
 
+// "binary data 12": how warnings name the binary data of id `id`.
+std::string BinaryDataName(std::uint16_t id);
+
 // A movie held in binary data, open for its walk. It takes its share of the
 // memory its source may hold (its copy, and what it may inflate to) from a
 // count every level of the source shares, and gives it back when it goes.

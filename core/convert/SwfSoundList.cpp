@@ -137,8 +137,7 @@ void SwfSoundList::OnSymbolName(SwfNameTag tag, std::uint16_t id, std::string_vi
 
 void SwfSoundList::OnBinaryData(std::uint16_t id, std::span<const std::uint8_t> data)
 {
-    std::string name = "binary data ";
-    name += std::to_string(id);
+    const std::string name = BinaryDataName(id);
     switch (ClassifyEmbedded(data)) {
     case EmbeddedKind::Mp3:
     case EmbeddedKind::WavPcm:

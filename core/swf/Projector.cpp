@@ -1,6 +1,7 @@
 #include "core/swf/Projector.h"
 
 #include "core/common/BitReader.h"
+#include "core/common/Signatures.h"
 
 #include <array>
 
@@ -8,12 +9,6 @@ namespace wavelory {
 namespace {
 
 constexpr std::uint32_t kTrailerMagic = 0xFA123456;
-
-bool IsMovieSignature(const std::array<std::uint8_t, 3>& bytes)
-{
-    return (bytes[0] == 'F' || bytes[0] == 'C' || bytes[0] == 'Z') && bytes[1] == 'W' &&
-        bytes[2] == 'S';
-}
 
 } // namespace
 
@@ -62,8 +57,8 @@ ProjectorMovie FindProjectorMovie(File& file)
         found.verdict = ProjectorMovie::Verdict::NoTrailer;
         return found;
     }
-    found.verdict = IsMovieSignature(signature) ? ProjectorMovie::Verdict::Movie
-                                                : ProjectorMovie::Verdict::NoMovieThere;
+    found.verdict = IsSwfSignature(signature) ? ProjectorMovie::Verdict::Movie
+                                              : ProjectorMovie::Verdict::NoMovieThere;
     return found;
 }
 

@@ -1,6 +1,7 @@
 #include "core/swf/SwfReader.h"
 
 #include "core/common/BitReader.h"
+#include "core/common/Signatures.h"
 #include "core/swf/Projector.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ std::optional<SwfReader> SwfReader::Start(
     // A file that starts as no movie may be a projector with one at its end.
     std::array<std::uint8_t, 3> signature{};
     const std::optional<std::size_t> got = file->ReadAt(0, signature.data(), signature.size());
-    if (got == signature.size() && signature[1] == 'W' && signature[2] == 'S')
+    if (got == signature.size() && IsSwfSignature(signature))
         return Start(std::move(*file), probe, false, refusal);
     const ProjectorMovie projector = FindProjectorMovie(*file);
     if (projector.verdict == ProjectorMovie::Verdict::NoTrailer) {
@@ -173,7 +174,13 @@ std::optional<SwfReader> SwfReader::Start(
         return std::nullopt;
     }
     file->Restrict(projector.offset, projector.length);
-    return Start(std::move(*file), probe, true, refusal);
+    SourceRefusal why;
+    std::optional<SwfReader> reader = Start(std::move(*file), probe, true, &why);
+    if (!reader && !why.unreadable && why.reason.empty())
+        why.reason = "a projector whose movie cannot be read";
+    if (refusal)
+        *refusal = std::move(why);
+    return reader;
 }
 
 std::optional<SwfReader> SwfReader::Start(
