@@ -4,29 +4,30 @@ namespace wavelory {
 namespace {
 constexpr ColumnAlignment kLeft = ColumnAlignment::Left;
 constexpr ColumnAlignment kRight = ColumnAlignment::Right;
+constexpr bool kStretches = true;
 } // namespace
 
 const std::array<ListColumn, 9> kSourceListColumns{{
     {"No.", 35, kLeft},
-    {"File", 125, kLeft},
+    {"File", 125, kLeft, kStretches},
     {"Status", 80, kRight},
     {"Ver", 35, kRight},
     {"Dimension", 65, kLeft},
     {"Length", 50, kRight},
     {"Rate", 45, kRight},
     {"Frames", 55, kRight},
-    {"Path", 200, kLeft},
+    {"Path", 200, kLeft, kStretches},
 }};
 
 const std::array<ListColumn, 8> kOutputListColumns{{
     {"No.", 35, kLeft},
-    {"File", 120, kLeft},
+    {"File", 120, kLeft, kStretches},
     {"Format", 50, kLeft},
     {"Length", 50, kRight},
     {"Bits", 35, kRight},
     {"Freq.", 60, kRight},
     {"Ch.", 45, kLeft},
-    {"Path", 200, kLeft},
+    {"Path", 200, kLeft, kStretches},
 }};
 
 const std::array<ListColumn, 7> kMergeMp3ListColumns{{

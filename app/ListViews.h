@@ -30,6 +30,9 @@ public:
         std::uint64_t sourceId, const std::string& status, const std::string& tooltip) = 0;
     // Selects and focuses the row, which shows its outputs.
     virtual void selectRow(std::size_t row) = 0;
+    // Rows just added, `first` to `last`: selects the first and scrolls so
+    // that as many of them show as fit.
+    virtual void revealRows(std::size_t first, std::size_t last) = 0;
     virtual void setFocus() = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "app/MainWindowLayout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace wavelory {
 
@@ -24,17 +26,21 @@ constexpr int kListRightMargin = 9;
 constexpr int kListTop = kHeaderHeight + 5;
 constexpr int kListBottomMargin = 8;
 constexpr int kListGap = 8;
-// The lists may get no narrower than they were in the classic window.
+// The lists may get no narrower than they were in the classic window; the
+// least heights show the titles and a few rows.
 constexpr int kListMinimumWidth = 480;
-constexpr int kListMinimumHeight = 100;
+constexpr int kSourceListMinimumHeight = 80;
+constexpr int kOutputListMinimumHeight = 64;
+constexpr int kNoticeGap = 6;
+constexpr int kPlayerGap = 4;
 constexpr int kLinkLeft = 14;
 constexpr int kLinkRightMargin = 1;
 constexpr int kLinkWidth = 113;
 constexpr int kLinkHeight = 20;
 constexpr int kLinkBottomMargin = 8;
-// The artwork between the last button and the link needs this much above
-// the link, and some air above that.
-constexpr int kSideArtworkHeight = 153;
+// The artwork between the last button and the link ends this far above the
+// link, with some air between it and the last button.
+constexpr int kSideArtworkBelow = 7;
 constexpr int kSideArtworkGap = 12;
 constexpr int kCaptionSize = 21;
 constexpr int kCaptionTop = 5;
@@ -70,22 +76,40 @@ int CommandTop(int index, int commandHeight)
     return kCommandTop + (twice + denominator / 2) / denominator;
 }
 
+int CommandsBottom(const SideColumn& side)
+{
+    constexpr int lastCommand =
+        static_cast<int>(std::tuple_size_v<decltype(MainWindowLayout::commands)>) - 1;
+    return CommandTop(lastCommand, side.commandHeight) + side.commandHeight;
+}
+
+// The height the notice takes from the lists, with its gap.
+int NoticeRoom(const MainWindowMeasures& measures)
+{
+    return measures.noticeHeight > 0 ? measures.noticeHeight + kNoticeGap : 0;
+}
+
+int PlayerRoom(const MainWindowMeasures& measures)
+{
+    return measures.playerHeight > 0 ? measures.playerHeight + kPlayerGap : 0;
+}
+
 } // namespace
 
 LayoutSize MinimumWindowSize(const MainWindowMeasures& measures)
 {
     const SideColumn side = SideColumnFor(measures);
-    constexpr int lastCommand =
-        static_cast<int>(std::tuple_size_v<decltype(MainWindowLayout::commands)>) - 1;
-    const int commandsBottom = CommandTop(lastCommand, side.commandHeight) + side.commandHeight;
     const int width = side.width + kListLeftGap + kListMinimumWidth + kListRightMargin;
-    const int height = std::max(
-        commandsBottom + kSideArtworkGap + kSideArtworkHeight + side.linkHeight + kLinkBottomMargin,
-        kListTop + 2 * kListMinimumHeight + kListGap + kListBottomMargin);
-    return {std::max(kClassicWindowSize.width, width), std::max(kClassicWindowSize.height, height)};
+    // The artwork scales into whatever the buttons leave it.
+    const int sideHeight = CommandsBottom(side) + kSideArtworkGap + kSideArtworkBelow +
+        side.linkHeight + kLinkBottomMargin;
+    const int listsHeight = kListTop + NoticeRoom(measures) + kSourceListMinimumHeight + kListGap +
+        kOutputListMinimumHeight + PlayerRoom(measures) + kListBottomMargin;
+    return {std::max(kClassicWindowSize.width, width), std::max(sideHeight, listsHeight)};
 }
 
-MainWindowLayout LayOutMainWindow(LayoutSize size, const MainWindowMeasures& measures)
+MainWindowLayout LayOutMainWindow(
+    LayoutSize size, const MainWindowMeasures& measures, double sourceShare)
 {
     const LayoutSize least = MinimumWindowSize(measures);
     const int width = std::max(size.width, least.width);
@@ -101,6 +125,8 @@ MainWindowLayout LayOutMainWindow(LayoutSize size, const MainWindowMeasures& mea
     }
     layout.link = {
         kLinkLeft, height - kLinkBottomMargin - side.linkHeight, side.linkWidth, side.linkHeight};
+    const int artworkTop = CommandsBottom(side) + kSideArtworkGap;
+    layout.artwork = {0, artworkTop, side.width, layout.link.y - kSideArtworkBelow - artworkTop};
 
     const int captionsLeft = width - kCaptionRightMargin -
         static_cast<int>(layout.captions.size() - 1) * kCaptionPitch - kCaptionSize;
@@ -111,12 +137,36 @@ MainWindowLayout LayOutMainWindow(LayoutSize size, const MainWindowMeasures& mea
 
     const int listLeft = side.width + kListLeftGap;
     const int listWidth = width - kListRightMargin - listLeft;
-    const int listsHeight = height - kListTop - kListBottomMargin - kListGap;
-    const int sourceHeight = listsHeight / 2;
-    layout.sourceList = {listLeft, kListTop, listWidth, sourceHeight};
+    int top = kListTop;
+    if (measures.noticeHeight > 0) {
+        layout.notice = {listLeft, top, listWidth, measures.noticeHeight};
+        top += NoticeRoom(measures);
+    }
+    int bottom = height - kListBottomMargin;
+    if (measures.playerHeight > 0) {
+        layout.player = {
+            listLeft, bottom - measures.playerHeight, listWidth, measures.playerHeight};
+        bottom -= PlayerRoom(measures);
+    }
+    const int listsHeight = bottom - top - kListGap;
+    const double share = std::clamp(sourceShare, 0.0, 1.0);
+    const int most = std::max(kSourceListMinimumHeight, listsHeight - kOutputListMinimumHeight);
+    const int sourceHeight = std::clamp(
+        static_cast<int>(std::lround(listsHeight * share)), kSourceListMinimumHeight, most);
+    layout.sourceList = {listLeft, top, listWidth, sourceHeight};
+    layout.splitter = {listLeft, top + sourceHeight, listWidth, kListGap};
     layout.outputList = {
-        listLeft, kListTop + sourceHeight + kListGap, listWidth, listsHeight - sourceHeight};
+        listLeft, top + sourceHeight + kListGap, listWidth, listsHeight - sourceHeight};
     return layout;
+}
+
+double SourceShareAt(const MainWindowLayout& layout, int y)
+{
+    const int listsHeight = layout.outputList.bottom() - layout.sourceList.y - kListGap;
+    if (listsHeight <= 0)
+        return kDefaultSourceShare;
+    const double share = static_cast<double>(y - kListGap / 2 - layout.sourceList.y) / listsHeight;
+    return std::clamp(share, 0.0, 1.0);
 }
 
 } // namespace wavelory

@@ -24,11 +24,16 @@ struct MainWindowMeasures {
     int commandHeight = 0;
     int linkWidth = 0;
     int linkHeight = 0;
+    // The player under the output list, and the notice bar over the lists
+    // (0 while none shows).
+    int playerHeight = 0;
+    int noticeHeight = 0;
 };
 
 // Where the main window's controls go at a given size. The header and the
 // side column keep their measures (wider or taller only when the fonts ask
-// for it); the two lists take the rest, sharing its height.
+// for it); the notice, the two lists and the player take the rest, the
+// lists sharing its height as the splitter between them says.
 struct MainWindowLayout {
     // The header band, the full width of the window.
     int headerHeight = 0;
@@ -39,8 +44,17 @@ struct MainWindowLayout {
     LayoutRect link;
     // Help, minimise and close, at the top right.
     std::array<LayoutRect, 3> captions{};
+    // The room of the side column's artwork: under the last button, above
+    // the link. Shorter than the artwork in a short window, which scales it.
+    LayoutRect artwork;
+    // The notice bar over the lists; empty while none shows.
+    LayoutRect notice;
     LayoutRect sourceList;
+    // The gap between the lists, which drags.
+    LayoutRect splitter;
     LayoutRect outputList;
+    // Under the output list.
+    LayoutRect player;
 };
 
 struct LayoutSize {
@@ -49,14 +63,25 @@ struct LayoutSize {
     bool operator==(const LayoutSize&) const = default;
 };
 
-// The classic size, which is also the least one while the fonts fit it.
+// The classic size. The window may be made shorter: on a small screen at a
+// large scale the lists shrink and scroll and the artwork scales.
 inline constexpr LayoutSize kClassicWindowSize{627, 525};
 
-// The least size at which nothing overlaps or clips with these measures.
+// The share of the lists' height the source list takes until the splitter
+// is dragged: most sources have a few outputs.
+inline constexpr double kDefaultSourceShare = 0.6;
+
+// The least size at which no control overlaps another or clips its text
+// with these measures.
 LayoutSize MinimumWindowSize(const MainWindowMeasures& measures);
 
-// The layout at `size` (grown to the minimum where smaller). At the classic
-// size with small enough fonts it is the classic layout, pixel for pixel.
-MainWindowLayout LayOutMainWindow(LayoutSize size, const MainWindowMeasures& measures);
+// The layout at `size` (grown to the minimum where smaller), the source list
+// taking `sourceShare` of the lists' height (kept within both lists' least
+// heights).
+MainWindowLayout LayOutMainWindow(
+    LayoutSize size, const MainWindowMeasures& measures, double sourceShare = kDefaultSourceShare);
+
+// The source list's share that puts the splitter's middle at `y`.
+double SourceShareAt(const MainWindowLayout& layout, int y);
 
 } // namespace wavelory

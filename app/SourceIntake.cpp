@@ -111,6 +111,7 @@ void SourceIntake::addPaths(const std::vector<std::string>& paths,
     ui_.handlePendingEvents();
 
     ListedPaths listed = listedPaths();
+    const std::size_t rowsBefore = sourceList_.rowCount();
     std::string failures;
     for (const Failure& failure : earlier) {
         if (rejected_)
@@ -134,6 +135,8 @@ void SourceIntake::addPaths(const std::vector<std::string>& paths,
     window->close();
     window.reset();
     ui_.setMainWindowEnabled(true);
+    if (sourceList_.rowCount() > rowsBefore)
+        sourceList_.revealRows(rowsBefore, sourceList_.rowCount() - 1);
     // A handler that is told of each path has reported them already.
     if (!failures.empty() && !rejected_)
         ui_.showMessage(texts::FailedToLoad(failures), MessageIcon::Exclamation);

@@ -36,6 +36,12 @@ void QtSourceList::selectRow(std::size_t row)
     list_.selectOnly(static_cast<int>(row));
 }
 
+void QtSourceList::revealRows(std::size_t first, std::size_t last)
+{
+    list_.scrollToItem(list_.topLevelItem(static_cast<int>(last)));
+    list_.selectOnly(static_cast<int>(first));
+}
+
 void QtSourceList::setFocus()
 {
     list_.setFocus();

@@ -21,6 +21,7 @@ public:
     void setStatus(
         std::uint64_t sourceId, const std::string& status, const std::string& tooltip) override;
     void selectRow(std::size_t row) override;
+    void revealRows(std::size_t first, std::size_t last) override;
     void setFocus() override;
 
 private:

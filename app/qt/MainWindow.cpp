@@ -3,6 +3,7 @@
 #include "app/ListColumns.h"
 #include "app/Texts.h"
 #include "app/WebAddresses.h"
+#include "app/qt/ListSplitter.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Settings.h"
 #include "app/qt/Skin.h"
@@ -43,6 +44,11 @@ constexpr int kLinkRoom = 2;
 // Of the header band, this much must stay on a screen for a remembered place
 // to be used: enough to take hold of it.
 constexpr QSize kGraspableHeader(64, 16);
+// The first window is this large where the screen has room: the lists show
+// a dozen rows and their columns whole.
+constexpr QSize kFirstWindowSize(900, 640);
+// Of the screen's room, the first window takes no more than this.
+constexpr double kFirstWindowScreenShare = 0.9;
 
 void Place(QWidget& widget, const LayoutRect& rect)
 {
@@ -63,29 +69,6 @@ bool IsGraspable(const QRect& header)
         return shown.width() >= kGraspableHeader.width() &&
             shown.height() >= kGraspableHeader.height();
     });
-}
-
-QList<int> ColumnWidthsOf(const SortableListView& list)
-{
-    QList<int> widths;
-    for (int column = 0; column < list.columnCount(); ++column)
-        widths << list.header()->sectionSize(column);
-    return widths;
-}
-
-// The remembered widths, or else the usual ones made as much wider as the
-// font is larger.
-void RestoreColumnWidths(
-    SortableListView& list, const QString& name, std::span<const ListColumn> columns, qreal growth)
-{
-    QList<int> widths = settings::ColumnWidths(name);
-    if (widths.size() != list.columnCount()) {
-        widths.clear();
-        for (const ListColumn& column : columns)
-            widths << static_cast<int>(std::lround(column.width * growth));
-    }
-    for (int column = 0; column < list.columnCount(); ++column)
-        list.header()->resizeSection(column, widths[column]);
 }
 
 // Local files among dropped items; anything else is not ours to add.
@@ -169,6 +152,18 @@ void MainWindow::createLists()
         outputList_, &QTreeWidget::itemDoubleClicked, this, [this] { run(Command::PlayOutput); });
     for (SortableListView* list : {sourceList_, outputList_})
         connect(list, &SortableListView::sorted, this, &MainWindow::renumberFocusedList);
+
+    splitter_ = new ListSplitter(this);
+    connect(splitter_, &ListSplitter::dragged, this,
+        [this](int y) { setSourceShare(SourceShareAt(layout_, y)); });
+    connect(splitter_, &ListSplitter::released, this,
+        [this] { settings::SetSourceListShare(sourceShare_); });
+}
+
+void MainWindow::setSourceShare(double share)
+{
+    sourceShare_ = std::clamp(share, 0.0, 1.0);
+    layOutControls();
 }
 
 QPushButton* MainWindow::addCommandButton(
@@ -264,9 +259,9 @@ void MainWindow::createMenus()
     addMenuItem(*sourceMenu_, Command::ConvertSelectedToWav, QStringLiteral("Co&nvert to WAV"),
         QStringLiteral("convert-wav"));
     addMenuItem(*sourceMenu_, Command::ConvertSelectedToFlac, QStringLiteral("Conv&ert to FLAC"),
-        QString());
-    addMenuItem(
-        *sourceMenu_, Command::KeepSelectedOriginal, QStringLiteral("&Keep Original"), QString());
+        QStringLiteral("convert-flac"));
+    addMenuItem(*sourceMenu_, Command::KeepSelectedOriginal, QStringLiteral("&Keep Original"),
+        QStringLiteral("keep-original"));
     addMenuItem(
         *sourceMenu_, Command::ConvertAllToMp3, QStringLiteral("Con&vert All to MP3"), QString());
     addMenuItem(
@@ -304,6 +299,13 @@ void MainWindow::createMenus()
         *helpMenu_, Command::Homepage, QStringLiteral("Home&page"), QStringLiteral("homepage"));
     addMenuItem(*helpMenu_, Command::CheckLatestVersion, QStringLiteral("&Check Latest Version"),
         QStringLiteral("check-version"));
+    // The window's one menu of its own also holds what the big buttons do
+    // not: every file to FLAC, or kept as it is.
+    helpMenu_->addSeparator();
+    addMenuItem(*helpMenu_, Command::ConvertAllToFlac, QStringLiteral("Convert All to &FLAC"),
+        QStringLiteral("convert-flac"));
+    addMenuItem(*helpMenu_, Command::KeepAllOriginal, QStringLiteral("&Keep All Original"),
+        QStringLiteral("keep-original"));
     helpMenu_->addSeparator();
     addMenuItem(*helpMenu_, Command::Options, QStringLiteral("&Options..."), QString());
     addMenuItem(*helpMenu_, Command::About, QStringLiteral("&About"), QStringLiteral("about"));
@@ -371,8 +373,9 @@ void MainWindow::updateMenuStates()
     enable({Command::Remove, Command::ConvertSelectedToMp3, Command::ConvertSelectedToWav},
         selectedSources > 0);
     enable({Command::ConvertSelectedToFlac, Command::KeepSelectedOriginal}, selectedSources > 0);
-    enable(
-        {Command::RemoveAll, Command::ConvertAllToMp3, Command::ConvertAllToWav}, sourceRows > 0);
+    enable({Command::RemoveAll, Command::ConvertAllToMp3, Command::ConvertAllToWav,
+               Command::ConvertAllToFlac, Command::KeepAllOriginal},
+        sourceRows > 0);
     enable({Command::BrowseSourceFolder}, selectedSources == 1);
     const SourceFile* selected =
         selectedSources == 1 ? sourceOfRow(sourceList_->firstSelectedRow()) : nullptr;
@@ -389,7 +392,7 @@ void MainWindow::paintEvent(QPaintEvent*)
         return QRect(r.x, r.y, r.width, r.height);
     };
     backdrop_.paint(painter, rect(),
-        {layout_.headerHeight, layout_.sideWidth, layout_.link.y,
+        {layout_.headerHeight, layout_.sideWidth, rectOf(layout_.artwork),
             {rectOf(layout_.sourceList), rectOf(layout_.outputList)}},
         skinVariant_);
 }
@@ -481,7 +484,7 @@ MainWindowMeasures MainWindow::measures() const
 
 void MainWindow::layOutControls()
 {
-    layout_ = LayOutMainWindow({width(), height()}, measures());
+    layout_ = LayOutMainWindow({width(), height()}, measures(), sourceShare_);
     for (std::size_t i = 0; i < commandButtons_.size() && i < layout_.commands.size(); ++i)
         Place(*commandButtons_[i], layout_.commands[i]);
     for (std::size_t i = 0; i < captionButtons_.size() && i < layout_.captions.size(); ++i)
@@ -489,18 +492,16 @@ void MainWindow::layOutControls()
     Place(*link_, layout_.link);
     Place(*sourceList_, layout_.sourceList);
     Place(*outputList_, layout_.outputList);
+    Place(*splitter_, layout_.splitter);
     update();
 }
 
 void MainWindow::restorePlacement()
 {
-    RestoreColumnWidths(
-        *sourceList_, QStringLiteral("SourceList"), kSourceListColumns, FontGrowth(font()));
-    RestoreColumnWidths(
-        *outputList_, QStringLiteral("OutputList"), kOutputListColumns, FontGrowth(font()));
+    sourceShare_ = settings::SourceListShare().value_or(kDefaultSourceShare);
 
     // The last place, where enough of it is on a screen; else the middle of
-    // the main screen.
+    // the main screen, as large as the first window is.
     const auto placement = settings::MainWindowPlacement();
     QRect geometry(QPoint(), minimumSize());
     if (placement) {
@@ -510,8 +511,12 @@ void MainWindow::restorePlacement()
     const QRect header(geometry.topLeft(), QSize(geometry.width(), layout_.headerHeight));
     if (!placement || !IsGraspable(header)) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            // A window taller or wider than the screen keeps its header on it.
             const QRect available = screen->availableGeometry();
+            if (!placement) {
+                const QSize room = (QSizeF(available.size()) * kFirstWindowScreenShare).toSize();
+                geometry.setSize(kFirstWindowSize.boundedTo(room).expandedTo(minimumSize()));
+            }
+            // A window taller or wider than the screen keeps its header on it.
             geometry.moveCenter(available.center());
             geometry.moveTopLeft(QPoint(std::max(geometry.left(), available.left()),
                 std::max(geometry.top(), available.top())));
@@ -526,8 +531,7 @@ void MainWindow::restorePlacement()
 void MainWindow::rememberPlacement() const
 {
     settings::SetMainWindowPlacement({normalGeometry(), isMaximized()});
-    settings::SetColumnWidths(QStringLiteral("SourceList"), ColumnWidthsOf(*sourceList_));
-    settings::SetColumnWidths(QStringLiteral("OutputList"), ColumnWidthsOf(*outputList_));
+    settings::SetSourceListShare(sourceShare_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -570,7 +574,7 @@ void MainWindow::addStartupPaths(const QStringList& paths)
 void MainWindow::runFirstRunStep()
 {
     if (settings::TakeFirstRun())
-        help_.showMaximized();
+        help_.show(this);
 }
 
 void MainWindow::showSelectedSourceOutputs()

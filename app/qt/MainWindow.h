@@ -21,6 +21,7 @@ class QPushButton;
 namespace wavelory::qt {
 
 class Dialogs;
+class ListSplitter;
 class Shell;
 class SortableListView;
 
@@ -37,6 +38,8 @@ enum class Command {
     KeepSelectedOriginal,
     ConvertAllToMp3,
     ConvertAllToWav,
+    ConvertAllToFlac,
+    KeepAllOriginal,
     BrowseSourceFolder,
     PlayOutput,
     DeleteOutputs,
@@ -88,6 +91,10 @@ public:
     const QString& lastFolder() const { return lastFolder_; }
     // The skin in use: dark while the palette is dark.
     SkinVariant skinVariant() const { return skinVariant_; }
+    // The source list's share of the lists' height, as the splitter between
+    // them left it.
+    double sourceShare() const { return sourceShare_; }
+    void setSourceShare(double share);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +156,8 @@ private:
 
     SortableListView* sourceList_ = nullptr;
     SortableListView* outputList_ = nullptr;
+    ListSplitter* splitter_ = nullptr;
+    double sourceShare_ = kDefaultSourceShare;
     QMenu* sourceMenu_ = nullptr;
     QMenu* outputMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;

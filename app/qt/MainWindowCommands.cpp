@@ -66,6 +66,10 @@ void MainWindow::run(Command command)
         return batch_->convertAll(OutputFormat::Mp3);
     case Command::ConvertAllToWav:
         return batch_->convertAll(OutputFormat::Wav);
+    case Command::ConvertAllToFlac:
+        return batch_->convertAll(OutputFormat::Flac);
+    case Command::KeepAllOriginal:
+        return batch_->convertAll(OutputChoice::Original());
     case Command::BrowseSourceFolder:
         return browseSourceFolder();
     case Command::PlayOutput:
@@ -80,7 +84,7 @@ void MainWindow::run(Command command)
         return mergeMp3();
     case Command::HelpTopics: {
         const ScopedWaitCursor wait;
-        return help_.show();
+        return help_.show(this);
     }
     case Command::TellAFriend:
         return TellAFriend(shell_);

@@ -21,7 +21,7 @@ constexpr auto kSymbols = "symbols";
 constexpr auto kWindowGroup = "Window";
 constexpr auto kGeometry = "Geometry";
 constexpr auto kMaximized = "Maximized";
-constexpr auto kColumnsSuffix = "Columns";
+constexpr auto kSourceListShare = "SourceListShare";
 
 QSettings Store()
 {
@@ -101,30 +101,22 @@ void SetMainWindowPlacement(const WindowPlacement& placement)
     store.setValue(kMaximized, placement.maximized);
 }
 
-QList<int> ColumnWidths(const QString& list)
+std::optional<double> SourceListShare()
 {
     QSettings store = Store();
     store.beginGroup(kWindowGroup);
-    // Kept as a list of numbers, which the file shows as "35, 125, 80".
-    QList<int> widths;
-    for (const QString& text : store.value(list + QLatin1String(kColumnsSuffix)).toStringList()) {
-        bool isNumber = false;
-        const int width = text.toInt(&isNumber);
-        if (!isNumber || width <= 0)
-            return {};
-        widths << width;
-    }
-    return widths;
+    bool isNumber = false;
+    const double share = store.value(kSourceListShare).toDouble(&isNumber);
+    if (!isNumber || !(share >= 0.0 && share <= 1.0))
+        return std::nullopt;
+    return share;
 }
 
-void SetColumnWidths(const QString& list, const QList<int>& widths)
+void SetSourceListShare(double share)
 {
-    QStringList texts;
-    for (const int width : widths)
-        texts << QString::number(width);
     QSettings store = Store();
     store.beginGroup(kWindowGroup);
-    store.setValue(list + QLatin1String(kColumnsSuffix), texts);
+    store.setValue(kSourceListShare, share);
 }
 
 } // namespace wavelory::qt::settings

@@ -37,9 +37,9 @@ struct WindowPlacement {
 std::optional<WindowPlacement> MainWindowPlacement();
 void SetMainWindowPlacement(const WindowPlacement& placement);
 
-// The column widths of the list named `list` ("SourceList", "OutputList"),
-// or empty when none are remembered or they are not all positive.
-QList<int> ColumnWidths(const QString& list);
-void SetColumnWidths(const QString& list, const QList<int>& widths);
+// The source list's share of the lists' height; nothing when none is
+// remembered or it is out of range.
+std::optional<double> SourceListShare();
+void SetSourceListShare(double share);
 
 } // namespace wavelory::qt::settings

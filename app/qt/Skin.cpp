@@ -159,17 +159,13 @@ QFont ListFont(const QFont& base)
     return ScaledFont(base, kListPoints / kSkinBasePoints);
 }
 
-qreal FontGrowth(const QFont& base)
-{
-    return std::max(1.0, QFontInfo(base).pointSizeF() / kSkinBasePoints);
-}
-
 namespace {
 
 // The artwork's own sizes, and where the side column's sits above the link.
 constexpr QSize kHeaderArtSize(627, 52);
 constexpr QSize kSideArtSize(131, 150);
-constexpr int kSideArtAboveLink = 157;
+// Scaled smaller than this, the artwork says nothing: the room stays empty.
+constexpr int kSideArtLeastHeight = 48;
 // The header band's height without the accent line under it.
 constexpr int kBandHeight = 50;
 
@@ -234,9 +230,20 @@ void Backdrop::paint(
     painter.fillRect(
         QRect(placement.sideWidth, placement.headerHeight, 1, height - placement.headerHeight),
         colors.columnEdge);
-    painter.drawPixmap(QPoint((placement.sideWidth - kSideArtSize.width()) / 2,
-                           placement.linkTop - kSideArtAboveLink),
-        side_);
+    const QRect& room = placement.artwork;
+    if (room.height() >= kSideArtSize.height()) {
+        painter.drawPixmap(QPoint((placement.sideWidth - kSideArtSize.width()) / 2,
+                               room.bottom() + 1 - kSideArtSize.height()),
+            side_);
+    } else if (room.height() >= kSideArtLeastHeight) {
+        // A short window: the whole artwork, smaller, rather than a slice.
+        const QSize scaled = kSideArtSize.scaled(room.size(), Qt::KeepAspectRatio);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(QPoint((placement.sideWidth - scaled.width()) / 2,
+                                     room.bottom() + 1 - scaled.height()),
+                               scaled),
+            side_);
+    }
 
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QRect& list : placement.lists) {

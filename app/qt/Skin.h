@@ -41,23 +41,21 @@ QString MainWindowStyleSheet(SkinVariant variant = SkinVariant::Light);
 // desktop's font `base`, in the proportions the skin was drawn with.
 QFont CommandButtonFont(const QFont& base);
 QFont ListFont(const QFont& base);
-// How much larger than the skin's usual font `base` is, at least 1: list
-// columns start that much wider.
-qreal FontGrowth(const QFont& base);
 
 // Where the backdrop's parts go in the main window: the header band's
-// height, the side column's width, the top of the link (the column's
-// artwork sits above it) and the two lists, which stand on panels.
+// height, the side column's width, the room of the column's artwork and the
+// two lists, which stand on panels.
 struct BackdropPlacement {
     int headerHeight = 0;
     int sideWidth = 0;
-    int linkTop = 0;
+    QRect artwork;
     std::array<QRect, 2> lists{};
 };
 
-// The main window's background at any size. The header's and the side
-// column's artwork are drawn at their own size, never scaled; the body, the
-// column and the panels fill whatever room the window has.
+// The main window's background at any size. The header's artwork is drawn
+// at its own size; the side column's at its own size at the foot of its
+// room, scaled down where the room is shorter; the body, the column and the
+// panels fill whatever room the window has.
 class Backdrop {
 public:
     void paint(QPainter& painter, const QRect& window, const BackdropPlacement& placement,

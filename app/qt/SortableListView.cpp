@@ -67,6 +67,9 @@ std::size_t SortableListView::IdHash::operator()(const RowId& id) const
 
 namespace {
 
+// The rows read to fit a column to its contents.
+constexpr int kFittedRows = 500;
+
 Qt::Alignment AlignmentOf(ColumnAlignment alignment)
 {
     return Qt::AlignVCenter |
@@ -139,9 +142,21 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
     // before the first.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
+    const bool stretching = std::any_of(
+        columns.begin(), columns.end(), [](const ListColumn& column) { return column.stretches; });
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        header->resizeSection(static_cast<int>(i), columns[i].width);
-        headerItem()->setTextAlignment(static_cast<int>(i), AlignmentOf(columns[i].alignment));
+        const int section = static_cast<int>(i);
+        header->resizeSection(section, columns[i].width);
+        headerItem()->setTextAlignment(section, AlignmentOf(columns[i].alignment));
+        if (stretching) {
+            header->setSectionResizeMode(section,
+                columns[i].stretches ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        }
+    }
+    if (stretching) {
+        // Fitting reads this many rows, whatever the list holds: a list of
+        // thousands lays out as fast as one of a few hundred.
+        header->setResizeContentsPrecision(kFittedRows);
     }
     // A click on a header puts the list in focus, as a click on its rows
     // does: the window renumbers the list that has the focus after a sort.

@@ -70,6 +70,7 @@ TEST_F(BatchConverterTest, NothingToConvertIsSaidAndNothingRuns)
 {
     Converter().convertAll(OutputFormat::Wav);
     Add("a.swf", test::PcmSwf(1));
+    sourceList.selected = -1; // the user selected nothing
     Converter().convertSelected(OutputFormat::Wav);
 
     ASSERT_EQ(ui.messages.size(), 2u);
@@ -86,6 +87,7 @@ TEST_F(BatchConverterTest, ConvertAllRunsInOrderOfAdditionAndStatusesFollowTheir
     const std::string none = Add("c_none.swf", test::PcmSwf(0));
     const std::string video = Add("a_video.flv", test::PcmFlv());
     sourceList.SortBy(kSourceFile, true);
+    sourceList.selected = -1;
     ASSERT_EQ(sourceList.RowOf(video), 2);
     ASSERT_EQ(sourceList.RowOf(none), 0);
 

@@ -178,6 +178,11 @@ public:
         }
     }
     void selectRow(std::size_t row) override { selected = static_cast<int>(row); }
+    void revealRows(std::size_t first, std::size_t last) override
+    {
+        selected = static_cast<int>(first);
+        revealed = {first, last};
+    }
     void setFocus() override { ++focused; }
 
     void SortBy(std::size_t column, bool descending)
@@ -209,6 +214,7 @@ public:
     std::vector<Row> rows;
     int selected = -1;
     int focused = 0;
+    std::pair<std::size_t, std::size_t> revealed{};
 };
 
 class FakeOutputList final : public OutputListView {

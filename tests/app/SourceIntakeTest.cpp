@@ -167,6 +167,21 @@ TEST_F(SourceIntakeTest, VideoRowsShowWhatTheMetadataAndTheLastTagTell)
 
 // A front end told of each refusal reports it itself, once: no message
 // lists them again.
+// Rows just added show and the first of them is selected, wherever the
+// list was scrolled and whatever was selected before.
+TEST_F(SourceIntakeTest, NewRowsAreRevealedAndTheFirstSelected)
+{
+    const std::string a = folder.WriteFile("a.swf", test::PcmSwf(1));
+    const std::string b = folder.WriteFile("b.swf", test::PcmSwf(1));
+    const std::string c = folder.WriteFile("c.flv", test::PcmFlv());
+    const std::string bad = folder.WriteFile("bad.swf", {'n', 'o'});
+    Intake().addPaths({a});
+    EXPECT_EQ(sourceList.revealed, (std::pair<std::size_t, std::size_t>{0, 0}));
+    Intake().addPaths({bad, b, a, c});
+    EXPECT_EQ(sourceList.revealed, (std::pair<std::size_t, std::size_t>{1, 2}));
+    EXPECT_EQ(sourceList.selected, 1);
+}
+
 TEST_F(SourceIntakeTest, ARejectedHandlerIsToldInPlaceOfTheMessage)
 {
     const std::string movie = folder.WriteFile("a.swf", test::PcmSwf(1));
@@ -189,7 +204,10 @@ TEST_F(SourceIntakeTest, DuplicatesAreSkippedWithoutAWord)
 {
     const std::string movie = folder.WriteFile("a.swf", test::PcmSwf(1));
     Intake().addPaths({movie});
+    sourceList.selected = -1;
     Intake().addPaths({movie, movie});
+    // Nothing new: nothing selected or scrolled to.
+    EXPECT_EQ(sourceList.selected, -1);
     EXPECT_EQ(sources.size(), 1u);
     EXPECT_TRUE(ui.messages.empty());
     // Paths compare as the platform compares them: exactly, here.

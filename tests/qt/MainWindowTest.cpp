@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -170,10 +172,10 @@ TEST_F(MainWindowTest, MenuItemsFollowTheListsAndSelections)
         return window.menuAction(command).isEnabled();
     };
     window.updateMenuStates();
-    for (const Command command :
-        {Command::Remove, Command::ConvertSelectedToMp3, Command::RemoveAll,
-            Command::ConvertAllToWav, Command::PlaySource, Command::BrowseSourceFolder,
-            Command::PlayOutput, Command::SaveOutputAs, Command::DeleteOutputs})
+    for (const Command command : {Command::Remove, Command::ConvertSelectedToMp3,
+             Command::RemoveAll, Command::ConvertAllToWav, Command::ConvertAllToFlac,
+             Command::KeepAllOriginal, Command::PlaySource, Command::BrowseSourceFolder,
+             Command::PlayOutput, Command::SaveOutputAs, Command::DeleteOutputs})
         EXPECT_FALSE(enabled(command));
     for (const Command command : {Command::MergeMp3, Command::AddFiles, Command::AddFolder,
              Command::HelpTopics, Command::About})
@@ -181,8 +183,13 @@ TEST_F(MainWindowTest, MenuItemsFollowTheListsAndSelections)
 
     Add("a.swf", test::PcmSwf(3));
     window.updateMenuStates();
-    EXPECT_TRUE(enabled(Command::RemoveAll));
-    EXPECT_TRUE(enabled(Command::ConvertAllToMp3));
+    for (const Command command : {Command::RemoveAll, Command::ConvertAllToMp3,
+             Command::ConvertAllToFlac, Command::KeepAllOriginal})
+        EXPECT_TRUE(enabled(command));
+    // The new row is selected.
+    EXPECT_TRUE(enabled(Command::Remove));
+    window.sourceList().clearSelection();
+    window.updateMenuStates();
     EXPECT_FALSE(enabled(Command::Remove));
 
     window.sourceList().selectOnly(0);
@@ -736,7 +743,11 @@ TEST_F(MainWindowTest, FirstRunOpensTheHelpOnceAndHelpTopicsReusesItsWindow)
     SetOption("FirstRun", QVariant());
     window.runFirstRunStep();
     ASSERT_NE(window.help().window(), nullptr);
-    EXPECT_TRUE(window.help().window()->isMaximized());
+    // Sized to its page within the screen, never over all of it.
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_FALSE(window.help().window()->isMaximized());
+    EXPECT_TRUE(screen.contains(window.help().window()->frameGeometry()));
+    EXPECT_LT(window.help().window()->width(), screen.width());
     EXPECT_EQ(window.help().window()->windowTitle(), "Wavelory Help");
     EXPECT_EQ(Option("FirstRun").toInt(), 0);
 
@@ -750,6 +761,51 @@ TEST_F(MainWindowTest, FirstRunOpensTheHelpOnceAndHelpTopicsReusesItsWindow)
     ASSERT_NE(first, nullptr);
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(window.help().window(), first);
+}
+
+// Beside the main window where the screen has room on either side; else
+// on the side with more room, covering as little of it as can be.
+TEST(HelpPlacementTest, TheHelpGoesBesideTheMainWindow)
+{
+    const QRect screen(0, 0, 1600, 900);
+    const struct {
+        QRect main;
+        QRect placed;
+    } cases[] = {
+        {{100, 100, 700, 500}, {808, 100, 600, 800}},
+        {{850, 50, 700, 500}, {242, 50, 600, 800}},
+        {{500, 300, 700, 500}, {0, 100, 600, 800}},
+        {{200, 300, 1000, 500}, {1000, 100, 600, 800}},
+        {{400, 300, 1000, 500}, {0, 100, 600, 800}},
+    };
+    for (const auto& [main, placed] : cases)
+        EXPECT_EQ(qt::HelpPlacement(main, QSize(600, 800), screen), placed) << main.x();
+    EXPECT_EQ(qt::HelpPlacement({0, 0, 10, 10}, QSize(2000, 2000), screen), screen);
+}
+
+TEST_F(MainWindowTest, TheHelpPageFollowsADarkPalette)
+{
+    window.run(Command::HelpTopics);
+    qt::HelpWindow* help = window.help().window();
+    ASSERT_NE(help, nullptr);
+    const auto background = [help] {
+        return help->document()->rootFrame()->frameFormat().background().color();
+    };
+    EXPECT_FALSE(help->isDark());
+    const QColor light = background();
+
+    QPalette dark = help->palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+    help->setPalette(dark);
+    EXPECT_TRUE(help->isDark());
+    EXPECT_LT(background().lightness(), 64);
+    EXPECT_NE(background(), light);
+    // Its text is still there, in light colours.
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("Wavelory Help")));
+
+    help->setPalette(QPalette(QColor(0xF0, 0xF0, 0xF0)));
+    EXPECT_FALSE(help->isDark());
 }
 
 } // namespace

@@ -65,11 +65,16 @@ protected:
 TEST_F(WindowLayoutTest, ResizingGrowsTheListsAndLeavesTheButtonsInPlace)
 {
     const auto window = Open();
+    // The first window is larger than the least, within the screen.
+    const QSize least = window->minimumSize();
+    EXPECT_GT(window->width(), least.width());
+    EXPECT_GT(window->height(), least.height());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->geometry()));
+
+    window->resize(least);
+    window->setSourceShare(0.5);
     const QList<QRect> commands = Geometries(Buttons(*window, "command"));
     const QRect link = Buttons(*window, "link").front()->geometry();
-    const QSize least = window->minimumSize();
-    ASSERT_EQ(window->size(), least);
-
     window->resize(least.width() + 140, least.height() + 61);
     const QRect source = window->sourceList().geometry();
     const QRect output = window->outputList().geometry();
@@ -85,6 +90,60 @@ TEST_F(WindowLayoutTest, ResizingGrowsTheListsAndLeavesTheButtonsInPlace)
     // No smaller than the least size.
     window->resize(300, 200);
     EXPECT_EQ(window->size(), least);
+}
+
+// File and Path share what the other columns, fit to their texts, leave of
+// the list's width, at any width.
+TEST_F(WindowLayoutTest, FileAndPathStretchAndTheOtherColumnsFitTheirTexts)
+{
+    const auto window = Open();
+    for (const int width : {700, 1000, 1500}) {
+        window->resize(width, 600);
+        QApplication::processEvents();
+        for (const qt::SortableListView* list : {&window->sourceList(), &window->outputList()}) {
+            const QHeaderView& header = *list->header();
+            int total = 0;
+            for (int column = 0; column < header.count(); ++column)
+                total += header.sectionSize(column);
+            EXPECT_EQ(total, std::max(header.length(), list->viewport()->width()));
+            const int last = header.count() - 1;
+            EXPECT_EQ(header.sectionResizeMode(1), QHeaderView::Stretch);
+            EXPECT_EQ(header.sectionResizeMode(last), QHeaderView::Stretch);
+            EXPECT_EQ(header.sectionResizeMode(2), QHeaderView::ResizeToContents);
+            // A fitted column shows its title whole.
+            const QString title = list->headerItem()->text(2);
+            EXPECT_GE(header.sectionSize(2), header.fontMetrics().horizontalAdvance(title));
+        }
+    }
+}
+
+// Dragging the gap between the lists gives one the other's room, and the
+// share comes back at the next start.
+TEST_F(WindowLayoutTest, TheSplitterBetweenTheListsDragsAndIsRemembered)
+{
+    {
+        const auto window = Open();
+        window->resize(800, 600);
+        auto* splitter = window->findChild<QWidget*>(QStringLiteral("listSplitter"));
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_EQ(splitter->geometry().top(), window->sourceList().geometry().bottom() + 1);
+        EXPECT_EQ(splitter->geometry().bottom() + 1, window->outputList().geometry().top());
+        const int before = window->sourceList().height();
+        const QPoint grip(splitter->width() / 2, splitter->height() / 2);
+        QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(splitter, grip + QPoint(0, 90));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, 90));
+        EXPECT_NEAR(window->sourceList().height(), before + 90, 1);
+        EXPECT_EQ(splitter->geometry().top(), window->sourceList().geometry().bottom() + 1);
+        window->close();
+    }
+    const auto window = Open();
+    window->resize(800, 600);
+    EXPECT_NEAR(window->sourceShare(),
+        static_cast<double>(window->sourceList().height()) /
+            (window->sourceList().height() + window->outputList().height()),
+        0.01);
+    EXPECT_GT(window->sourceList().height(), window->outputList().height() + 100);
 }
 
 TEST_F(WindowLayoutTest, EdgesResizeAndADoubleClickOnTheHeaderMaximises)
@@ -125,22 +184,18 @@ TEST_F(WindowLayoutTest, EdgesResizeAndADoubleClickOnTheHeaderMaximises)
     EXPECT_FALSE(window->isMaximized());
 }
 
-TEST_F(WindowLayoutTest, PlaceSizeMaximisedStateAndColumnsComeBackAtTheNextStart)
+TEST_F(WindowLayoutTest, PlaceSizeAndMaximisedStateComeBackAtTheNextStart)
 {
     const QRect placed(40, 30, 720, 560);
     {
         const auto window = Open();
         window->setGeometry(placed);
-        window->sourceList().header()->resizeSection(1, 260);
-        window->outputList().header()->resizeSection(7, 333);
         window->close();
     }
     {
         const auto window = Open();
         EXPECT_EQ(window->geometry(), placed);
         EXPECT_FALSE(window->isMaximized());
-        EXPECT_EQ(window->sourceList().header()->sectionSize(1), 260);
-        EXPECT_EQ(window->outputList().header()->sectionSize(7), 333);
         window->showMaximized();
         window->close();
     }
@@ -168,6 +223,7 @@ TEST_F(WindowLayoutTest, LargerFontsGrowTheSkinSoNothingClips)
 {
     const QFont usual = QApplication::font();
     const auto window = Open();
+    const QSize least = window->minimumSize();
     const QString host = QUrl(qt::FromUtf8(web::kHomepage)).host();
     for (const qreal growth : {1.0, 1.25, 1.5, 2.0}) {
         SCOPED_TRACE(growth);
@@ -198,7 +254,7 @@ TEST_F(WindowLayoutTest, LargerFontsGrowTheSkinSoNothingClips)
     }
     QApplication::setFont(usual);
     QApplication::processEvents();
-    EXPECT_EQ(window->minimumSize(), QSize(kClassicWindowSize.width, kClassicWindowSize.height));
+    EXPECT_EQ(window->minimumSize(), least);
 }
 
 TEST_F(WindowLayoutTest, ADarkPaletteGivesTheDarkSkinAndALightOneTheLightSkin)

@@ -310,10 +310,17 @@ TEST_F(WindowOptionsTest, SourceMenuConvertsToFlacAndKeepsOriginals)
     const QList<QAction*> help = window->helpMenu().actions();
     ASSERT_GE(help.size(), 2);
     EXPECT_EQ(help[help.size() - 2]->text(), "&Options...");
+    // The window's own menu offers every file to FLAC or kept, with icons.
+    for (const Command command : {Command::ConvertAllToFlac, Command::KeepAllOriginal}) {
+        EXPECT_TRUE(help.contains(&window->menuAction(command)));
+        EXPECT_FALSE(window->menuAction(command).icon().isNull());
+    }
+    EXPECT_FALSE(window->menuAction(Command::ConvertSelectedToFlac).icon().isNull());
 
     const test::Bytes frames = Mp3Frames();
     ASSERT_FALSE(frames.empty());
     Add(*window, "song.swf", Mp3AndPcmSwf(frames));
+    window->sourceList().clearSelection();
     window->updateMenuStates();
     EXPECT_FALSE(window->menuAction(Command::ConvertSelectedToFlac).isEnabled());
     EXPECT_FALSE(window->menuAction(Command::KeepSelectedOriginal).isEnabled());
@@ -334,6 +341,10 @@ TEST_F(WindowOptionsTest, SourceMenuConvertsToFlacAndKeepsOriginals)
             {OutputFormat::Mp3, OutputFormat::Wav}},
         {"MP3 again, nothing original left over", Command::ConvertSelectedToMp3,
             {"song_001.mp3", "song_002.mp3"}, {OutputFormat::Mp3, OutputFormat::Mp3}},
+        {"all to FLAC", Command::ConvertAllToFlac, {"song_001.flac", "song_002.flac"},
+            {OutputFormat::Flac, OutputFormat::Flac}},
+        {"all kept", Command::KeepAllOriginal, {"song_001.mp3", "song_002.wav"},
+            {OutputFormat::Mp3, OutputFormat::Wav}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
