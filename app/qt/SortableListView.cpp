@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -142,21 +143,38 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
     // before the first.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
-    const bool stretching = std::any_of(
-        columns.begin(), columns.end(), [](const ListColumn& column) { return column.stretches; });
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int section = static_cast<int>(i);
         header->resizeSection(section, columns[i].width);
         headerItem()->setTextAlignment(section, AlignmentOf(columns[i].alignment));
-        if (stretching) {
-            header->setSectionResizeMode(section,
-                columns[i].stretches ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
-        }
+        if (columns[i].stretches)
+            stretching_.push_back(section);
     }
-    if (stretching) {
+    if (!stretching_.empty()) {
+        for (int section = 0; section < header->count(); ++section) {
+            const bool stretches =
+                std::find(stretching_.begin(), stretching_.end(), section) != stretching_.end();
+            header->setSectionResizeMode(
+                section, stretches ? QHeaderView::Fixed : QHeaderView::ResizeToContents);
+        }
         // Fitting reads this many rows, whatever the list holds: a list of
         // thousands lays out as fast as one of a few hundred.
         header->setResizeContentsPrecision(kFittedRows);
+        fitting_.setSingleShot(true);
+        fitting_.setInterval(0);
+        connect(&fitting_, &QTimer::timeout, this, &SortableListView::fitStretchingColumns);
+        connect(header, &QHeaderView::sectionResized, this, [this](int section) {
+            if (std::find(stretching_.begin(), stretching_.end(), section) == stretching_.end())
+                fitting_.start();
+        });
+        QAbstractItemModel* rows = model();
+        const auto fitSoon = [this] {
+            fitting_.start();
+        };
+        connect(rows, &QAbstractItemModel::rowsInserted, this, fitSoon);
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, fitSoon);
+        connect(rows, &QAbstractItemModel::modelReset, this, fitSoon);
+        connect(rows, &QAbstractItemModel::dataChanged, this, fitSoon);
     }
     // A click on a header puts the list in focus, as a click on its rows
     // does: the window renumbers the list that has the focus after a sort.
@@ -383,8 +401,44 @@ void SortableListView::paintEvent(QPaintEvent* event)
         Qt::AlignCenter | Qt::TextWordWrap, emptyHint_);
 }
 
+void SortableListView::fitStretchingColumns()
+{
+    if (stretching_.empty())
+        return;
+    QHeaderView* header = this->header();
+    int room = viewport()->width();
+    for (int section = 0; section < header->count(); ++section) {
+        if (std::find(stretching_.begin(), stretching_.end(), section) == stretching_.end())
+            room -= header->sectionSize(section);
+    }
+    // What each would show whole, and its title at the least.
+    std::vector<int> wanted;
+    int total = 0;
+    for (const int section : stretching_) {
+        const int least = header->sectionSizeHint(section);
+        wanted.push_back(std::max(least, sizeHintForColumn(section)));
+        total += wanted.back();
+    }
+    // Each takes the room in proportion to its want: a long path gets more
+    // than a short name, whether there is room to spare or too little.
+    int left = room;
+    for (std::size_t i = 0; i < stretching_.size(); ++i) {
+        const int section = stretching_[i];
+        const bool last = i + 1 == stretching_.size();
+        const int share = last
+            ? left
+            : static_cast<int>(static_cast<qint64>(room) * wanted[i] / std::max(total, 1));
+        const int width = std::max(share, header->sectionSizeHint(section));
+        header->resizeSection(section, width);
+        left -= width;
+    }
+}
+
 bool SortableListView::viewportEvent(QEvent* event)
 {
+    // A scroll bar that comes or goes resizes the viewport, not the list.
+    if (event->type() == QEvent::Resize)
+        fitStretchingColumns();
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());

@@ -3,6 +3,7 @@
 #include "app/ListCells.h"
 #include "app/ListColumns.h"
 
+#include <QTimer>
 #include <QTreeWidget>
 #include <span>
 #include <string>
@@ -86,6 +87,8 @@ private:
     // The cell's text when its column is too narrow to show it whole, else
     // empty.
     QString cutOffText(const QModelIndex& index) const;
+    // The stretching columns share the width the others leave.
+    void fitStretchingColumns();
     // Scroll bars only where there is something to scroll to: an empty
     // list's header alone does not make a horizontal bar.
     void updateScrollBars();
@@ -96,6 +99,9 @@ private:
     int sortColumn_ = -1;
     bool ascending_ = true;
     QString emptyHint_;
+    std::vector<int> stretching_;
+    // Fits the columns once after a burst of changes.
+    QTimer fitting_;
 };
 
 } // namespace wavelory::qt

@@ -93,26 +93,41 @@ TEST_F(WindowLayoutTest, ResizingGrowsTheListsAndLeavesTheButtonsInPlace)
 }
 
 // File and Path share what the other columns, fit to their texts, leave of
-// the list's width, at any width.
+// the list's width, each in proportion to what it needs to show whole.
 TEST_F(WindowLayoutTest, FileAndPathStretchAndTheOtherColumnsFitTheirTexts)
 {
     const auto window = Open();
+    qt::SortableListView& sources = window->sourceList();
+    const QString longPath = QStringLiteral("/a/rather/long/folder/of/many/parts/where/it/is.swf");
+    sources.appendRow({1, 0},
+        std::array<ListCell, kSourceColumnCount>{TextCell("1"), TextCell("it.swf"),
+            TextCell("2 Sound(s)"), NumberCell(6), TextCell("550 x 400"), TextCell("00:04"),
+            TextCell("12 Hz"), NumberCell(48), TextCell(qt::ToUtf8(longPath))});
     for (const int width : {700, 1000, 1500}) {
         window->resize(width, 600);
         QApplication::processEvents();
-        for (const qt::SortableListView* list : {&window->sourceList(), &window->outputList()}) {
+        for (const qt::SortableListView* list : {&sources, &window->outputList()}) {
             const QHeaderView& header = *list->header();
+            const int last = header.count() - 1;
             int total = 0;
             for (int column = 0; column < header.count(); ++column)
                 total += header.sectionSize(column);
-            EXPECT_EQ(total, std::max(header.length(), list->viewport()->width()));
-            const int last = header.count() - 1;
-            EXPECT_EQ(header.sectionResizeMode(1), QHeaderView::Stretch);
-            EXPECT_EQ(header.sectionResizeMode(last), QHeaderView::Stretch);
+            // Too narrow a list scrolls rather than cut a title.
+            if (width >= 1000)
+                EXPECT_EQ(total, list->viewport()->width());
+            else
+                EXPECT_GE(total, list->viewport()->width());
             EXPECT_EQ(header.sectionResizeMode(2), QHeaderView::ResizeToContents);
             // A fitted column shows its title whole.
             const QString title = list->headerItem()->text(2);
             EXPECT_GE(header.sectionSize(2), header.fontMetrics().horizontalAdvance(title));
+            EXPECT_GE(header.sectionSize(last), header.sectionSizeHint(last));
+        }
+        const QHeaderView& header = *sources.header();
+        if (width >= 1000) {
+            EXPECT_GT(header.sectionSize(kSourcePath), 2 * header.sectionSize(kSourceFile));
+            EXPECT_GE(
+                header.sectionSize(kSourcePath), sources.fontMetrics().horizontalAdvance(longPath));
         }
     }
 }
