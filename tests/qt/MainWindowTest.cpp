@@ -570,6 +570,11 @@ TEST_F(MainWindowTest, MenuKeysOpenTheMenuOfTheListWithTheFocus)
     window.sourceList().selectOnly(0);
     Convert(Command::ConvertSelectedToWav);
     ASSERT_EQ(window.outputList().rowCount(), 2);
+    // The progress window's going changes the active window late, which
+    // would close a menu opened before.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    Activate();
 
     struct Case {
         SortableListView& list;
