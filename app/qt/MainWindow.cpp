@@ -125,6 +125,7 @@ MainWindow::MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent)
     setStyleSheet(MainWindowStyleSheet(skinVariant_));
 
     createLists();
+    createPlayer();
     createMenus();
     createButtons();
     createShortcuts();
@@ -488,7 +489,7 @@ void MainWindow::layOutControls()
         Place(*captionButtons_[i], layout_.captions[i]);
     Place(*link_, layout_.link);
     Place(*sourceList_, layout_.sourceList);
-    Place(*outputList_, layout_.outputList);
+    placeOutputList();
     update();
 }
 

@@ -21,6 +21,7 @@ class QPushButton;
 namespace wavelory::qt {
 
 class Dialogs;
+class OutputPlayer;
 class Shell;
 class SortableListView;
 
@@ -71,6 +72,8 @@ public:
 
     SortableListView& sourceList() const { return *sourceList_; }
     SortableListView& outputList() const { return *outputList_; }
+    // Plays the selected output, under the output list.
+    OutputPlayer& outputPlayer() const { return *player_; }
     const SourceCollection& sources() const { return sources_; }
     BatchConverter& batchConverter() const { return *batch_; }
     // The menu items, with their enabled states as of the last time their
@@ -113,6 +116,11 @@ private:
     void applySkinVariant();
     MainWindowMeasures measures() const;
     void layOutControls();
+    // The output player (MainWindowPlayer.cpp): made, placed with the
+    // output list, and stopped before a command that touches the files.
+    void createPlayer();
+    void placeOutputList();
+    void stopPlayerFor(Command command);
     // The size, place and columns of the last session, and saving them.
     void restorePlacement();
     void rememberPlacement() const;
@@ -149,6 +157,7 @@ private:
 
     SortableListView* sourceList_ = nullptr;
     SortableListView* outputList_ = nullptr;
+    OutputPlayer* player_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
     QMenu* outputMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/WebAddresses.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/OutputPlayer.h"
 #include "app/qt/QtText.h"
 #include "app/qt/SortableListView.h"
 #include "tests/qt/FakeDesktop.h"
@@ -72,7 +73,8 @@ TEST_F(WindowLayoutTest, ResizingGrowsTheListsAndLeavesTheButtonsInPlace)
 
     window->resize(least.width() + 140, least.height() + 61);
     const QRect source = window->sourceList().geometry();
-    const QRect output = window->outputList().geometry();
+    // The output list shares its place with the player under it.
+    const QRect output = window->outputList().geometry().united(window->outputPlayer().geometry());
     EXPECT_EQ(source.right(), window->width() - 10);
     EXPECT_EQ(output.bottom(), window->height() - 9);
     EXPECT_EQ(source.left(), output.left());
