@@ -77,6 +77,8 @@ std::string MinutesSeconds(std::uint64_t seconds);
 std::string HoursMinutesSeconds(std::uint64_t seconds);
 // "%.1f kHz"
 std::string Kilohertz(std::uint32_t rate);
+// "MP3", "WAV", "FLAC" or "AAC".
+const char* FormatName(OutputFormat format);
 // "Mono" for one channel, "Stereo" otherwise.
 std::string ChannelsText(std::uint16_t channels);
 

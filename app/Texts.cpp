@@ -1,5 +1,6 @@
 #include "app/Texts.h"
 
+#include "app/RowTexts.h"
 #include "core/common/Concat.h"
 
 namespace wavelory::texts {
@@ -130,6 +131,11 @@ std::string MergeSucceeded(std::size_t count, const std::string& fileName)
 std::string MergeSucceededPlayQuestion(std::size_t count, const std::string& fileName)
 {
     return MergeSucceeded(count, fileName) + "\n\nDo you want play '" + fileName + "'?";
+}
+
+std::string CannotPlayFormat(OutputFormat format)
+{
+    return Concat("This system cannot play ", FormatName(format), " files.");
 }
 
 std::string SourceName(const std::string& path, const std::string& entry)

@@ -81,4 +81,12 @@ std::string MergeOutputIsInput(const std::string& fileName);
 std::string MergeSucceeded(std::size_t count, const std::string& fileName);
 std::string MergeSucceededPlayQuestion(std::size_t count, const std::string& fileName);
 
+// What the window's player says of the output it shows.
+inline constexpr std::string_view kOutputFileMissing = "The file is missing.";
+inline constexpr std::string_view kOutputCannotBePlayed = "The file cannot be played.";
+inline constexpr std::string_view kNoWaveform = "No waveform: the file is damaged or cut short.";
+// "This system cannot play AAC files.", when no decoder for the format is
+// installed.
+std::string CannotPlayFormat(OutputFormat format);
+
 } // namespace wavelory::texts

@@ -88,8 +88,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wavelory developers <support@wavelory.com>"
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.wavelory.com/")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The library dependencies (Qt 6, mpg123, LAME, libavcodec, libspeex,
-# libFLAC, zlib, liblzma) are read from each package's program.
+# The library dependencies (Qt 6 with Qt Multimedia, mpg123, LAME,
+# libavcodec, libspeex, libFLAC, zlib, liblzma) are read from each
+# package's program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
@@ -114,7 +115,11 @@ and needs no graphical toolkit.")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME "wavelory")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION "sound")
 # Where the display plug-ins are a package of their own, the window needs it.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
+# The player under the output list plays through Qt Multimedia: its library,
+# which holds the GStreamer back end, comes with the library dependencies;
+# GStreamer's "good" plug-ins decode WAV, MP3 and FLAC and reach the sound
+# server. Without them the player says it cannot play a format.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-qpa-plugins, gstreamer1.0-plugins-good")
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION
   "save the sound of Flash movies and videos (window)
 ${_wavelory_about}This package holds wavelory, the desktop program: files and folders are

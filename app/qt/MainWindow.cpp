@@ -4,6 +4,7 @@
 #include "app/Texts.h"
 #include "app/WebAddresses.h"
 #include "app/qt/ListSplitter.h"
+#include "app/qt/OutputPlayer.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Settings.h"
 #include "app/qt/Skin.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent)
     setStyleSheet(MainWindowStyleSheet(skinVariant_));
 
     createLists();
+    createPlayer();
     createMenus();
     createButtons();
     createShortcuts();
@@ -393,7 +395,7 @@ void MainWindow::paintEvent(QPaintEvent*)
     };
     backdrop_.paint(painter, rect(),
         {layout_.headerHeight, layout_.sideWidth, rectOf(layout_.artwork),
-            {rectOf(layout_.sourceList), rectOf(layout_.outputList)}},
+            {rectOf(layout_.sourceList), rectOf(layout_.outputList), rectOf(layout_.player)}},
         skinVariant_);
 }
 
@@ -479,6 +481,8 @@ MainWindowMeasures MainWindow::measures() const
     const QFontMetrics linkMetrics(link_->font());
     measures.linkWidth = linkMetrics.horizontalAdvance(link_->text()) + kLinkRoom;
     measures.linkHeight = linkMetrics.height() + kLinkRoom;
+    if (player_)
+        measures.playerHeight = player_->sizeHint().height();
     return measures;
 }
 
@@ -493,6 +497,7 @@ void MainWindow::layOutControls()
     Place(*sourceList_, layout_.sourceList);
     Place(*outputList_, layout_.outputList);
     Place(*splitter_, layout_.splitter);
+    Place(*player_, layout_.player);
     update();
 }
 

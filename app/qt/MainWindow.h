@@ -22,6 +22,7 @@ namespace wavelory::qt {
 
 class Dialogs;
 class ListSplitter;
+class OutputPlayer;
 class Shell;
 class SortableListView;
 
@@ -74,6 +75,8 @@ public:
 
     SortableListView& sourceList() const { return *sourceList_; }
     SortableListView& outputList() const { return *outputList_; }
+    // Plays the selected output, under the output list.
+    OutputPlayer& outputPlayer() const { return *player_; }
     const SourceCollection& sources() const { return sources_; }
     BatchConverter& batchConverter() const { return *batch_; }
     // The menu items, with their enabled states as of the last time their
@@ -120,6 +123,10 @@ private:
     void applySkinVariant();
     MainWindowMeasures measures() const;
     void layOutControls();
+    // The output player (MainWindowPlayer.cpp): made, placed with the
+    // output list, and stopped before a command that touches the files.
+    void createPlayer();
+    void stopPlayerFor(Command command);
     // The size, place and columns of the last session, and saving them.
     void restorePlacement();
     void rememberPlacement() const;
@@ -158,6 +165,7 @@ private:
     SortableListView* outputList_ = nullptr;
     ListSplitter* splitter_ = nullptr;
     double sourceShare_ = kDefaultSourceShare;
+    OutputPlayer* player_ = nullptr;
     QMenu* sourceMenu_ = nullptr;
     QMenu* outputMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;

@@ -43,6 +43,7 @@ void MainWindow::run(Command command)
     // Work in progress handles events; nothing else may start meanwhile.
     if (!isEnabled())
         return;
+    stopPlayerFor(command);
     switch (command) {
     case Command::AddFiles:
         return addFiles();

@@ -247,6 +247,8 @@ void Backdrop::paint(
 
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QRect& list : placement.lists) {
+        if (list.isEmpty())
+            continue;
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.panelShadow);
         painter.drawRoundedRect(

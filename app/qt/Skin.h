@@ -44,12 +44,12 @@ QFont ListFont(const QFont& base);
 
 // Where the backdrop's parts go in the main window: the header band's
 // height, the side column's width, the room of the column's artwork and the
-// two lists, which stand on panels.
+// two lists and the player, which stand on panels (none for an empty one).
 struct BackdropPlacement {
     int headerHeight = 0;
     int sideWidth = 0;
     QRect artwork;
-    std::array<QRect, 2> lists{};
+    std::array<QRect, 3> lists{};
 };
 
 // The main window's background at any size. The header's artwork is drawn

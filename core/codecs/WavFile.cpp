@@ -50,6 +50,26 @@ HeaderBytes EncodeHeader(const WavFormat& format)
     return bytes;
 }
 
+std::uint16_t GetU16(const std::uint8_t* in)
+{
+    return static_cast<std::uint16_t>(in[0] | in[1] << 8);
+}
+
+std::uint32_t GetU32(const std::uint8_t* in)
+{
+    return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
+        std::uint32_t{in[3]} << 24;
+}
+
+bool HasId(const std::uint8_t* in, const char* id, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        if (in[i] != static_cast<std::uint8_t>(id[i]))
+            return false;
+    }
+    return true;
+}
+
 bool WriteU32At(File& file, std::uint64_t offset, std::uint32_t value)
 {
     std::uint8_t bytes[4];
@@ -97,6 +117,30 @@ bool WriteWavSizes(File& file, std::uint64_t dataSize)
     const std::uint64_t size = kWavHeaderSize + dataSize;
     return WriteU32At(file, kRiffSizeOffset, static_cast<std::uint32_t>(size - 8)) &&
         WriteU32At(file, kDataSizeOffset, static_cast<std::uint32_t>(dataSize));
+}
+
+std::optional<WavHeader> ReadWavHeader(std::span<const std::uint8_t, kWavHeaderSize> bytes)
+{
+    const std::uint8_t* p = bytes.data();
+    if (!HasId(p, "RIFF", 4) || !HasId(p + 8, "WAVEfmt ", 8) || GetU32(p + 16) != 16 ||
+        !HasId(p + 36, "data", 4))
+        return std::nullopt;
+    WavHeader header;
+    WavFormat& format = header.format;
+    format.formatTag = GetU16(p + 20);
+    format.channels = GetU16(p + 22);
+    format.sampleRate = GetU32(p + 24);
+    format.avgBytesPerSecond = GetU32(p + 28);
+    format.blockAlign = GetU16(p + kBlockAlignOffset);
+    format.bitsPerSample = GetU16(p + 34);
+    header.dataSize = GetU32(p + kDataSizeOffset);
+    const bool pcm = format.formatTag == kWavFormatPcm &&
+        (format.channels == 1 || format.channels == 2) &&
+        (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.sampleRate > 0 &&
+        format.blockAlign == format.channels * format.bitsPerSample / 8;
+    if (!pcm)
+        return std::nullopt;
+    return header;
 }
 
 } // namespace wavelory

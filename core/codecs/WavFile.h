@@ -3,6 +3,8 @@
 #include "core/common/File.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 // Every WAV file the program writes has the same 44-byte header: "RIFF", the
 // RIFF size, "WAVEfmt ", a 16-byte PCM "fmt " chunk, "data" and the data size,
@@ -57,5 +59,20 @@ bool WriteWavHeader(File& file, const WavFormat& format);
 // chunk of `dataSize` bytes, at most WavDataLimit() of its block align; the
 // file stays open.
 bool WriteWavSizes(File& file, std::uint64_t dataSize);
+
+// What the header of a file in this layout states: PCM of 1 or 2 channels
+// of 8 or 16 bits at a rate above 0, its block align that of the channels
+// and bits, and the data size as written (the placeholder in a file left
+// unfinished).
+struct WavHeader {
+    WavFormat format;
+    std::uint32_t dataSize = 0;
+
+    bool operator==(const WavHeader&) const = default;
+};
+
+// Nothing for bytes that are no header of this layout, or of PCM of
+// another shape.
+std::optional<WavHeader> ReadWavHeader(std::span<const std::uint8_t, kWavHeaderSize> bytes);
 
 } // namespace wavelory

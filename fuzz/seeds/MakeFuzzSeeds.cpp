@@ -2,6 +2,8 @@
 // tests use: movies and videos with every sound format, codec streams,
 // embedded files, shortcuts and archives of movies. Usage: make_fuzz_seeds
 // FOLDER (a folder per target is made in it).
+#include "core/common/File.h"
+#include "core/transcode/FlacSink.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/ArchiveFixtures.h"
@@ -245,6 +247,33 @@ void EmbeddedFileSeeds(const Sounds& sounds)
     Save("embedded_file", "movie.swf", BuildSwf(SwfTimeline().ShowFrame().End()));
 }
 
+// An output of each format after its format byte and its frame count.
+void WaveformSeeds(const Sounds& sounds)
+{
+    const auto seed = [](std::uint8_t format, std::uint32_t frames, const Bytes& file) {
+        return Prefixed(
+            {format, static_cast<std::uint8_t>(frames), static_cast<std::uint8_t>(frames >> 8),
+                static_cast<std::uint8_t>(frames >> 16), 0},
+            file);
+    };
+    Save("waveform", "stereo.wav", seed(0, 400, sounds.wav));
+    Save("waveform", "tone.mp3", seed(1, 2304, sounds.mp3));
+    TempFolder folder;
+    std::optional<wavelory::File> file = wavelory::File::CreateOrReplace(folder / "tone.flac");
+    {
+        wavelory::FlacSink sink(*file);
+        const std::vector<std::int16_t> tone = Sines(5000, 2, 8000, {440, 660});
+        sink.Begin({8000, 2, 16});
+        sink.Write({reinterpret_cast<const std::uint8_t*>(tone.data()), tone.size() * 2});
+        sink.Finish();
+    }
+    file->Close();
+    Save("waveform", "tone.flac", seed(2, 5000, ReadWholeFile(folder / "tone.flac")));
+    const AdtsTone aac = EncodeAdtsTone({.sampleRate = 22050});
+    Save(
+        "waveform", "tone.aac", seed(3, static_cast<std::uint32_t>(aac.frames * 1024), aac.stream));
+}
+
 void ShortcutSeeds()
 {
     Save("lnk", "local.lnk", LnkBuilder().LocalPath(u"C:\\Movies\\", u"a.swf").Build());
@@ -327,6 +356,7 @@ int main(int argc, char** argv)
     VideoSeeds(sounds);
     CodecSeeds(sounds);
     EmbeddedFileSeeds(sounds);
+    WaveformSeeds(sounds);
     ShortcutSeeds();
     ManifestSeeds();
     ArchiveSeeds();

@@ -1,6 +1,10 @@
 #include "core/codecs/WavFile.h"
 
+#include "tests/support/TempFolder.h"
+
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace wavelory {
@@ -51,6 +55,66 @@ TEST(WavDataLimitTest, IsTheLargestWholeBlockSizeWhoseRiffSizeFits)
         EXPECT_EQ(limit % block, 0u);
         EXPECT_LE(limit + 36, 0xFFFFFFFFu);
         EXPECT_GT(limit + block + 36, 0xFFFFFFFFu);
+    }
+}
+
+// A header as the program writes it is read back whole; one of any other
+// layout or PCM shape is not.
+TEST(WavHeaderTest, ReadsBackTheProgramsHeaderOnly)
+{
+    test::TempFolder folder;
+    std::optional<File> file = File::CreateOrReplace(folder / "a.wav");
+    ASSERT_TRUE(file);
+    const WavFormat format = MakeWavFormat(true, 16, 22050);
+    ASSERT_TRUE(WriteWavHeader(*file, format));
+    ASSERT_TRUE(WriteWavSizes(*file, 4000));
+    std::array<std::uint8_t, kWavHeaderSize> written{};
+    ASSERT_EQ(file->ReadAt(0, written.data(), written.size()), written.size());
+    EXPECT_EQ(ReadWavHeader(written), (WavHeader{format, 4000}));
+
+    const std::pair<const char*, std::function<void(std::array<std::uint8_t, 44>&)>> changes[] = {
+        {"no RIFF",
+            [](auto& h) {
+                h[0] = 'X';
+            }},
+        {"no WAVE",
+            [](auto& h) {
+                h[8] = 'X';
+            }},
+        {"a longer fmt chunk",
+            [](auto& h) {
+                h[16] = 18;
+            }},
+        {"IEEE float",
+            [](auto& h) {
+                h[20] = 3;
+            }},
+        {"3 channels",
+            [](auto& h) {
+                h[22] = 3;
+            }},
+        {"no rate",
+            [](auto& h) {
+                h[24] = h[25] = h[26] = h[27] = 0;
+            }},
+        {"block align 3",
+            [](auto& h) {
+                h[32] = 3;
+            }},
+        {"24 bits",
+            [](auto& h) {
+                h[34] = 24;
+            }},
+        {"no data chunk next",
+            [](auto& h) {
+                h[36] = 'L';
+            }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        std::array<std::uint8_t, kWavHeaderSize> header = written;
+        change(header);
+        EXPECT_EQ(ReadWavHeader(header), std::nullopt);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/WebAddresses.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/OutputPlayer.h"
 #include "app/qt/QtText.h"
 #include "app/qt/SortableListView.h"
 #include "tests/qt/FakeDesktop.h"
@@ -78,8 +79,13 @@ TEST_F(WindowLayoutTest, ResizingGrowsTheListsAndLeavesTheButtonsInPlace)
     window->resize(least.width() + 140, least.height() + 61);
     const QRect source = window->sourceList().geometry();
     const QRect output = window->outputList().geometry();
+    const QRect player = window->outputPlayer().geometry();
     EXPECT_EQ(source.right(), window->width() - 10);
-    EXPECT_EQ(output.bottom(), window->height() - 9);
+    // The player stands under the output list, at the foot of the window.
+    EXPECT_EQ(player.bottom(), window->height() - 9);
+    EXPECT_EQ(output.bottom() + 5, player.top());
+    EXPECT_EQ(player.left(), output.left());
+    EXPECT_EQ(player.width(), output.width());
     EXPECT_EQ(source.left(), output.left());
     EXPECT_EQ(source.width(), output.width());
     EXPECT_LE(std::abs(source.height() - output.height()), 1);
