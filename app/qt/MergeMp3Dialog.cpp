@@ -323,9 +323,11 @@ void MergeMp3Dialog::merge()
             this, FromUtf8(texts::MergeInputMissing(*missing)), MessageIcon::Exclamation);
         return;
     }
-    if (MergeParametersDiffer(sounds)) {
-        const MessageAnswer answer = dialogs_.message(this, FromUtf8(texts::kMergeParametersDiffer),
-            MessageIcon::Question, MessageButtons::YesNoHelp);
+    if (const std::vector<std::string> differences = MergeParameterDifferences(sounds);
+        !differences.empty()) {
+        const MessageAnswer answer =
+            dialogs_.message(this, FromUtf8(texts::MergeParametersDifferIn(differences)),
+                MessageIcon::Question, MessageButtons::YesNoHelp);
         if (answer == MessageAnswer::Help && showHelp_)
             showHelp_();
         if (answer != MessageAnswer::Yes)

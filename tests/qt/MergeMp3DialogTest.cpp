@@ -610,7 +610,11 @@ TEST_F(MergeMp3DialogTest, MergeOfDifferentRatesGoesOnOnlyWhenConfirmed)
         dialog->merge();
 
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, qt::FromUtf8(texts::kMergeParametersDiffer));
+        // The question names the file that differs from the first, as
+        // many of them as of the other.
+        EXPECT_EQ(dialogs.messages[0].text,
+            qt::FromUtf8(
+                texts::MergeParametersDifferIn({"b.mp3: 22.1 kHz (the others: 44.1 kHz)"})));
         EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
         EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNoHelp);
         EXPECT_EQ(dialogs.saveRequests.size(), c.saveRequests);
