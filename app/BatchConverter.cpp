@@ -189,6 +189,8 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, const OutputCh
     }
     BatchSettings settings = settings_;
     settings.output = choice;
+    if (!choice.original && choice.format == OutputFormat::Mp3 && choice.mp3Kbps == 0)
+        settings.output.mp3Kbps = mp3Kbps_;
     BatchService service(std::move(settings));
     std::vector<ConversionResult> results;
     {

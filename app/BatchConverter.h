@@ -53,6 +53,9 @@ public:
     // Whether outputs replace the files that have their names instead of
     // numbering past them; not by default.
     void setOverwrite(bool overwrite) { settings_.overwrite = overwrite; }
+    // The bitrate, in kbit/s, of MP3 outputs whose choice names none; 0, the
+    // table's, by default. Choices of another format are left as they are.
+    void setMp3Kbps(int kbps) { mp3Kbps_ = kbps; }
     // Whether the file manager shows the first output when a batch ends; on
     // by default. A batch the user cancelled shows nothing either way.
     void setShowOutputFolder(bool show) { showOutputFolder_ = show; }
@@ -69,6 +72,7 @@ private:
     SourceFinished sourceFinished_;
     BatchSettings settings_;
     bool showOutputFolder_ = true;
+    int mp3Kbps_ = 0;
 };
 
 } // namespace wavelory

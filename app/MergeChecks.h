@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // The checks made before MP3 files are joined.
 namespace wavelory {
@@ -13,6 +14,11 @@ namespace wavelory {
 std::optional<std::string> FirstMissingMergeInput(std::span<const ExtractedSound> inputs);
 // Whether any file differs from the first in rate, bits or channels.
 bool MergeParametersDiffer(std::span<const ExtractedSound> inputs);
+// The files whose rate, channels or bits differ from those most of the
+// inputs share (where two sets are as common, the one met first), one line
+// each in the order of the inputs, naming what differs: "b.mp3: 22.1 kHz,
+// Mono (the others: 44.1 kHz, Stereo)". Empty when they all agree.
+std::vector<std::string> MergeParameterDifferences(std::span<const ExtractedSound> inputs);
 // Whether `output` is one of the inputs: the same path, or the same file
 // under another name.
 bool MergeOutputIsInput(const std::string& output, std::span<const ExtractedSound> inputs);

@@ -4,8 +4,10 @@
 #include "core/common/Concat.h"
 #include "core/common/FileSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace wavelory {
@@ -49,12 +51,27 @@ void FillVideoCells(SourceRowTexts& row, const FlvGlance& video)
         row[kSourceRate] = {std::to_string(*rate) + " Hz", *rate};
     if (const std::optional<double> duration = video.Duration();
         duration && *duration < kMaxVideoSeconds) {
-        const auto seconds = static_cast<std::int64_t>(*duration);
-        row[kSourceLength] = {MinutesSeconds(static_cast<std::uint64_t>(seconds)), seconds};
+        const std::uint64_t seconds = WholeSeconds(*duration);
+        row[kSourceLength] = {MinutesSeconds(seconds), static_cast<std::int64_t>(seconds)};
     }
 }
 
 } // namespace
+
+std::uint64_t WholeSeconds(std::uint64_t count, std::uint64_t perSecond)
+{
+    return perSecond == 0 ? 0 : count / perSecond;
+}
+
+std::uint64_t WholeSeconds(double seconds)
+{
+    // 2^64, the first double past the largest count of seconds.
+    constexpr double kBeyond = 18446744073709551616.0;
+    if (!(seconds > 0))
+        return 0;
+    return seconds < kBeyond ? static_cast<std::uint64_t>(seconds)
+                             : std::numeric_limits<std::uint64_t>::max();
+}
 
 std::string MinutesSeconds(std::uint64_t seconds)
 {
@@ -106,7 +123,9 @@ SourceRowTexts MakeSourceRowTexts(std::size_t number, const std::string& path,
         const SwfMovieInfo& movie = details.movie;
         row[kSourceDimension] = {
             std::to_string(movie.width) + " x " + std::to_string(movie.height), movie.width};
-        const std::uint64_t seconds = movie.frameRate == 0 ? 0 : movie.frameCount / movie.frameRate;
+        // Counted in 256ths of a frame, as the header gives the rate.
+        const std::uint64_t seconds = WholeSeconds(std::uint64_t{movie.frameCount} * 256,
+            std::uint64_t{movie.frameRate} * 256 + movie.frameRateFraction);
         row[kSourceLength] = {MinutesSeconds(seconds), static_cast<std::int64_t>(seconds)};
         row[kSourceRate] = {std::to_string(movie.frameRate) + " Hz", movie.frameRate};
         row[kSourceFrames] = NumberCell(movie.frameCount);
@@ -119,7 +138,7 @@ SourceRowTexts MakeSourceRowTexts(std::size_t number, const std::string& path,
 
 OutputRowTexts MakeOutputRowTexts(std::size_t number, const ExtractedSound& sound)
 {
-    const std::uint64_t seconds = sound.sampleRate == 0 ? 0 : sound.sampleCount / sound.sampleRate;
+    const std::uint64_t seconds = WholeSeconds(sound.sampleCount, sound.sampleRate);
     OutputRowTexts row;
     row[kOutputNumber] = NumberCell(static_cast<std::int64_t>(number));
     row[kOutputFile] = TextCell(sound.onDisk ? files::FileName(sound.path) : sound.path);
@@ -134,10 +153,10 @@ OutputRowTexts MakeOutputRowTexts(std::size_t number, const ExtractedSound& soun
 
 MergeMp3RowTexts MakeMergeMp3RowTexts(std::size_t number, const ExtractedSound& sound)
 {
-    // A sound shorter than a second, or of unknown rate, shows one second.
-    std::uint64_t seconds = sound.sampleRate == 0 ? 0 : sound.sampleCount / sound.sampleRate;
-    if (seconds == 0)
-        seconds = 1;
+    // Rounded down as in the main window; only a sound shorter than a
+    // second, or of unknown rate, shows one second rather than none.
+    const std::uint64_t seconds =
+        std::max<std::uint64_t>(WholeSeconds(sound.sampleCount, sound.sampleRate), 1);
     MergeMp3RowTexts row;
     row[kMergeMp3Number] = TextCell(std::to_string(number));
     row[kMergeMp3File] = TextCell(files::FileName(sound.path));

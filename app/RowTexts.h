@@ -13,7 +13,7 @@
 // sorts by a value made from the same record. A column sorts as its texts
 // always did: lengths by the whole seconds they show, rates by Hz,
 // dimensions by width, and every column of the merge dialog, "No." too, as
-// text.
+// text. Every length is its whole seconds, rounded down (WholeSeconds).
 namespace wavelory {
 
 enum SourceColumn {
@@ -70,6 +70,13 @@ SourceRowTexts MakeSourceRowTexts(std::size_t number, const std::string& path,
 OutputRowTexts MakeOutputRowTexts(std::size_t number, const ExtractedSound& sound);
 MergeMp3RowTexts MakeMergeMp3RowTexts(std::size_t number, const ExtractedSound& sound);
 MergeSourceRowTexts MakeMergeSourceRowTexts(std::size_t number, const SourceFile& source);
+
+// The whole seconds of a length of `count` units at `perSecond` units a
+// second, rounded down, as every list shows lengths; 0 when the rate is
+// unknown (0).
+std::uint64_t WholeSeconds(std::uint64_t count, std::uint64_t perSecond);
+// The same of a length in seconds; 0 for a negative one or no number.
+std::uint64_t WholeSeconds(double seconds);
 
 // "%02d:%02d", minutes and seconds; minutes grow past 99 as needed.
 std::string MinutesSeconds(std::uint64_t seconds);

@@ -113,6 +113,22 @@ std::string DeleteForGoodQuestion(const std::vector<std::string>& fileNames)
         ". Delete them for good?");
 }
 
+std::string MergeParametersDifferIn(const std::vector<std::string>& lines)
+{
+    constexpr std::size_t kMostLines = 10;
+    const std::string_view question = kMergeParametersDiffer;
+    const std::size_t paragraphEnd = question.find("\n\n");
+    if (lines.empty() || paragraphEnd == std::string_view::npos)
+        return std::string(question);
+    const std::size_t listed = lines.size() <= kMostLines ? lines.size() : kMostLines - 1;
+    std::string list;
+    for (std::size_t i = 0; i < listed; ++i)
+        list += Concat(i == 0 ? "" : "\n", lines[i]);
+    if (listed < lines.size())
+        list += Concat("\nand ", std::to_string(lines.size() - listed), " more");
+    return Concat(question.substr(0, paragraphEnd + 2), list, question.substr(paragraphEnd));
+}
+
 std::string MergeInputMissing(const std::string& path)
 {
     return "File '" + path + "' don't exist.";

@@ -41,6 +41,10 @@ inline constexpr std::string_view kMergeParametersDiffer =
     "sample rate, channel or bitrate), which could cause playback problem of merged MP3.\n\n"
     "Strongly recommend you to remove the different encoding MP3 files or convert them to "
     "same encoding first before merge.\n\nDo you want to ignore this message and continue?";
+// kMergeParametersDiffer with the files that differ listed after its first
+// paragraph, one line each (MergeParameterDifferences): ten lines at most,
+// the last of them "and 5 more" where there are more.
+std::string MergeParametersDifferIn(const std::vector<std::string>& lines);
 inline constexpr std::string_view kMergeFailed = "Failed to merge all MP3 into single one. Maybe "
                                                  "disk is full or some MP3 files didn't exist.";
 

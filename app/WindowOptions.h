@@ -3,6 +3,7 @@
 #include "core/convert/OutputNames.h"
 
 #include <string>
+#include <vector>
 
 namespace wavelory {
 
@@ -25,12 +26,19 @@ struct WindowOptions {
     // Whether the file manager shows the first output after a batch; never
     // after a cancelled one.
     bool showOutputFolder = true;
+    // The bitrate of every MP3 the window encodes, in kbit/s; 0 for the
+    // table's, by the sound's rate and channels (OutputChoice::mp3Kbps).
+    int mp3Kbps = 0;
 
     bool operator==(const WindowOptions&) const = default;
 };
 
 // Whether the outputs go into one folder: chosen, and a folder given.
 bool OutputsIntoOneFolder(const WindowOptions& options);
+
+// The bitrates Options offers besides the table's: every standard MP3
+// bitrate, as the command line's --bitrate takes them, lowest first.
+std::vector<int> Mp3BitrateChoices();
 
 // Makes `batch` convert as `options` say. In one folder, every source's
 // outputs go straight into it, whatever folder the source came from.

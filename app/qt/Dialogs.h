@@ -28,7 +28,8 @@ public:
     // Existing files, several allowed; empty when cancelled.
     virtual QStringList chooseOpenFiles(QWidget* owner, const QList<FileFilter>& filters) = 0;
     // A file to write, with the overwrite prompt; the first filter is
-    // selected. `defaultSuffix` ("mp3") is added to a name without one.
+    // selected. `defaultSuffix` ("mp3") is added to a name without one; once
+    // the user picks another filter, its extension is, where it names one.
     virtual std::optional<QString> chooseSaveFile(QWidget* owner, const QString& initialPath,
         const QList<FileFilter>& filters, const QString& defaultSuffix) = 0;
     // An existing folder, without a trailing separator.

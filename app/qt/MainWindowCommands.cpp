@@ -30,11 +30,42 @@ const QList<FileFilter> kSourceFilters = {
     {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")},
 };
 
-const QList<FileFilter> kOutputFilters = {
-    {QStringLiteral("MP3 File (*.mp3)"), QStringLiteral("*.mp3")},
-    {QStringLiteral("WAV File (*.wav)"), QStringLiteral("*.wav")},
-    {QStringLiteral("All Files"), QStringLiteral("*.*")},
+// The types an output is saved as, each with its extension.
+struct OutputType {
+    OutputFormat format;
+    const char* filter;
+    const char* suffix;
 };
+constexpr OutputType kOutputTypes[] = {
+    {OutputFormat::Mp3, "MP3 files (*.mp3)", "mp3"},
+    {OutputFormat::Wav, "WAV files (*.wav)", "wav"},
+    {OutputFormat::Flac, "FLAC files (*.flac)", "flac"},
+    {OutputFormat::Aac, "AAC files (*.aac)", "aac"},
+};
+
+// The output's own type first, then the other types, then every file.
+QList<FileFilter> SaveAsFilters(OutputFormat own)
+{
+    QList<FileFilter> filters;
+    for (const bool first : {true, false}) {
+        for (const OutputType& type : kOutputTypes) {
+            if ((type.format == own) == first)
+                filters.push_back({QString::fromLatin1(type.filter),
+                    QStringLiteral("*.") + QLatin1String(type.suffix)});
+        }
+    }
+    filters.push_back({QStringLiteral("All files (*)"), QStringLiteral("*")});
+    return filters;
+}
+
+QString SuffixOf(OutputFormat format)
+{
+    for (const OutputType& type : kOutputTypes) {
+        if (type.format == format)
+            return QLatin1String(type.suffix);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -210,8 +241,8 @@ void MainWindow::saveOutputAs()
     const ExtractedSound* output = firstSelectedOutput();
     if (!output || !output->onDisk)
         return;
-    const std::optional<QString> chosen =
-        dialogs_.chooseSaveFile(this, FromPath(output->path), kOutputFilters, QString());
+    const std::optional<QString> chosen = dialogs_.chooseSaveFile(
+        this, FromPath(output->path), SaveAsFilters(output->format), SuffixOf(output->format));
     if (!chosen)
         return;
     const std::string target = ToPath(*chosen);

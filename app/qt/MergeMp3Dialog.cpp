@@ -6,6 +6,7 @@
 #include "app/Texts.h"
 #include "app/qt/DialogUnits.h"
 #include "app/qt/Dialogs.h"
+#include "app/qt/ListFitting.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Shell.h"
 #include "app/qt/SortableListView.h"
@@ -159,7 +160,8 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     QLabel* mp3Label = MakeListLabel(this, "mp3ListLabel", "MP3 files to merge, in order:", 5);
     mp3List_ = new SortableListView(kMergeMp3ListColumns, this);
     mp3List_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mp3List_->setGeometry(DialogUnits(7, 15, 316, 166));
+    mp3Fitter_ = new ListFitter(*mp3List_, DialogUnits(7, 15, 316, 166),
+        {kMergeMp3Number, kMergeMp3Time, kMergeMp3Rate, kMergeMp3Type, kMergeMp3Bits});
     mp3Label->setBuddy(mp3List_);
     QPushButton* mergeButton = MakeButton(this, "&Merge", 15);
     QPushButton* playMp3Button = MakeButton(this, "&Play MP3", 41);
@@ -171,7 +173,8 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
     QLabel* sourceLabel = MakeListLabel(this, "sourceListLabel", "Converted SWF/FLV files:", 185);
     sourceList_ = new SortableListView(kMergeSourceListColumns, this);
     sourceList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    sourceList_->setGeometry(DialogUnits(7, 195, 316, 73));
+    auto* sourceFitter = new ListFitter(
+        *sourceList_, DialogUnits(7, 195, 316, 73), {kMergeSourceNumber, kMergeSourceSounds});
     sourceLabel->setBuddy(sourceList_);
     QPushButton* addMp3Button = MakeButton(this, "&Add MP3", 195);
     QPushButton* addAllButton = MakeButton(this, "Add A&ll MP3", 211);
@@ -216,6 +219,7 @@ MergeMp3Dialog::MergeMp3Dialog(const SourceCollection& sources, Shell& shell, Di
             MakeMergeSourceRowTexts(static_cast<std::size_t>(sourceList_->rowCount()) + 1, *source);
         sourceList_->appendRow({source->id, 0}, cells);
     }
+    sourceFitter->fitColumns();
 
     for (QPushButton* button :
         {mergeButton, removeAllButton, playMp3Button, removeButton, upButton, downButton})
@@ -232,6 +236,7 @@ QPushButton& MergeMp3Dialog::button(Button which) const
 void MergeMp3Dialog::addMp3()
 {
     AddMp3Rows(*this, dialogs_, sources_, sourceList_->selectedRows());
+    mp3Fitter_->fitColumns();
 }
 
 void MergeMp3Dialog::addAllMp3()
@@ -240,6 +245,7 @@ void MergeMp3Dialog::addAllMp3()
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = static_cast<int>(i);
     AddMp3Rows(*this, dialogs_, sources_, rows);
+    mp3Fitter_->fitColumns();
 }
 
 void MergeMp3Dialog::remove()
@@ -323,9 +329,11 @@ void MergeMp3Dialog::merge()
             this, FromUtf8(texts::MergeInputMissing(*missing)), MessageIcon::Exclamation);
         return;
     }
-    if (MergeParametersDiffer(sounds)) {
-        const MessageAnswer answer = dialogs_.message(this, FromUtf8(texts::kMergeParametersDiffer),
-            MessageIcon::Question, MessageButtons::YesNoHelp);
+    if (const std::vector<std::string> differences = MergeParameterDifferences(sounds);
+        !differences.empty()) {
+        const MessageAnswer answer =
+            dialogs_.message(this, FromUtf8(texts::MergeParametersDifferIn(differences)),
+                MessageIcon::Question, MessageButtons::YesNoHelp);
         if (answer == MessageAnswer::Help && showHelp_)
             showHelp_();
         if (answer != MessageAnswer::Yes)

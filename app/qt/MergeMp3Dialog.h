@@ -10,11 +10,13 @@ class QPushButton;
 namespace wavelory::qt {
 
 class Dialogs;
+class ListFitter;
 class Shell;
 class SortableListView;
 
 // Picks MP3 outputs of the converted sources, puts them in order and joins
-// them into one file.
+// them into one file. Its lists fit the font they are drawn with: whole
+// rows, and columns that hold their titles apart.
 class MergeMp3Dialog final : public QDialog {
     Q_OBJECT
 
@@ -56,6 +58,7 @@ private:
     Dialogs& dialogs_;
     std::function<void()> showHelp_;
     SortableListView* mp3List_;
+    ListFitter* mp3Fitter_; // widens its columns for the rows added
     SortableListView* sourceList_;
     std::vector<QPushButton*> buttons_;
 };

@@ -4,15 +4,18 @@
 #include "app/qt/QtText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace wavelory::qt {
 
@@ -67,6 +70,17 @@ OptionsDialog::OptionsDialog(const WindowOptions& options, Dialogs& dialogs, QWi
     nameColumn->addWidget(numbers_);
     nameColumn->addWidget(symbols_);
 
+    mp3Bitrate_ = Named(new QComboBox, "mp3BitrateBox");
+    mp3Bitrate_->addItem(QStringLiteral("Automatic (by source rate)"), 0);
+    for (const int kbps : Mp3BitrateChoices())
+        mp3Bitrate_->addItem(QString::number(kbps) + QStringLiteral(" kbit/s"), kbps);
+    auto* bitrateLabel = Named(new QLabel(QStringLiteral("MP3 &bitrate:")), "mp3BitrateLabel");
+    bitrateLabel->setBuddy(mp3Bitrate_);
+    auto* bitrateRow = new QHBoxLayout;
+    bitrateRow->addWidget(bitrateLabel);
+    bitrateRow->addWidget(mp3Bitrate_);
+    bitrateRow->addStretch();
+
     showOutputFolder_ =
         Named(new QCheckBox(QStringLiteral("Show the output folder when a batch ends")),
             "showOutputFolderBox");
@@ -79,6 +93,7 @@ OptionsDialog::OptionsDialog(const WindowOptions& options, Dialogs& dialogs, QWi
     auto* column = new QVBoxLayout(this);
     column->addWidget(places);
     column->addWidget(names);
+    column->addLayout(bitrateRow);
     column->addWidget(showOutputFolder_);
     column->addStretch();
     column->addWidget(buttons_);
@@ -86,6 +101,8 @@ OptionsDialog::OptionsDialog(const WindowOptions& options, Dialogs& dialogs, QWi
     (options.place == OutputPlace::OneFolder ? oneFolder_ : nextToSource_)->setChecked(true);
     outputFolder_->setText(QDir::toNativeSeparators(FromPath(options.outputFolder)));
     (options.naming == OutputNaming::Symbols ? symbols_ : numbers_)->setChecked(true);
+    // A bitrate no longer offered shows as the table's.
+    mp3Bitrate_->setCurrentIndex(std::max(0, mp3Bitrate_->findData(options.mp3Kbps)));
     showOutputFolder_->setChecked(options.showOutputFolder);
 
     connect(oneFolder_, &QRadioButton::toggled, this, &OptionsDialog::updateStates);
@@ -101,6 +118,7 @@ WindowOptions OptionsDialog::options() const
     options.outputFolder = ToPath(QDir::fromNativeSeparators(outputFolder_->text().trimmed()));
     options.naming = symbols_->isChecked() ? OutputNaming::Symbols : OutputNaming::Numbers;
     options.showOutputFolder = showOutputFolder_->isChecked();
+    options.mp3Kbps = mp3Bitrate_->currentData().toInt();
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
@@ -14,9 +15,10 @@ namespace wavelory::qt {
 
 class Dialogs;
 
-// Where outputs go, how event sounds are named and whether the file manager
-// shows the outputs after a batch. It only edits its fields; the caller
-// stores and applies them when the user accepts.
+// Where outputs go, how event sounds are named, the bitrate of MP3 outputs
+// and whether the file manager shows the outputs after a batch. It only
+// edits its fields; the caller stores and applies them when the user
+// accepts.
 class OptionsDialog final : public QDialog {
     Q_OBJECT
 
@@ -37,6 +39,7 @@ private:
     QPushButton* browse_;
     QRadioButton* numbers_;
     QRadioButton* symbols_;
+    QComboBox* mp3Bitrate_; // each item's data is its kbit/s, 0 for the table's
     QCheckBox* showOutputFolder_;
     QDialogButtonBox* buttons_;
 };

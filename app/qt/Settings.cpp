@@ -3,6 +3,7 @@
 #include "app/qt/QtText.h"
 
 #include <QSettings>
+#include <algorithm>
 
 namespace wavelory::qt::settings {
 
@@ -15,6 +16,8 @@ constexpr auto kOutputsInFolder = "OutputsInFolder";
 constexpr auto kOutputFolder = "OutputFolder";
 constexpr auto kSoundNames = "SoundNames";
 constexpr auto kShowOutputFolder = "ShowOutputFolder";
+// In kbit/s, as the command line's --bitrate takes it; 0 for the table's.
+constexpr auto kMp3Bitrate = "Mp3Bitrate";
 // The values of kSoundNames, as the command line's --names takes them.
 constexpr auto kNumbers = "numbers";
 constexpr auto kSymbols = "symbols";
@@ -69,6 +72,12 @@ WindowOptions Options()
     if (store.value(kSoundNames).toString() == QLatin1String(kSymbols))
         options.naming = OutputNaming::Symbols;
     options.showOutputFolder = store.value(kShowOutputFolder, true).toBool();
+    // Anything but a bitrate Options offers is the table's.
+    bool isNumber = false;
+    const int kbps = store.value(kMp3Bitrate, 0).toInt(&isNumber);
+    const std::vector<int> choices = Mp3BitrateChoices();
+    if (isNumber && std::find(choices.begin(), choices.end(), kbps) != choices.end())
+        options.mp3Kbps = kbps;
     return options;
 }
 
@@ -81,6 +90,7 @@ void SetOptions(const WindowOptions& options)
     store.setValue(
         kSoundNames, QLatin1String(options.naming == OutputNaming::Symbols ? kSymbols : kNumbers));
     store.setValue(kShowOutputFolder, options.showOutputFolder);
+    store.setValue(kMp3Bitrate, options.mp3Kbps);
 }
 
 std::optional<WindowPlacement> MainWindowPlacement()

@@ -84,6 +84,15 @@ QString FilterText(const FileFilter& filter)
     return filter.name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+QString FilterSuffix(const FileFilter& filter)
+{
+    const QString& pattern = filter.patterns;
+    if (!pattern.startsWith(QLatin1String("*.")) || pattern.contains(QLatin1Char(';')))
+        return {};
+    const QString suffix = pattern.mid(2);
+    return suffix.contains(QLatin1Char('*')) ? QString() : suffix;
+}
+
 MessageAnswer StandardDialogs::message(
     QWidget* owner, const QString& text, MessageIcon icon, MessageButtons buttons)
 {
@@ -115,8 +124,15 @@ std::optional<QString> StandardDialogs::chooseSaveFile(QWidget* owner, const QSt
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(FilterTexts(filters));
+    const QStringList texts = FilterTexts(filters);
+    dialog.setNameFilters(texts);
     dialog.setDefaultSuffix(defaultSuffix);
+    // A name typed without an extension gets that of the type chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& text) {
+        const qsizetype chosen = texts.indexOf(text);
+        if (chosen >= 0)
+            dialog.setDefaultSuffix(FilterSuffix(filters[chosen]));
+    });
     dialog.selectFile(initialPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

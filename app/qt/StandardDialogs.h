@@ -19,5 +19,8 @@ public:
 // The chooser's filter text: "SWF and FLV Files (*.swf *.flv)". A name that
 // already shows its patterns is kept as it is; "*.*" means every file.
 QString FilterText(const FileFilter& filter);
+// The extension a filter of one pattern names: "mp3" for "*.mp3"; empty for
+// several patterns or every file.
+QString FilterSuffix(const FileFilter& filter);
 
 } // namespace wavelory::qt

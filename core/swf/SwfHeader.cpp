@@ -44,7 +44,7 @@ SwfMovieHeaderFields ParseSwfMovieHeader(std::span<const std::uint8_t> body, std
     // Fields of at most 31 bits: the differences cannot overflow.
     header.info.width = (xMax - xMin) / 20;
     header.info.height = (yMax - yMin) / 20;
-    reader.ReadU8(); // the fraction of the frame rate is not shown
+    header.info.frameRateFraction = reader.ReadU8();
     header.info.frameRate = reader.ReadU8();
     header.info.frameCount = reader.ReadU16();
     header.info.version = version;

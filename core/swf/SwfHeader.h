@@ -39,9 +39,12 @@ std::optional<SwfFileHeader> ParseSwfFileHeader(const std::array<std::uint8_t, 8
 struct SwfMovieInfo {
     std::int32_t width = 0; // pixels
     std::int32_t height = 0; // pixels
-    std::uint32_t frameRate = 0;
+    std::uint32_t frameRate = 0; // whole frames a second
     std::uint32_t frameCount = 0;
     std::uint16_t version = 0;
+    // The header's rate is 8.8 fixed point: its 256ths of a frame a second,
+    // which a length needs (29.97 is 29 + 248/256).
+    std::uint8_t frameRateFraction = 0;
 
     bool operator==(const SwfMovieInfo&) const = default;
 };

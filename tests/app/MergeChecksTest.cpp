@@ -44,6 +44,47 @@ TEST(MergeChecksTest, MissingFilesDifferentParametersAndOutputsAmongInputs)
     EXPECT_FALSE(MergeOutputIsInput(folder / "new.mp3", same));
 }
 
+// Each file that differs from what most files share is named with what
+// differs, in the order of the list.
+TEST(MergeChecksTest, TheDifferencesNameEachFileThatDiffersFromTheMost)
+{
+    const auto mp3 = [](const char* name, std::uint32_t rate, std::uint16_t channels,
+                         std::uint16_t bits = 16) {
+        ExtractedSound sound = Mp3(std::string("/music/") + name, rate, channels);
+        sound.bitsPerSample = bits;
+        return sound;
+    };
+    const struct {
+        const char* name;
+        std::vector<ExtractedSound> inputs;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"alike", {mp3("a.mp3", 44100, 2), mp3("b.mp3", 44100, 2)}, {}},
+        {"one file", {mp3("a.mp3", 22050, 1)}, {}},
+        {"none", {}, {}},
+        {"the first differs from the rest",
+            {mp3("a.mp3", 22050, 1), mp3("b.mp3", 44100, 2), mp3("c.mp3", 44100, 2)},
+            {"a.mp3: 22.1 kHz, Mono (the others: 44.1 kHz, Stereo)"}},
+        {"only what differs is named",
+            {mp3("a.mp3", 44100, 2), mp3("b.mp3", 44100, 1), mp3("c.mp3", 32000, 2),
+                mp3("d.mp3", 44100, 2, 8)},
+            {"b.mp3: Mono (the others: Stereo)", "c.mp3: 32.0 kHz (the others: 44.1 kHz)",
+                "d.mp3: 8 bits (the others: 16 bits)"}},
+        {"as many of each: the first file's set is the others'",
+            {mp3("a.mp3", 22050, 2), mp3("b.mp3", 44100, 2), mp3("c.mp3", 44100, 2),
+                mp3("d.mp3", 22050, 2)},
+            {"b.mp3: 44.1 kHz (the others: 22.1 kHz)", "c.mp3: 44.1 kHz (the others: 22.1 kHz)"}},
+        {"rates that read alike in kHz",
+            {mp3("a.mp3", 44100, 2), mp3("b.mp3", 44100, 2), mp3("c.mp3", 44110, 6)},
+            {"c.mp3: 44110 Hz, 6 channels (the others: 44100 Hz, 2 channels)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MergeParameterDifferences(c.inputs), c.lines);
+        EXPECT_EQ(MergeParametersDiffer(c.inputs), !c.lines.empty());
+    }
+}
+
 // The joined file is suggested a name of its own beside the first input:
 // after the input's name, numbered past the names taken.
 TEST(MergeChecksTest, TheSuggestedOutputIsAFreeNameBesideTheFirstInput)

@@ -2,6 +2,8 @@
 
 #include "tests/app/CellTexts.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace wavelory {
@@ -84,6 +86,53 @@ TEST(RowTextsTest, MergeRowsShowAtLeastOneSecond)
         "pack.zip \u203A games/intro.swf");
     EXPECT_EQ(MakeMergeSourceRowTexts(1, source)[kMergeSourcePath].text,
         "/flash/pack.zip \u203A games/intro.swf");
+}
+
+// One length as each list meets it: a movie's frames at its 8.8 frame
+// rate, a video's duration, a sound's samples at its rate. Each list shows
+// the whole seconds, rounded down; the merge dialog shows one second rather
+// than none.
+TEST(RowTextsTest, EveryListRoundsLengthsDownToWholeSeconds)
+{
+    const struct {
+        const char* name;
+        std::uint32_t frames;
+        std::uint16_t frameRate; // 8.8 fixed point
+        double duration;
+        std::uint32_t samples;
+        std::uint32_t sampleRate;
+        const char* list;
+        const char* merge;
+    } cases[] = {
+        {"299.96 s", 7499, 25 << 8, 299.96, 13228236, 44100, "04:59", "00:04:59"},
+        {"300 s", 7500, 25 << 8, 300, 13230000, 44100, "05:00", "00:05:00"},
+        {"0.4 s", 10, 25 << 8, 0.4, 17640, 44100, "00:00", "00:00:01"},
+        // 29.97 frames a second are 29 + 248/256: not 29, nor 30.
+        {"300.01 s at 29.97 fps", 8991, 0x1DF8, 300.01, 13230441, 44100, "05:00", "00:05:00"},
+        {"299.92 s at 12.5 fps", 3749, 0x0C80, 299.92, 6613236, 22050, "04:59", "00:04:59"},
+        {"an hour", 90000, 25 << 8, 3600, 158760000, 44100, "60:00", "01:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceDetails movie;
+        movie.movie = {550, 400, static_cast<std::uint32_t>(c.frameRate >> 8), c.frames, 10,
+            static_cast<std::uint8_t>(c.frameRate & 0xFF)};
+        EXPECT_EQ(MakeSourceRowTexts(1, "/a.swf", movie)[kSourceLength].text, c.list);
+        SourceDetails video;
+        video.kind = SourceKind::Flv;
+        video.video.metadata.emplace().duration = c.duration;
+        EXPECT_EQ(MakeSourceRowTexts(1, "/a.flv", video)[kSourceLength].text, c.list);
+        const ExtractedSound sound = Sound(c.sampleRate, c.samples);
+        EXPECT_EQ(MakeOutputRowTexts(1, sound)[kOutputLength].text, c.list);
+        EXPECT_EQ(MakeMergeMp3RowTexts(1, sound)[kMergeMp3Time].text, c.merge);
+    }
+
+    const struct {
+        double seconds;
+        std::uint64_t whole;
+    } durations[] = {{0.999, 0}, {1, 1}, {-3, 0}, {std::nan(""), 0}, {1e30, UINT64_MAX}};
+    for (const auto& d : durations)
+        EXPECT_EQ(WholeSeconds(d.seconds), d.whole) << d.seconds;
 }
 
 TEST(RowTextsTest, SourceRowsOfAMovieWithoutFrameRateHaveNoLength)

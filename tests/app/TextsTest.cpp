@@ -29,5 +29,42 @@ TEST(TextsTest, DeleteQuestionsNameTheFiles)
     }
 }
 
+// The files that differ go between the question's first paragraph and the
+// rest of it, ten lines at most.
+TEST(TextsTest, TheMixedParametersQuestionListsTheFilesThatDiffer)
+{
+    const std::string_view question = texts::kMergeParametersDiffer;
+    const std::size_t firstEnd = question.find("\n\n");
+    ASSERT_NE(firstEnd, std::string_view::npos);
+    const std::string first(question.substr(0, firstEnd));
+    const std::string rest(question.substr(firstEnd));
+
+    std::vector<std::string> eleven;
+    for (int i = 1; i <= 11; ++i)
+        eleven.push_back(std::to_string(i) + ".mp3: Mono (the others: Stereo)");
+    std::string nineOfThem;
+    for (int i = 0; i < 9; ++i)
+        nineOfThem += eleven[i] + "\n";
+    const std::vector<std::string> ten(eleven.begin(), eleven.begin() + 10);
+    std::string allTen = nineOfThem + ten.back();
+
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string list; // between the paragraphs; none: the question alone
+    } cases[] = {
+        {"none", {}, ""},
+        {"one", {"b.mp3: 22.1 kHz, Mono (the others: 44.1 kHz, Stereo)"},
+            "b.mp3: 22.1 kHz, Mono (the others: 44.1 kHz, Stereo)"},
+        {"ten", ten, allTen},
+        {"eleven", eleven, nineOfThem + "and 2 more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(texts::MergeParametersDifferIn(c.lines),
+            c.list.empty() ? std::string(question) : first + "\n\n" + c.list + rest);
+    }
+}
+
 } // namespace
 } // namespace wavelory

@@ -86,5 +86,49 @@ TEST(WindowOptionsTest, TheBatchWritesWhereTheOptionsSayAndNamesAsTheySay)
     }
 }
 
+// The options' bitrate is for MP3 choices that name none: a bitrate of the
+// choice's own, another format and the originals are left as they are.
+TEST(WindowOptionsTest, MP3ChoicesWithoutABitrateTakeTheOptionsBitrate)
+{
+    test::TempFolder folder;
+    const std::string movie = folder.WriteFile("a.swf", test::PcmSwf(1));
+    SourceCollection sources;
+    test::FakeSourceList sourceList;
+    test::FakeOutputList outputList;
+    test::FakeUi ui;
+    SourceIntake(sources, sourceList, ui).addPaths({movie});
+    ASSERT_EQ(sources.size(), 1u);
+    BatchConverter batch(sources, sourceList, outputList, ui);
+    std::vector<OutputChoice> choices;
+    batch.setConverter([&](const ConversionRequest& request, ProgressSink& progress) {
+        choices.push_back(request.output);
+        return ConvertSource(request, progress);
+    });
+
+    const struct {
+        int optionsKbps;
+        OutputChoice asked;
+        OutputChoice converted;
+    } cases[] = {
+        {64, OutputFormat::Mp3, OutputChoice::Mp3At(64)},
+        {64, OutputChoice::Mp3At(128), OutputChoice::Mp3At(128)},
+        {64, OutputFormat::Wav, OutputFormat::Wav},
+        {64, OutputFormat::Flac, OutputFormat::Flac},
+        {64, OutputChoice::Original(), OutputChoice::Original()},
+        {0, OutputFormat::Mp3, OutputFormat::Mp3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.optionsKbps << " kbit/s in the options, " << static_cast<int>(c.asked.format)
+            << " " << c.asked.original << " " << c.asked.mp3Kbps << " asked");
+        choices.clear();
+        WindowOptions options;
+        options.mp3Kbps = c.optionsKbps;
+        ApplyWindowOptions(options, batch);
+        batch.convertAll(c.asked);
+        EXPECT_EQ(choices, std::vector<OutputChoice>({c.converted}));
+    }
+}
+
 } // namespace
 } // namespace wavelory

@@ -5,6 +5,7 @@
 #include "app/qt/ConversionProgressDialog.h"
 #include "app/qt/QtText.h"
 #include "app/qt/SortableListView.h"
+#include "app/qt/StandardDialogs.h"
 #include "core/common/FileSystem.h"
 #include "tests/app/SourceFixtures.h"
 #include "tests/qt/FakeDesktop.h"
@@ -448,7 +449,6 @@ TEST_F(MainWindowTest, SaveAsCopiesTheOutputButNeverOntoItself)
     EXPECT_EQ(Messages(), QStringList({"You should choose a different file name."}));
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].initialPath, FromPath(output));
-    EXPECT_EQ(dialogs.saveRequests[0].filters.front().name, "MP3 File (*.mp3)");
 
     dialogs.saveAs = FromPath(folder / "copy.wav");
     QTest::keyClick(&window.outputList(), Qt::Key_S, Qt::ControlModifier);
@@ -458,6 +458,63 @@ TEST_F(MainWindowTest, SaveAsCopiesTheOutputButNeverOntoItself)
     dialogs.saveAs = FromPath(folder / "missing-folder/copy.wav");
     window.run(Command::SaveOutputAs);
     EXPECT_EQ(Messages().last(), "Failed to copy file.");
+}
+
+// Whatever the output's type, it comes first and names the extension a
+// name without one gets; "All files" comes last.
+TEST_F(MainWindowTest, SaveAsOffersTheOutputsOwnTypeFirst)
+{
+    Add("a.swf", test::PcmSwf(1));
+    window.sourceList().selectOnly(0);
+    OutputFormat format = OutputFormat::Wav;
+    window.batchConverter().setConverter([&](const ConversionRequest&, ProgressSink&) {
+        ExtractedSound sound;
+        sound.format = format;
+        sound.sampleRate = 44100;
+        sound.channels = 2;
+        sound.path = folder.WriteFile("made", {1, 2, 3});
+        sound.onDisk = true;
+        ConversionResult result;
+        result.status = ConversionStatus::Converted;
+        result.outputs = {sound};
+        return result;
+    });
+    const struct {
+        OutputFormat format;
+        QStringList filters;
+        const char* suffix;
+    } cases[] = {
+        {OutputFormat::Flac,
+            {"FLAC files (*.flac)", "MP3 files (*.mp3)", "WAV files (*.wav)", "AAC files (*.aac)",
+                "All files (*)"},
+            "flac"},
+        {OutputFormat::Aac,
+            {"AAC files (*.aac)", "MP3 files (*.mp3)", "WAV files (*.wav)", "FLAC files (*.flac)",
+                "All files (*)"},
+            "aac"},
+        {OutputFormat::Mp3,
+            {"MP3 files (*.mp3)", "WAV files (*.wav)", "FLAC files (*.flac)", "AAC files (*.aac)",
+                "All files (*)"},
+            "mp3"},
+        {OutputFormat::Wav,
+            {"WAV files (*.wav)", "MP3 files (*.mp3)", "FLAC files (*.flac)", "AAC files (*.aac)",
+                "All files (*)"},
+            "wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        format = c.format;
+        Convert(Command::ConvertSelectedToMp3);
+        SelectOutputs({0});
+        dialogs.saveRequests.clear();
+        window.run(Command::SaveOutputAs);
+        ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+        QStringList shown;
+        for (const qt::FileFilter& filter : dialogs.saveRequests[0].filters)
+            shown << qt::FilterText(filter);
+        EXPECT_EQ(shown, c.filters);
+        EXPECT_EQ(dialogs.saveRequests[0].defaultSuffix, c.suffix);
+    }
 }
 
 TEST_F(MainWindowTest, PlayAndBrowseGoToTheShell)

@@ -7,9 +7,14 @@
 #include "tests/qt/FakeDesktop.h"
 #include "tests/support/TempFolder.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -191,8 +196,14 @@ TEST_F(MergeMp3DialogTest, ControlsFollowTheTabOrderInsideTheirColumn)
     }
     EXPECT_EQ(order, expected);
 
-    EXPECT_EQ(mp3List().geometry(), QRect(11, 24, 474, 270));
-    EXPECT_EQ(sourceList().geometry(), QRect(11, 317, 474, 119));
+    // Each list in its place, of whole rows (see
+    // ListsShowWholeRowsAndTitlesApartAtEveryFontSize).
+    EXPECT_EQ(mp3List().geometry().topLeft(), QPoint(11, 24));
+    EXPECT_EQ(mp3List().width(), 474);
+    EXPECT_LE(mp3List().height(), 270);
+    EXPECT_EQ(sourceList().geometry().topLeft(), QPoint(11, 317));
+    EXPECT_EQ(sourceList().width(), 474);
+    EXPECT_LE(sourceList().height(), 119);
     const QRect inside = dialog->rect();
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const QRect place = widgets[i]->geometry();
@@ -211,6 +222,78 @@ TEST_F(MergeMp3DialogTest, ControlsFollowTheTabOrderInsideTheirColumn)
             EXPECT_EQ(place.height(), widgets[2]->height()) << order[i];
             EXPECT_GE(place.height(), 22) << order[i];
             EXPECT_FALSE(button->isDefault() || button->autoDefault()) << order[i];
+        }
+    }
+}
+
+// At the dialog's own small font and at larger ones, each list shows whole
+// rows below its header, as many as its place has room for, and every
+// title, and every text of the columns of numbers, in full with room to
+// spare.
+TEST_F(MergeMp3DialogTest, ListsShowWholeRowsAndTitlesApartAtEveryFontSize)
+{
+    std::vector<ExtractedSound> outputs;
+    for (int i = 0; i < 12; ++i)
+        outputs.push_back(Mp3("sound_" + std::to_string(i) + ".mp3"));
+    for (int i = 0; i < 9; ++i)
+        AddSource("movie_" + std::to_string(i) + ".swf", outputs);
+    struct ListCase {
+        const SortableListView& list;
+        QRect place; // as the layout has it
+        std::vector<int> textColumns;
+    };
+    for (const qreal points : {0.0, 10.0, 16.0}) {
+        SCOPED_TRACE(points);
+        Open();
+        if (points > 0) {
+            QFont larger = dialog->font();
+            larger.setPointSizeF(points);
+            dialog->setFont(larger);
+        }
+        dialog->addAllMp3();
+        ASSERT_EQ(mp3List().rowCount(), 108);
+        Show();
+        const ListCase lists[] = {
+            {mp3List(), QRect(11, 24, 474, 270),
+                {kMergeMp3Number, kMergeMp3Time, kMergeMp3Rate, kMergeMp3Type, kMergeMp3Bits}},
+            {sourceList(), QRect(11, 317, 474, 119), {kMergeSourceNumber, kMergeSourceSounds}},
+        };
+        for (const ListCase& c : lists) {
+            const SortableListView& list = c.list;
+            SCOPED_TRACE(list.columnCount());
+            // More rows than fit: a scroll bar each way.
+            ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+            ASSERT_TRUE(list.horizontalScrollBar()->isVisible());
+            const int row = list.visualItemRect(list.topLevelItem(0)).height();
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(list.viewport()->height() % row, 0)
+                << list.viewport()->height() << " " << row;
+            EXPECT_GE(list.viewport()->height(), row);
+            const QRect place = list.geometry();
+            EXPECT_EQ(place.topLeft(), c.place.topLeft());
+            EXPECT_EQ(place.width(), c.place.width());
+            EXPECT_LE(place.bottom(), c.place.bottom());
+            EXPECT_GT(place.bottom() + row, c.place.bottom());
+
+            const QHeaderView& header = *list.header();
+            const QFontMetrics titleMetrics(header.font());
+            const QFontMetrics textMetrics(list.font());
+            const int margin =
+                header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+            for (int column = 0; column < list.columnCount(); ++column) {
+                const QString title = list.headerItem()->text(column);
+                SCOPED_TRACE(title.toStdString());
+                EXPECT_GE(
+                    header.sectionSize(column), titleMetrics.horizontalAdvance(title) + 2 * margin);
+                if (std::find(c.textColumns.begin(), c.textColumns.end(), column) ==
+                    c.textColumns.end())
+                    continue;
+                int widest = 0;
+                for (int i = 0; i < list.rowCount(); ++i)
+                    widest =
+                        std::max(widest, textMetrics.horizontalAdvance(list.textAt(i, column)));
+                EXPECT_GE(header.sectionSize(column), widest + 2 * margin);
+            }
         }
     }
 }
@@ -610,7 +693,11 @@ TEST_F(MergeMp3DialogTest, MergeOfDifferentRatesGoesOnOnlyWhenConfirmed)
         dialog->merge();
 
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text, qt::FromUtf8(texts::kMergeParametersDiffer));
+        // The question names the file that differs from the first, as
+        // many of them as of the other.
+        EXPECT_EQ(dialogs.messages[0].text,
+            qt::FromUtf8(
+                texts::MergeParametersDifferIn({"b.mp3: 22.1 kHz (the others: 44.1 kHz)"})));
         EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
         EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNoHelp);
         EXPECT_EQ(dialogs.saveRequests.size(), c.saveRequests);

@@ -12,15 +12,19 @@
 #include "tests/support/FlacFiles.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -45,14 +49,15 @@ struct OptionsFields {
         , browse(dialog.findChild<QPushButton*>(QStringLiteral("browseButton")))
         , numbers(dialog.findChild<QRadioButton*>(QStringLiteral("numbersButton")))
         , symbols(dialog.findChild<QRadioButton*>(QStringLiteral("symbolsButton")))
+        , bitrate(dialog.findChild<QComboBox*>(QStringLiteral("mp3BitrateBox")))
         , showFolder(dialog.findChild<QCheckBox*>(QStringLiteral("showOutputFolderBox")))
         , buttons(dialog.findChild<QDialogButtonBox*>(QStringLiteral("dialogButtons")))
     {
     }
     bool complete() const
     {
-        return nextToSource && oneFolder && folder && browse && numbers && symbols && showFolder &&
-            buttons;
+        return nextToSource && oneFolder && folder && browse && numbers && symbols && bitrate &&
+            showFolder && buttons;
     }
     QPushButton& ok() const { return *buttons->button(QDialogButtonBox::Ok); }
     QPushButton& cancel() const { return *buttons->button(QDialogButtonBox::Cancel); }
@@ -63,6 +68,7 @@ struct OptionsFields {
     QPushButton* browse;
     QRadioButton* numbers;
     QRadioButton* symbols;
+    QComboBox* bitrate;
     QCheckBox* showFolder;
     QDialogButtonBox* buttons;
 };
@@ -164,7 +170,8 @@ TEST_F(WindowOptionsTest, TheDialogShowsWhatIsStoredAndOnlyOkStoresWhatItShows)
     const WindowOptions stored = {.place = OutputPlace::OneFolder,
         .outputFolder = "/stored/place",
         .naming = OutputNaming::Symbols,
-        .showOutputFolder = false};
+        .showOutputFolder = false,
+        .mp3Kbps = 192};
     qt::settings::SetOptions(stored);
 
     // Every field changed, then Cancel.
@@ -173,9 +180,11 @@ TEST_F(WindowOptionsTest, TheDialogShowsWhatIsStoredAndOnlyOkStoresWhatItShows)
         EXPECT_EQ(fields.folder->text(), "/stored/place");
         EXPECT_TRUE(fields.symbols->isChecked());
         EXPECT_FALSE(fields.showFolder->isChecked());
+        EXPECT_EQ(fields.bitrate->currentText(), "192 kbit/s");
         fields.nextToSource->click();
         fields.numbers->click();
         fields.showFolder->click();
+        fields.bitrate->setCurrentIndex(0);
         EXPECT_FALSE(fields.folder->isEnabled());
         fields.cancel().click();
     }));
@@ -194,6 +203,7 @@ TEST_F(WindowOptionsTest, TheDialogShowsWhatIsStoredAndOnlyOkStoresWhatItShows)
         fields.folder->setText(QStringLiteral("/stored/place"));
         fields.browse->click();
         EXPECT_EQ(fields.folder->text(), "/chosen/folder");
+        fields.bitrate->setCurrentIndex(fields.bitrate->findText(QStringLiteral("32 kbit/s")));
         fields.ok().click();
     }));
     EXPECT_EQ(dialogs.folderInitial, "/stored/place");
@@ -201,7 +211,118 @@ TEST_F(WindowOptionsTest, TheDialogShowsWhatIsStoredAndOnlyOkStoresWhatItShows)
         (WindowOptions{.place = OutputPlace::OneFolder,
             .outputFolder = "/chosen/folder",
             .naming = OutputNaming::Numbers,
-            .showOutputFolder = false}));
+            .showOutputFolder = false,
+            .mp3Kbps = 32}));
+}
+
+// The table's choice first, then every bitrate the command line takes.
+TEST_F(WindowOptionsTest, TheBitrateIsTheTablesUnlessAStandardOneIsStored)
+{
+    ASSERT_TRUE(WorkOptions(*window, [](const OptionsFields& fields) {
+        QStringList items;
+        for (int i = 0; i < fields.bitrate->count(); ++i)
+            items << fields.bitrate->itemText(i);
+        EXPECT_EQ(items,
+            QStringList({"Automatic (by source rate)", "8 kbit/s", "16 kbit/s", "24 kbit/s",
+                "32 kbit/s", "40 kbit/s", "48 kbit/s", "56 kbit/s", "64 kbit/s", "80 kbit/s",
+                "96 kbit/s", "112 kbit/s", "128 kbit/s", "144 kbit/s", "160 kbit/s", "192 kbit/s",
+                "224 kbit/s", "256 kbit/s", "320 kbit/s"}));
+        EXPECT_EQ(fields.bitrate->currentIndex(), 0);
+        auto* label =
+            fields.bitrate->parentWidget()->findChild<QLabel*>(QStringLiteral("mp3BitrateLabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), "MP3 &bitrate:");
+        EXPECT_EQ(label->buddy(), fields.bitrate);
+    }));
+
+    // What a hand-edited or older settings file may hold.
+    const struct {
+        QVariant stored;
+        int kbps;
+    } cases[] = {{320, 320}, {8, 8}, {0, 0}, {100, 0}, {-128, 0}, {QStringLiteral("fast"), 0},
+        {QStringLiteral("64"), 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        {
+            QSettings store(
+                QSettings::UserScope, QStringLiteral("Wavelory"), QStringLiteral("Wavelory"));
+            store.setValue(QStringLiteral("Options/Mp3Bitrate"), c.stored);
+        }
+        EXPECT_EQ(qt::settings::Options().mp3Kbps, c.kbps);
+    }
+}
+
+// The command buttons, the source menu's items and the keys all convert
+// through the batch: each MP3 conversion they start is at the bitrate of
+// Options, and only those.
+TEST_F(WindowOptionsTest, MP3ConversionsFromTheWindowUseTheChosenBitrate)
+{
+    Add(*window, "a.swf", test::PcmSwf(1));
+    std::vector<OutputChoice> choices;
+    window->batchConverter().setConverter(
+        [&](const ConversionRequest& request, ProgressSink& progress) {
+            choices.push_back(request.output);
+            return ConvertSource(request, progress);
+        });
+    ASSERT_TRUE(WorkOptions(*window, [](const OptionsFields& fields) {
+        fields.bitrate->setCurrentIndex(fields.bitrate->findData(224));
+        fields.ok().click();
+    }));
+    QPushButton* convertButton = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        if (face && face->text(QAccessible::Name) == QLatin1String("Convert to MP3"))
+            convertButton = button;
+    }
+    ASSERT_NE(convertButton, nullptr);
+    window->sourceList().selectOnly(0);
+    window->updateMenuStates();
+
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        OutputChoice choice;
+    } cases[] = {
+        {"the Convert to MP3 button", [&] { QTest::mouseClick(convertButton, Qt::LeftButton); },
+            OutputChoice::Mp3At(224)},
+        {"Convert to MP3 of the selected source",
+            [&] { window->menuAction(Command::ConvertSelectedToMp3).trigger(); },
+            OutputChoice::Mp3At(224)},
+        {"Convert All to MP3", [&] { window->menuAction(Command::ConvertAllToMp3).trigger(); },
+            OutputChoice::Mp3At(224)},
+        {"Convert to WAV", [&] { window->menuAction(Command::ConvertSelectedToWav).trigger(); },
+            OutputChoice(OutputFormat::Wav)},
+        {"Keep Original", [&] { window->menuAction(Command::KeepSelectedOriginal).trigger(); },
+            OutputChoice::Original()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choices.clear();
+        c.start();
+        EXPECT_EQ(choices, std::vector<OutputChoice>({c.choice}));
+    }
+
+    // A window started later converts at the stored bitrate, until the
+    // table's is chosen again.
+    window.reset();
+    MainWindow later(shell, dialogs);
+    Add(later, "b.swf", test::PcmSwf(1));
+    later.batchConverter().setConverter(
+        [&](const ConversionRequest& request, ProgressSink& progress) {
+            choices.push_back(request.output);
+            return ConvertSource(request, progress);
+        });
+    choices.clear();
+    later.run(Command::ConvertAllToMp3);
+    EXPECT_EQ(choices, std::vector<OutputChoice>({OutputChoice::Mp3At(224)}));
+    ASSERT_TRUE(WorkOptions(later, [](const OptionsFields& fields) {
+        EXPECT_EQ(fields.bitrate->currentText(), "224 kbit/s");
+        fields.bitrate->setCurrentIndex(0);
+        fields.ok().click();
+    }));
+    choices.clear();
+    later.run(Command::ConvertAllToMp3);
+    EXPECT_EQ(choices, std::vector<OutputChoice>({OutputChoice(OutputFormat::Mp3)}));
 }
 
 TEST_F(WindowOptionsTest, OutputsGoIntoTheChosenFolderNamedByTheMoviesSymbols)

@@ -88,7 +88,7 @@ TEST(SwfReaderTest, OpensAndProbesHeaders)
             SwfMovieInfo{550, 400, 24, 1, 6}, SwfMovieInfo{550, 400, 24, 1, 6}, 21},
         {"fields",
             test::BuildSwf(FiveFrames(), {.version = 8, .frameRate = 0x1880, .frameCount = 300}),
-            SwfMovieInfo{550, 400, 24, 300, 8}, SwfMovieInfo{550, 400, 24, 300, 8}, 21},
+            SwfMovieInfo{550, 400, 24, 300, 8, 0x80}, SwfMovieInfo{550, 400, 24, 300, 8, 0x80}, 21},
         {"a negative width", test::BuildSwf(FiveFrames(), {.xMax = -30, .yMax = 0}),
             SwfMovieInfo{-1, 0, 24, 1, 10}, SwfMovieInfo{-1, 0, 24, 1, 10}, 21},
         {"fractions of a pixel",
