@@ -1,6 +1,12 @@
 #include "app/Texts.h"
 
+#include "app/BatchSummary.h"
+#include "app/SourceOutcome.h"
 #include "core/common/Concat.h"
+#include "core/common/FileSystem.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace wavelory::texts {
 
@@ -34,6 +40,17 @@ std::string StatusText(const ConversionResult& result)
     return std::string(kStatusFailure);
 }
 
+std::string WindowStatusText(const SourceOutcome& outcome)
+{
+    ConversionResult result;
+    result.status = outcome.status;
+    result.outputs.resize(outcome.sounds);
+    std::string text = StatusText(result);
+    if (outcome.status == ConversionStatus::Partial)
+        text += ", damaged";
+    return text;
+}
+
 std::string StatusTip(const ConversionResult& result)
 {
     std::string tip = result.reason;
@@ -43,6 +60,100 @@ std::string StatusTip(const ConversionResult& result)
         tip += warning;
     }
     return tip;
+}
+
+namespace {
+
+constexpr std::string_view kIndent = "    ";
+
+void AppendIndented(std::string& text, const std::string& line)
+{
+    text += Concat(kIndent, line, "\n");
+}
+
+} // namespace
+
+std::string SourceDetails(const SourceFile& source, const SourceOutcome* outcome)
+{
+    std::string text = Concat("Source: ", SourceNameOf(source), "\n");
+    text += Concat("Status: ", outcome ? WindowStatusText(*outcome) : "Not converted", "\n");
+    if (outcome && !outcome->reason.empty())
+        text += Concat("Reason: ", outcome->reason, "\n");
+    if (outcome && !outcome->warnings.empty()) {
+        text += "Warnings:\n";
+        for (const std::string& warning : outcome->warnings)
+            AppendIndented(text, warning);
+    }
+    text += "Outputs: ";
+    text += std::to_string(source.outputs.size());
+    text += '\n';
+    return text;
+}
+
+namespace {
+
+// "1 file", "2 files".
+std::string Counted(std::size_t count, std::string_view one, std::string_view many)
+{
+    std::string text = std::to_string(count);
+    text += ' ';
+    text += count == 1 ? one : many;
+    return text;
+}
+
+} // namespace
+
+std::string BatchSummaryLine(const BatchSummary& summary)
+{
+    std::string line = Concat(Counted(summary.files, "file", "files"), ": ",
+        Counted(summary.soundsSaved, "sound saved", "sounds saved"));
+    const std::pair<std::size_t, std::string_view> parts[] = {
+        {summary.damaged, "damaged"}, {summary.failed, "failed"}, {summary.cancelled, "cancelled"}};
+    for (const auto& [count, word] : parts) {
+        if (count == 0)
+            continue;
+        line += ", ";
+        line += std::to_string(count);
+        line += ' ';
+        line += word;
+    }
+    return line;
+}
+
+std::string BatchDetails(const BatchSummary& summary)
+{
+    // The failed files first, as the user most needs them; a rejected file
+    // failed too.
+    const auto part = [&](std::initializer_list<ConversionStatus> statuses) {
+        std::string lines;
+        for (const BatchProblem& problem : summary.problems) {
+            if (std::find(statuses.begin(), statuses.end(), problem.status) == statuses.end())
+                continue;
+            lines += problem.name + "\n";
+            if (!problem.reason.empty())
+                AppendIndented(lines, problem.reason);
+            for (const std::string& warning : problem.warnings)
+                AppendIndented(lines, warning);
+        }
+        return lines;
+    };
+    std::vector<std::string> parts;
+    if (std::string failed = part({ConversionStatus::Failed, ConversionStatus::Rejected});
+        !failed.empty())
+        parts.push_back(FailedToConvert(failed));
+    if (std::string damaged = part({ConversionStatus::Partial}); !damaged.empty())
+        parts.push_back(Concat(kDamagedFiles, "\n\n", damaged));
+    if (std::string cancelled = part({ConversionStatus::Cancelled}); !cancelled.empty())
+        parts.push_back(Concat(kCancelledFiles, "\n\n", cancelled));
+    if (!summary.stopReason.empty())
+        parts.push_back(BatchStopped(summary.stopReason) + "\n");
+    std::string text;
+    for (const std::string& piece : parts) {
+        if (!text.empty())
+            text += '\n';
+        text += piece;
+    }
+    return text;
 }
 
 std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileNames)
@@ -112,6 +223,21 @@ std::string DeleteForGoodQuestion(const std::vector<std::string>& fileNames)
         ". Delete them for good?");
 }
 
+std::string NoProgramToOpen(const std::string& fileName)
+{
+    return Concat("No program is set to open \u201C", fileName, "\u201D.");
+}
+
+std::string FileManagerCouldNotShow(const std::string& fileName)
+{
+    return Concat("The file manager could not show \u201C", fileName, "\u201D.");
+}
+
+std::string FileIsGone(const std::string& fileName)
+{
+    return Concat("\u201C", fileName, "\u201D is no longer on disk.");
+}
+
 std::string MergeInputMissing(const std::string& path)
 {
     return "File '" + path + "' don't exist.";
@@ -142,6 +268,11 @@ std::string SourceName(const std::string& path, const std::string& entry)
 std::string SourceNameOf(const SourceFile& source)
 {
     return SourceName(source.path, source.entry ? source.entry->path : std::string());
+}
+
+std::string ShortNameOf(const SourceFile& source)
+{
+    return SourceName(files::FileName(source.path), source.entry ? source.entry->path : "");
 }
 
 } // namespace wavelory::texts

@@ -3,6 +3,7 @@
 #include "app/ListColumns.h"
 #include "app/Texts.h"
 #include "app/WebAddresses.h"
+#include "app/qt/DesktopNotifier.h"
 #include "app/qt/QtText.h"
 #include "app/qt/Settings.h"
 #include "app/qt/Skin.h"
@@ -139,6 +140,7 @@ MainWindow::MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent)
     intake_ = std::make_unique<SourceIntake>(sources_, *sourceView_, *ui_);
     batch_ = std::make_unique<BatchConverter>(sources_, *sourceView_, *outputView_, *ui_);
     ApplyWindowOptions(settings::Options(), *batch_);
+    createStatusViews();
 
     setAcceptDrops(true);
 }
@@ -279,6 +281,8 @@ void MainWindow::createMenus()
     sourceMenu_->addSeparator();
     addMenuItem(*sourceMenu_, Command::BrowseSourceFolder, QStringLiteral("&Browse Folder..."),
         QStringLiteral("browse-folder"));
+    addMenuItem(
+        *sourceMenu_, Command::SourceDetails, QStringLiteral("&Details...\tEnter"), QString());
 
     outputMenu_ = new QMenu(this);
     addMenuItem(*outputMenu_, Command::PlayOutput, QStringLiteral("&Play"), QStringLiteral("play"));
@@ -373,7 +377,7 @@ void MainWindow::updateMenuStates()
     enable({Command::ConvertSelectedToFlac, Command::KeepSelectedOriginal}, selectedSources > 0);
     enable(
         {Command::RemoveAll, Command::ConvertAllToMp3, Command::ConvertAllToWav}, sourceRows > 0);
-    enable({Command::BrowseSourceFolder}, selectedSources == 1);
+    enable({Command::BrowseSourceFolder, Command::SourceDetails}, selectedSources == 1);
     const SourceFile* selected =
         selectedSources == 1 ? sourceOfRow(sourceList_->firstSelectedRow()) : nullptr;
     enable({Command::PlaySource}, selected && !selected->entry);
@@ -411,6 +415,11 @@ void MainWindow::changeEvent(QEvent* event)
     case QEvent::PaletteChange:
     case QEvent::ApplicationPaletteChange:
         applySkinVariant();
+        break;
+    case QEvent::ActivationChange:
+        // The user is back: the task bar entry need not call any more.
+        if (notifier_ && isActiveWindow())
+            notifier_->setUrgent(false);
         break;
     default:
         break;
@@ -482,6 +491,7 @@ MainWindowMeasures MainWindow::measures() const
 void MainWindow::layOutControls()
 {
     layout_ = LayOutMainWindow({width(), height()}, measures());
+    fitSummaryBar();
     for (std::size_t i = 0; i < commandButtons_.size() && i < layout_.commands.size(); ++i)
         Place(*commandButtons_[i], layout_.commands[i]);
     for (std::size_t i = 0; i < captionButtons_.size() && i < layout_.captions.size(); ++i)

@@ -28,7 +28,11 @@ public:
         browsed.push_back(path);
         return qt::kShellSuccess;
     }
-    void showInExplorer(const QString& path) override { shown.push_back(path); }
+    int showInExplorer(const QString& path) override
+    {
+        shown.push_back(path);
+        return showResult;
+    }
     // A Trash that takes a file away from its place, or no Trash at all.
     bool moveToTrash(const QString& path) override
     {
@@ -40,6 +44,7 @@ public:
 
     int openResult = qt::kShellSuccess;
     int urlResult = qt::kShellSuccess;
+    int showResult = qt::kShellSuccess;
     QStringList opened;
     QStringList urls;
     QStringList browsed;
