@@ -96,6 +96,9 @@ std::unique_ptr<AddingProgress> QtUserInterface::openAddingProgress(const std::s
 
 void QtUserInterface::showInExplorer(const std::string& path)
 {
+    // The folder shown after a batch is a courtesy: should it not open, the
+    // summary bar stays rather than give way to the failure, and its Show
+    // folder tells why when asked.
     shell_.showInExplorer(FromPath(path));
 }
 

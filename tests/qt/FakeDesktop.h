@@ -26,7 +26,7 @@ public:
     int openInBrowser(const QString& path) override
     {
         browsed.push_back(path);
-        return qt::kShellSuccess;
+        return browseResult;
     }
     int showInExplorer(const QString& path) override
     {
@@ -44,6 +44,7 @@ public:
 
     int openResult = qt::kShellSuccess;
     int urlResult = qt::kShellSuccess;
+    int browseResult = qt::kShellSuccess;
     int showResult = qt::kShellSuccess;
     QStringList opened;
     QStringList urls;
