@@ -3,7 +3,6 @@
 #include "app/BatchView.h"
 #include "app/ConversionPool.h"
 #include "app/Texts.h"
-#include "core/common/FileSystem.h"
 #include "core/convert/ConvertSource.h"
 
 #include <chrono>

@@ -24,12 +24,14 @@ std::string SoundCount(std::size_t count)
     return std::to_string(count) + " Sound(s)";
 }
 
-std::string StatusText(const ConversionResult& result)
+namespace {
+
+std::string StatusTextOf(ConversionStatus status, std::size_t sounds)
 {
-    switch (result.status) {
+    switch (status) {
     case ConversionStatus::Converted:
     case ConversionStatus::Partial:
-        return SoundCount(result.outputs.size());
+        return SoundCount(sounds);
     case ConversionStatus::Failed:
         return std::string(kStatusFailure);
     case ConversionStatus::Cancelled:
@@ -40,12 +42,16 @@ std::string StatusText(const ConversionResult& result)
     return std::string(kStatusFailure);
 }
 
+} // namespace
+
+std::string StatusText(const ConversionResult& result)
+{
+    return StatusTextOf(result.status, result.outputs.size());
+}
+
 std::string WindowStatusText(const SourceOutcome& outcome)
 {
-    ConversionResult result;
-    result.status = outcome.status;
-    result.outputs.resize(outcome.sounds);
-    std::string text = StatusText(result);
+    std::string text = StatusTextOf(outcome.status, outcome.sounds);
     if (outcome.status == ConversionStatus::Partial)
         text += ", damaged";
     return text;

@@ -76,11 +76,15 @@ std::string BatchSummaryLine(const BatchSummary& summary);
 // reason or warning indented on one of its own; then why the batch
 // stopped, if it did.
 std::string BatchDetails(const BatchSummary& summary);
-inline constexpr std::string_view kBatchFinished = "Conversion finished";
+// The headings of its damaged and cancelled parts; the failed part is
+// headed as FailedToConvert.
 inline constexpr std::string_view kDamagedFiles =
     "The following files are damaged: some of their sounds may be missing or cut short.";
 inline constexpr std::string_view kCancelledFiles = "The following files were not converted: "
                                                     "the batch was cancelled.";
+// The desktop notification's title when a batch ends; the summary line is
+// its body.
+inline constexpr std::string_view kBatchFinished = "Conversion finished";
 // "[%d/%d] Converting %s...", where the files may be several, joined by ", ".
 std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileNames);
 // "Adding file %d of %d..."

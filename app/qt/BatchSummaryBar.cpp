@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace wavelory::qt {
@@ -28,14 +30,40 @@ SourceState StateOfBatch(const BatchSummary& summary)
     return SourceState::Converted;
 }
 
+// A button that reads as a link of the line: flat, underlined, in the
+// palette's link colour as it is when drawn, so that it follows the palette
+// however the window restyles.
+class LinkButton final : public QPushButton {
+public:
+    LinkButton(const QString& text, QWidget* parent)
+        : QPushButton(text, parent)
+    {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::Link));
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+
 } // namespace
 
 BatchSummaryBar::BatchSummaryBar(QWidget* parent)
     : QFrame(parent)
     , icon_(new QLabel(this))
-    , text_(new QLabel(this))
-    , showFolder_(new QPushButton(QStringLiteral("Show folder"), this))
-    , details_(new QPushButton(QStringLiteral("Details"), this))
+    , line_(new QLabel(this))
+    , showFolder_(new LinkButton(QStringLiteral("Show folder"), this))
+    , details_(new LinkButton(QStringLiteral("Details"), this))
     , close_(new QToolButton(this))
 {
     setObjectName(QStringLiteral("summaryBar"));
@@ -46,11 +74,9 @@ BatchSummaryBar::BatchSummaryBar(QWidget* parent)
     setAutoFillBackground(true);
 
     icon_->setFixedSize(kIconSize, kIconSize);
-    text_->setTextFormat(Qt::PlainText);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A narrow window cuts the line short rather than growing for it.
-    text_->setMinimumWidth(0);
-    text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line_->setTextFormat(Qt::PlainText);
+    // A narrow window shortens the line rather than growing for it.
+    line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     close_->setIcon(SvgIcon(QStringLiteral("dismiss")));
     close_->setIconSize(QSize(12, 12));
     close_->setAutoRaise(true);
@@ -61,7 +87,7 @@ BatchSummaryBar::BatchSummaryBar(QWidget* parent)
     row->setContentsMargins(6, 2, 2, 2);
     row->setSpacing(6);
     row->addWidget(icon_);
-    row->addWidget(text_, 1);
+    row->addWidget(line_, 1);
     row->addWidget(showFolder_);
     row->addWidget(details_);
     row->addWidget(close_);
@@ -95,23 +121,32 @@ void BatchSummaryBar::showMessage(const QString& text)
     showText(text);
 }
 
-QString BatchSummaryBar::text() const
-{
-    return text_->text();
-}
-
 void BatchSummaryBar::setIcon(const QString& name)
 {
     iconName_ = name;
-    icon_->setPixmap(SvgIcon(name).pixmap(kIconSize, kIconSize));
+    icon_->setPixmap(RenderSvg(QStringLiteral(":/icons/%1.svg").arg(name),
+        QSize(kIconSize, kIconSize), devicePixelRatioF()));
 }
 
 void BatchSummaryBar::showText(const QString& text)
 {
-    text_->setText(text);
-    // Whole in its tooltip, when a narrow window cuts it.
-    text_->setToolTip(text);
+    text_ = text;
     show();
+    fitText();
+}
+
+void BatchSummaryBar::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    fitText();
+}
+
+void BatchSummaryBar::fitText()
+{
+    // The layout has given the line its width by now.
+    const QString shown = line_->fontMetrics().elidedText(text_, Qt::ElideRight, line_->width());
+    line_->setText(shown);
+    line_->setToolTip(shown == text_ ? QString() : text_);
 }
 
 } // namespace wavelory::qt

@@ -29,7 +29,8 @@ public:
 
     // The summary shown, or nullptr while a message is.
     const BatchSummary* summary() const { return hasSummary_ ? &summary_ : nullptr; }
-    QString text() const;
+    // The whole line, however much of it the bar's width shows.
+    const QString& text() const { return text_; }
     // The icon's name among the program's icons.
     const QString& iconName() const { return iconName_; }
     QPushButton& showFolderButton() const { return *showFolder_; }
@@ -42,12 +43,19 @@ signals:
     // After the close button hid the bar.
     void dismissed();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void setIcon(const QString& name);
     void showText(const QString& text);
+    // A line too long for the bar ends in "…", and shows whole in its
+    // tooltip.
+    void fitText();
 
     QLabel* icon_;
-    QLabel* text_;
+    QLabel* line_;
+    QString text_;
     QPushButton* showFolder_;
     QPushButton* details_;
     QToolButton* close_;
