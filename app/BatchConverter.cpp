@@ -3,7 +3,6 @@
 #include "app/BatchView.h"
 #include "app/ConversionPool.h"
 #include "app/Texts.h"
-#include "core/common/FileSystem.h"
 #include "core/convert/ConvertSource.h"
 
 #include <chrono>
@@ -24,37 +23,6 @@ std::vector<std::string> OutputsOnDisk(const SourceFile& source)
             paths.push_back(sound.path);
     }
     return paths;
-}
-
-// The file the file manager opens on after a batch: the first output on
-// disk of the batch's sources. An output that was never written names no
-// file to show.
-const ExtractedSound* FirstOutputToShow(const std::vector<SourceFile*>& sources)
-{
-    for (const SourceFile* source : sources) {
-        for (const ExtractedSound& sound : source->outputs) {
-            if (sound.onDisk)
-                return &sound;
-        }
-    }
-    return nullptr;
-}
-
-// The sources that failed, "path: reason" each on its own line; cancelled
-// ones did not fail.
-std::string FailureLines(
-    const std::vector<SourceFile*>& sources, const std::vector<ConversionResult>& results)
-{
-    std::string lines;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const ConversionResult& result = results[i];
-        if (result.status != ConversionStatus::Failed)
-            continue;
-        const std::string named = texts::SourceNameOf(*sources[i]);
-        lines += result.reason.empty() ? named : texts::FailedFile(named, result.reason);
-        lines += '\n';
-    }
-    return lines;
 }
 
 } // namespace
@@ -116,7 +84,8 @@ public:
     void started(std::size_t job) override
     {
         view_.started(job);
-        setStatus(*sources_[job], std::string(texts::kStatusConverting), {});
+        setStatus(
+            *sources_[job], SourceState::Converting, std::string(texts::kStatusConverting), {});
     }
     void finished(std::size_t job, ConversionResult& result) override
     {
@@ -126,7 +95,10 @@ public:
             StoreOutputs(source, result.outputs);
         if (shownSource_ != 0 && source.id == shownSource_)
             AppendOutputRows(owner_.outputList_, source);
-        setStatus(source, texts::StatusText(result), texts::StatusTip(result));
+        SourceOutcome outcome = SourceOutcome::Of(result);
+        setStatus(source, StateOf(result.status), texts::WindowStatusText(outcome),
+            texts::StatusTip(result));
+        owner_.outcomes_[source.id] = std::move(outcome);
         results_[job] = result;
         for (; told_ < sources_.size() && results_[told_]; ++told_) {
             if (owner_.sourceFinished_)
@@ -151,13 +123,13 @@ private:
         std::vector<std::string> names;
         names.reserve(sources.size());
         for (const SourceFile* source : sources)
-            names.push_back(texts::SourceName(
-                files::FileName(source->path), source->entry ? source->entry->path : ""));
+            names.push_back(texts::ShortNameOf(*source));
         return names;
     }
-    void setStatus(const SourceFile& source, const std::string& status, const std::string& tip)
+    void setStatus(const SourceFile& source, SourceState state, const std::string& status,
+        const std::string& tip)
     {
-        owner_.sourceList_.setStatus(source.id, status, tip);
+        owner_.sourceList_.setStatus(source.id, state, status, tip);
     }
 
     BatchConverter& owner_;
@@ -205,20 +177,19 @@ void BatchConverter::run(const std::vector<SourceFile*>& sources, const OutputCh
     progress->close();
     progress.reset();
     ui_.setMainWindowEnabled(true);
-    std::string failures = FailureLines(sources, results);
-    if (!service.stopReason().empty())
-        failures += texts::BatchStopped(service.stopReason()) + "\n";
-    if (!failures.empty())
-        ui_.showMessage(texts::FailedToConvert(failures), MessageIcon::Exclamation);
+    // The summary takes the place of a message box: it stays in the window
+    // until dismissed, and keeps the reasons for its details.
+    const BatchSummary summary = SummarizeBatch(sources, results, service.stopReason());
+    ui_.showBatchSummary(summary);
 
-    std::vector<SourceFile*> convertedSources;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (results[i].converted())
-            convertedSources.push_back(sources[i]);
-    }
-    const bool showOutputs = showOutputFolder_ && !cancelled;
-    if (const ExtractedSound* shown = showOutputs ? FirstOutputToShow(convertedSources) : nullptr)
-        ui_.showInExplorer(shown->path);
+    if (showOutputFolder_ && !cancelled && !summary.firstOutput.empty())
+        ui_.showInExplorer(summary.firstOutput);
+}
+
+const SourceOutcome* BatchConverter::lastOutcome(std::uint64_t sourceId) const
+{
+    const auto found = outcomes_.find(sourceId);
+    return found == outcomes_.end() ? nullptr : &found->second;
 }
 
 } // namespace wavelory

@@ -4,6 +4,7 @@
 #include "app/ConversionPool.h"
 #include "app/ListViews.h"
 #include "app/SourceCollection.h"
+#include "app/SourceOutcome.h"
 #include "app/UserInterface.h"
 #include "core/common/SoundRecords.h"
 #include "core/convert/ConversionResult.h"
@@ -11,14 +12,16 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace wavelory {
 
 // The window's presenter of a batch: runs the batch service over the
-// listed sources, keeps each source's status text in the source list, stores
-// what each conversion produced as the source's outputs and shows those of
-// the selected source.
+// listed sources, keeps each source's status in the source list and its
+// last outcome at hand, stores what each conversion produced as the
+// source's outputs, shows those of the selected source and sums the batch
+// up when it ends.
 class BatchConverter {
 public:
     // Told of each source's result, in the order the sources were given. A
@@ -62,6 +65,11 @@ public:
     // What converts each source; ConvertSource unless a test stands in.
     void setConverter(ConversionPool::Converter convert) { settings_.convert = std::move(convert); }
 
+    // What the last conversion of the source came to; nullptr when it has
+    // not converted since it was added, or when a cancel kept it from
+    // starting.
+    const SourceOutcome* lastOutcome(std::uint64_t sourceId) const;
+
 private:
     class Follower;
 
@@ -73,6 +81,7 @@ private:
     BatchSettings settings_;
     bool showOutputFolder_ = true;
     int mp3Kbps_ = 0;
+    std::unordered_map<std::uint64_t, SourceOutcome> outcomes_;
 };
 
 } // namespace wavelory

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RowTexts.h"
+#include "app/SourceOutcome.h"
 #include "core/common/SoundRecords.h"
 
 #include <cstddef>
@@ -24,10 +25,10 @@ public:
     virtual int selectedRow() const = 0;
     virtual void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) = 0;
     // Shows `status` in the row of the source, wherever sorting has put it,
-    // with `tooltip` over that cell (empty: none). A source without a row is
-    // passed over.
-    virtual void setStatus(
-        std::uint64_t sourceId, const std::string& status, const std::string& tooltip) = 0;
+    // marked as `state` is, with `tooltip` over that cell (empty: none). A
+    // source without a row is passed over.
+    virtual void setStatus(std::uint64_t sourceId, SourceState state, const std::string& status,
+        const std::string& tooltip) = 0;
     // Selects and focuses the row, which shows its outputs.
     virtual void selectRow(std::size_t row) = 0;
     // Rows just added, `first` to `last`: selects the first and scrolls so

@@ -1,7 +1,13 @@
 #include "app/Texts.h"
 
+#include "app/BatchSummary.h"
 #include "app/RowTexts.h"
+#include "app/SourceOutcome.h"
 #include "core/common/Concat.h"
+#include "core/common/FileSystem.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace wavelory::texts {
 
@@ -19,12 +25,14 @@ std::string SoundCount(std::size_t count)
     return std::to_string(count) + " Sound(s)";
 }
 
-std::string StatusText(const ConversionResult& result)
+namespace {
+
+std::string StatusTextOf(ConversionStatus status, std::size_t sounds)
 {
-    switch (result.status) {
+    switch (status) {
     case ConversionStatus::Converted:
     case ConversionStatus::Partial:
-        return SoundCount(result.outputs.size());
+        return SoundCount(sounds);
     case ConversionStatus::Failed:
         return std::string(kStatusFailure);
     case ConversionStatus::Cancelled:
@@ -33,6 +41,21 @@ std::string StatusText(const ConversionResult& result)
         return std::string(kStatusRejected);
     }
     return std::string(kStatusFailure);
+}
+
+} // namespace
+
+std::string StatusText(const ConversionResult& result)
+{
+    return StatusTextOf(result.status, result.outputs.size());
+}
+
+std::string WindowStatusText(const SourceOutcome& outcome)
+{
+    std::string text = StatusTextOf(outcome.status, outcome.sounds);
+    if (outcome.status == ConversionStatus::Partial)
+        text += ", damaged";
+    return text;
 }
 
 std::string StatusTip(const ConversionResult& result)
@@ -44,6 +67,100 @@ std::string StatusTip(const ConversionResult& result)
         tip += warning;
     }
     return tip;
+}
+
+namespace {
+
+constexpr std::string_view kIndent = "    ";
+
+void AppendIndented(std::string& text, const std::string& line)
+{
+    text += Concat(kIndent, line, "\n");
+}
+
+} // namespace
+
+std::string SourceDetails(const SourceFile& source, const SourceOutcome* outcome)
+{
+    std::string text = Concat("Source: ", SourceNameOf(source), "\n");
+    text += Concat("Status: ", outcome ? WindowStatusText(*outcome) : "Not converted", "\n");
+    if (outcome && !outcome->reason.empty())
+        text += Concat("Reason: ", outcome->reason, "\n");
+    if (outcome && !outcome->warnings.empty()) {
+        text += "Warnings:\n";
+        for (const std::string& warning : outcome->warnings)
+            AppendIndented(text, warning);
+    }
+    text += "Outputs: ";
+    text += std::to_string(source.outputs.size());
+    text += '\n';
+    return text;
+}
+
+namespace {
+
+// "1 file", "2 files".
+std::string Counted(std::size_t count, std::string_view one, std::string_view many)
+{
+    std::string text = std::to_string(count);
+    text += ' ';
+    text += count == 1 ? one : many;
+    return text;
+}
+
+} // namespace
+
+std::string BatchSummaryLine(const BatchSummary& summary)
+{
+    std::string line = Concat(Counted(summary.files, "file", "files"), ": ",
+        Counted(summary.soundsSaved, "sound saved", "sounds saved"));
+    const std::pair<std::size_t, std::string_view> parts[] = {
+        {summary.damaged, "damaged"}, {summary.failed, "failed"}, {summary.cancelled, "cancelled"}};
+    for (const auto& [count, word] : parts) {
+        if (count == 0)
+            continue;
+        line += ", ";
+        line += std::to_string(count);
+        line += ' ';
+        line += word;
+    }
+    return line;
+}
+
+std::string BatchDetails(const BatchSummary& summary)
+{
+    // The failed files first, as the user most needs them; a rejected file
+    // failed too.
+    const auto part = [&](std::initializer_list<ConversionStatus> statuses) {
+        std::string lines;
+        for (const BatchProblem& problem : summary.problems) {
+            if (std::find(statuses.begin(), statuses.end(), problem.status) == statuses.end())
+                continue;
+            lines += problem.name + "\n";
+            if (!problem.reason.empty())
+                AppendIndented(lines, problem.reason);
+            for (const std::string& warning : problem.warnings)
+                AppendIndented(lines, warning);
+        }
+        return lines;
+    };
+    std::vector<std::string> parts;
+    if (std::string failed = part({ConversionStatus::Failed, ConversionStatus::Rejected});
+        !failed.empty())
+        parts.push_back(FailedToConvert(failed));
+    if (std::string damaged = part({ConversionStatus::Partial}); !damaged.empty())
+        parts.push_back(Concat(kDamagedFiles, "\n\n", damaged));
+    if (std::string cancelled = part({ConversionStatus::Cancelled}); !cancelled.empty())
+        parts.push_back(Concat(kCancelledFiles, "\n\n", cancelled));
+    if (!summary.stopReason.empty())
+        parts.push_back(BatchStopped(summary.stopReason) + "\n");
+    std::string text;
+    for (const std::string& piece : parts) {
+        if (!text.empty())
+            text += '\n';
+        text += piece;
+    }
+    return text;
 }
 
 std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileNames)
@@ -129,6 +246,21 @@ std::string MergeParametersDifferIn(const std::vector<std::string>& lines)
     return Concat(question.substr(0, paragraphEnd + 2), list, question.substr(paragraphEnd));
 }
 
+std::string NoProgramToOpen(const std::string& fileName)
+{
+    return Concat("No program is set to open \u201C", fileName, "\u201D.");
+}
+
+std::string FileManagerCouldNotShow(const std::string& fileName)
+{
+    return Concat("The file manager could not show \u201C", fileName, "\u201D.");
+}
+
+std::string FileIsGone(const std::string& fileName)
+{
+    return Concat("\u201C", fileName, "\u201D is no longer on disk.");
+}
+
 std::string MergeInputMissing(const std::string& path)
 {
     return "File '" + path + "' don't exist.";
@@ -164,6 +296,11 @@ std::string SourceName(const std::string& path, const std::string& entry)
 std::string SourceNameOf(const SourceFile& source)
 {
     return SourceName(source.path, source.entry ? source.entry->path : std::string());
+}
+
+std::string ShortNameOf(const SourceFile& source)
+{
+    return SourceName(files::FileName(source.path), source.entry ? source.entry->path : "");
 }
 
 } // namespace wavelory::texts

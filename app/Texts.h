@@ -8,6 +8,11 @@
 #include <string_view>
 #include <vector>
 
+namespace wavelory {
+struct BatchSummary;
+struct SourceOutcome;
+} // namespace wavelory
+
 // The program's own texts: statuses, captions and messages, shared by the
 // window and the command line so that both say the same thing.
 namespace wavelory::texts {
@@ -24,6 +29,9 @@ std::string VersionText(std::string_view program);
 std::string SourceName(const std::string& path, const std::string& entry);
 // The same for a source of the list.
 std::string SourceNameOf(const SourceFile& source);
+// A source named by its file's name rather than its path, an archive's entry
+// after it: "intro.swf", "pack.zip › games/intro.swf".
+std::string ShortNameOf(const SourceFile& source);
 
 inline constexpr std::string_view kNoFilesInList = "There aren't files in list.";
 inline constexpr std::string_view kSelectFileFirst = "You should select a file first.";
@@ -52,9 +60,35 @@ inline constexpr std::string_view kMergeFailed = "Failed to merge all MP3 into s
 std::string SoundCount(std::size_t count);
 // A source's status cell: "2 Sound(s)", "Failure", "Cancelled" or "Rejected".
 std::string StatusText(const ConversionResult& result);
+// The status cell of the window, which tells a damaged movie from a whole
+// one: "3 Sound(s), damaged"; else as StatusText. The command line keeps
+// StatusText.
+std::string WindowStatusText(const SourceOutcome& outcome);
 // What the status cell's tooltip says: the reason, then each warning, one
 // per line; empty when there is nothing to say.
 std::string StatusTip(const ConversionResult& result);
+// The details of one source, a line each, the warnings indented under
+// their heading: "Source: ", "Status: ", "Reason: ", "Warnings:" and
+// "Outputs: " with the outputs the source has now. Without an outcome the
+// source was never converted.
+std::string SourceDetails(const SourceFile& source, const SourceOutcome* outcome);
+// A batch in a line: "24 files: 31 sounds saved, 2 damaged, 3 failed, 1
+// cancelled", leaving out the counts that are 0 after the sounds saved.
+std::string BatchSummaryLine(const BatchSummary& summary);
+// The files of a batch that failed, converted damaged or were cancelled, a
+// part for each under its heading, each file on its own line and each
+// reason or warning indented on one of its own; then why the batch
+// stopped, if it did.
+std::string BatchDetails(const BatchSummary& summary);
+// The headings of its damaged and cancelled parts; the failed part is
+// headed as FailedToConvert.
+inline constexpr std::string_view kDamagedFiles =
+    "The following files are damaged: some of their sounds may be missing or cut short.";
+inline constexpr std::string_view kCancelledFiles = "The following files were not converted: "
+                                                    "the batch was cancelled.";
+// The desktop notification's title when a batch ends; the summary line is
+// its body.
+inline constexpr std::string_view kBatchFinished = "Conversion finished";
 // "[%d/%d] Converting %s...", where the files may be several, joined by ", ".
 std::string BatchCaption(std::size_t number, std::size_t count, const std::string& fileNames);
 // "Adding file %d of %d..."
@@ -76,6 +110,12 @@ std::string MoveToTrashQuestion(const std::vector<std::string>& fileNames);
 // could not be moved to the Trash. Delete it for good?", or "2 files could
 // not be moved to the Trash: a.mp3, b.mp3. Delete them for good?".
 std::string DeleteForGoodQuestion(const std::vector<std::string>& fileNames);
+// Why the desktop did not do what the window asked of it, about a file
+// named by its file name: "No program is set to open “x.mp3”.", "The file
+// manager could not show “x.mp3”.", "“x.mp3” is no longer on disk.".
+std::string NoProgramToOpen(const std::string& fileName);
+std::string FileManagerCouldNotShow(const std::string& fileName);
+std::string FileIsGone(const std::string& fileName);
 // "File '%s' don't exist."
 std::string MergeInputMissing(const std::string& path);
 // "Invalid file name. '%s' has existed in MP3 list."

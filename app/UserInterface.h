@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BatchSummary.h"
 #include "app/WorkWait.h"
 #include "core/common/ProgressSink.h"
 
@@ -7,9 +8,9 @@
 #include <string>
 
 // What the application logic needs of a front end: message boxes, the wait
-// cursor, the main window's enabled state, the two progress windows and the
-// file manager. The window implements it with widgets; the command line and
-// the tests without a display.
+// cursor, the main window's enabled state, the two progress windows, the
+// file manager and the summary of a batch. The window implements it with
+// widgets; the command line and the tests without a display.
 namespace wavelory {
 
 enum class MessageIcon { Information, Exclamation, Question, Stop };
@@ -57,6 +58,9 @@ public:
     virtual std::unique_ptr<AddingProgress> openAddingProgress(const std::string& caption) = 0;
     // The file manager opens with this file selected.
     virtual void showInExplorer(const std::string& path) = 0;
+    // What a batch came to, once it has ended: the window shows it until
+    // the user dismisses it or the next batch ends.
+    virtual void showBatchSummary(const BatchSummary& summary) = 0;
     // How the batch controller waits for its workers.
     virtual std::unique_ptr<WorkWait> openWorkWait()
     {

@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 #include "app/qt/CommandLineReply.h"
+#include "app/qt/DesktopNotifier.h"
 #include "app/qt/DesktopShell.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtText.h"
@@ -44,6 +45,7 @@ int RunApplication(int argc, char** argv)
     int status = 0;
     {
         MainWindow window(shell, dialogs);
+        window.setDesktopNotifier(std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus()));
         window.show();
         window.runFirstRunStep();
         QStringList arguments = QApplication::arguments().mid(1);

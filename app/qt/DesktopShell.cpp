@@ -83,7 +83,7 @@ int DesktopShell::openInBrowser(const QString& path)
     return OpenWithDesktop(url);
 }
 
-void DesktopShell::showInExplorer(const QString& path)
+int DesktopShell::showInExplorer(const QString& path)
 {
     const QFileInfo file(path);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -95,9 +95,9 @@ void DesktopShell::showInExplorer(const QString& path)
         call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
         const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
-            return;
+            return kShellSuccess;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+    return OpenWithDesktop(QUrl::fromLocalFile(file.absolutePath()));
 }
 
 bool DesktopShell::moveToTrash(const QString& path)

@@ -12,7 +12,7 @@ public:
     int openWithAssociatedProgram(const QString& pathOrUrl) override;
     int openUrl(const QString& url) override;
     int openInBrowser(const QString& path) override;
-    void showInExplorer(const QString& path) override;
+    int showInExplorer(const QString& path) override;
     bool moveToTrash(const QString& path) override;
 };
 

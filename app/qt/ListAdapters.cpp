@@ -1,9 +1,17 @@
 #include "app/qt/ListAdapters.h"
 
 #include "app/qt/QtText.h"
+#include "app/qt/Skin.h"
 #include "app/qt/SortableListView.h"
+#include "app/qt/StatusLook.h"
 
 namespace wavelory::qt {
+
+QtSourceList::QtSourceList(SortableListView& list)
+    : list_(list)
+{
+    list_.setItemDelegateForColumn(kSourceStatus, new StatusCellDelegate(&list_));
+}
 
 std::size_t QtSourceList::rowCount() const
 {
@@ -25,10 +33,17 @@ void QtSourceList::appendRow(std::uint64_t sourceId, const SourceRowTexts& cells
     list_.appendRow({sourceId, 0}, cells);
 }
 
-void QtSourceList::setStatus(
-    std::uint64_t sourceId, const std::string& status, const std::string& tooltip)
+void QtSourceList::setStatus(std::uint64_t sourceId, SourceState state, const std::string& status,
+    const std::string& tooltip)
 {
-    list_.setCell({sourceId, 0}, kSourceStatus, TextCell(status), FromUtf8(tooltip));
+    const RowId id{sourceId, 0};
+    if (!list_.setCell(id, kSourceStatus, TextCell(status), FromUtf8(tooltip)))
+        return;
+    auto icon = icons_.find(state);
+    if (icon == icons_.end())
+        icon = icons_.emplace(state, SvgIcon(StatusIconName(state))).first;
+    list_.setCellData(id, kSourceStatus, Qt::DecorationRole, icon->second);
+    list_.setCellData(id, kSourceStatus, kCellStateRole, static_cast<int>(state));
 }
 
 void QtSourceList::selectRow(std::size_t row)

@@ -2,30 +2,33 @@
 
 #include "app/ListViews.h"
 
+#include <QIcon>
+#include <map>
+
 namespace wavelory::qt {
 
 class SortableListView;
 
 // The main window's lists as the application logic sees them.
+// The source list shows each status with the state's icon and colour.
 class QtSourceList final : public SourceListView {
 public:
-    explicit QtSourceList(SortableListView& list)
-        : list_(list)
-    {
-    }
+    explicit QtSourceList(SortableListView& list);
 
     std::size_t rowCount() const override;
     std::uint64_t sourceIdAt(std::size_t row) const override;
     int selectedRow() const override;
     void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) override;
-    void setStatus(
-        std::uint64_t sourceId, const std::string& status, const std::string& tooltip) override;
+    void setStatus(std::uint64_t sourceId, SourceState state, const std::string& status,
+        const std::string& tooltip) override;
     void selectRow(std::size_t row) override;
     void revealRows(std::size_t first, std::size_t last) override;
     void setFocus() override;
 
 private:
     SortableListView& list_;
+    // Drawn once: every row of a state shows the same icon.
+    std::map<SourceState, QIcon> icons_;
 };
 
 class QtOutputList final : public OutputListView {

@@ -3,6 +3,8 @@
 #include "app/ListColumns.h"
 #include "app/Texts.h"
 #include "app/WebAddresses.h"
+#include "app/qt/BatchSummaryBar.h"
+#include "app/qt/DesktopNotifier.h"
 #include "app/qt/ListSplitter.h"
 #include "app/qt/OutputPlayer.h"
 #include "app/qt/QtText.h"
@@ -124,6 +126,7 @@ MainWindow::MainWindow(Shell& shell, Dialogs& dialogs, QWidget* parent)
     intake_ = std::make_unique<SourceIntake>(sources_, *sourceView_, *ui_);
     batch_ = std::make_unique<BatchConverter>(sources_, *sourceView_, *outputView_, *ui_);
     ApplyWindowOptions(settings::Options(), *batch_);
+    createStatusViews();
 
     setAcceptDrops(true);
 }
@@ -276,6 +279,8 @@ void MainWindow::createMenus()
     sourceMenu_->addSeparator();
     addMenuItem(*sourceMenu_, Command::BrowseSourceFolder, QStringLiteral("&Browse Folder..."),
         QStringLiteral("browse-folder"));
+    addMenuItem(
+        *sourceMenu_, Command::SourceDetails, QStringLiteral("&Details...\tEnter"), QString());
 
     outputMenu_ = new QMenu(this);
     addMenuItem(*outputMenu_, Command::PlayOutput, QStringLiteral("&Play"), QStringLiteral("play"));
@@ -378,7 +383,7 @@ void MainWindow::updateMenuStates()
     enable({Command::RemoveAll, Command::ConvertAllToMp3, Command::ConvertAllToWav,
                Command::ConvertAllToFlac, Command::KeepAllOriginal},
         sourceRows > 0);
-    enable({Command::BrowseSourceFolder}, selectedSources == 1);
+    enable({Command::BrowseSourceFolder, Command::SourceDetails}, selectedSources == 1);
     const SourceFile* selected =
         selectedSources == 1 ? sourceOfRow(sourceList_->firstSelectedRow()) : nullptr;
     enable({Command::PlaySource}, selected && !selected->entry);
@@ -416,6 +421,11 @@ void MainWindow::changeEvent(QEvent* event)
     case QEvent::PaletteChange:
     case QEvent::ApplicationPaletteChange:
         applySkinVariant();
+        break;
+    case QEvent::ActivationChange:
+        // The user is back: the task bar entry need not call any more.
+        if (notifier_ && isActiveWindow())
+            notifier_->setUrgent(false);
         break;
     default:
         break;
@@ -483,6 +493,8 @@ MainWindowMeasures MainWindow::measures() const
     measures.linkHeight = linkMetrics.height() + kLinkRoom;
     if (player_)
         measures.playerHeight = player_->sizeHint().height();
+    if (summaryBar_ && !summaryBar_->isHidden())
+        measures.noticeHeight = summaryBar_->sizeHint().height();
     return measures;
 }
 
@@ -498,6 +510,8 @@ void MainWindow::layOutControls()
     Place(*outputList_, layout_.outputList);
     Place(*splitter_, layout_.splitter);
     Place(*player_, layout_.player);
+    if (summaryBar_ && !summaryBar_->isHidden())
+        Place(*summaryBar_, layout_.notice);
     update();
 }
 

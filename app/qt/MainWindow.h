@@ -9,6 +9,7 @@
 #include "app/qt/QtUserInterface.h"
 #include "app/qt/Skin.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@ class QPushButton;
 
 namespace wavelory::qt {
 
+class BatchSummaryBar;
+class DesktopNotifier;
+class DetailsDialog;
 class Dialogs;
 class ListSplitter;
 class OutputPlayer;
@@ -42,6 +46,7 @@ enum class Command {
     ConvertAllToFlac,
     KeepAllOriginal,
     BrowseSourceFolder,
+    SourceDetails,
     PlayOutput,
     DeleteOutputs,
     SaveOutputAs,
@@ -98,6 +103,15 @@ public:
     // them left it.
     double sourceShare() const { return sourceShare_; }
     void setSourceShare(double share);
+
+    // The bar that sums up the last batch, or tells what the desktop could
+    // not do; hidden until then.
+    BatchSummaryBar& summaryBar() const { return *summaryBar_; }
+    // The details window open now, or nullptr.
+    DetailsDialog* detailsDialog() const;
+    // What tells the desktop of a batch while the window is out of sight;
+    // none by default.
+    void setDesktopNotifier(std::unique_ptr<DesktopNotifier> notifier);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -156,6 +170,19 @@ private:
     void editOptions();
     void about();
 
+    // The summary bar, the details windows, the desktop's notices and the
+    // failures told in the window (MainWindowStatus.cpp).
+    void createStatusViews();
+    void showBatchSummary(const BatchSummary& summary);
+    void showBatchDetails();
+    void showSummaryFolder();
+    void showSourceDetails();
+    void openDetails(const QString& title, const std::string& text);
+    // Says in the window what the desktop could not do.
+    void tellInWindow(const std::string& text);
+    // The file manager shows the file, or the window tells why not.
+    void showInFileManager(const std::string& path);
+
     Shell& shell_;
     Dialogs& dialogs_;
     SourceCollection sources_;
@@ -187,6 +214,10 @@ private:
     std::unique_ptr<QtUserInterface> ui_;
     std::unique_ptr<SourceIntake> intake_;
     std::unique_ptr<BatchConverter> batch_;
+
+    BatchSummaryBar* summaryBar_ = nullptr;
+    QPointer<DetailsDialog> details_;
+    std::unique_ptr<DesktopNotifier> notifier_;
 };
 
 } // namespace wavelory::qt

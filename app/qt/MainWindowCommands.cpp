@@ -104,6 +104,8 @@ void MainWindow::run(Command command)
         return batch_->convertAll(OutputChoice::Original());
     case Command::BrowseSourceFolder:
         return browseSourceFolder();
+    case Command::SourceDetails:
+        return showSourceDetails();
     case Command::PlayOutput:
         return playOutput();
     case Command::DeleteOutputs:
@@ -169,9 +171,13 @@ void MainWindow::playSource()
     if (!source || source->entry)
         return;
     const ScopedWaitCursor wait;
+    const std::string name = files::FileName(source->path);
+    if (!files::Exists(source->path))
+        return tellInWindow(texts::FileIsGone(name));
     const QString path = FromPath(source->path);
-    if (!ShellSucceeded(shell_.openWithAssociatedProgram(path)))
-        shell_.openInBrowser(path);
+    if (!ShellSucceeded(shell_.openWithAssociatedProgram(path)) &&
+        !ShellSucceeded(shell_.openInBrowser(path)))
+        tellInWindow(texts::NoProgramToOpen(name));
 }
 
 void MainWindow::removeSource()
@@ -211,9 +217,8 @@ void MainWindow::removeAll()
 void MainWindow::browseSourceFolder()
 {
     // An archive's entry shows the archive in its folder.
-    const SourceFile* source = sourceOfRow(sourceList_->firstSelectedRow());
-    if (source && files::Exists(source->path))
-        shell_.showInExplorer(FromPath(source->path));
+    if (const SourceFile* source = sourceOfRow(sourceList_->firstSelectedRow()))
+        showInFileManager(source->path);
 }
 
 const ExtractedSound* MainWindow::firstSelectedOutput() const
@@ -225,15 +230,20 @@ void MainWindow::playOutput()
 {
     const ScopedWaitCursor wait;
     const ExtractedSound* output = firstSelectedOutput();
-    if (output && output->onDisk)
-        shell_.openWithAssociatedProgram(FromPath(output->path));
+    if (!output || !output->onDisk)
+        return;
+    const std::string name = files::FileName(output->path);
+    if (!files::Exists(output->path))
+        tellInWindow(texts::FileIsGone(name));
+    else if (!ShellSucceeded(shell_.openWithAssociatedProgram(FromPath(output->path))))
+        tellInWindow(texts::NoProgramToOpen(name));
 }
 
 void MainWindow::browseOutputFolder()
 {
     const ExtractedSound* output = firstSelectedOutput();
     if (output && output->onDisk)
-        shell_.showInExplorer(FromPath(output->path));
+        showInFileManager(output->path);
 }
 
 void MainWindow::saveOutputAs()

@@ -17,8 +17,9 @@ public:
     // Opens a file in the web browser: the last resort for playing a movie
     // that no program is associated with.
     virtual int openInBrowser(const QString& path) = 0;
-    // The file manager shows the file selected.
-    virtual void showInExplorer(const QString& path) = 0;
+    // The file manager shows the file selected, or else the file's folder
+    // opens; kShellNoAssociation when neither happened.
+    virtual int showInExplorer(const QString& path) = 0;
     // Moves a file to the desktop's Trash; false when there is no Trash for
     // it or the move failed, and the file stays.
     virtual bool moveToTrash(const QString& path) = 0;

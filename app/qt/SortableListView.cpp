@@ -256,6 +256,15 @@ bool SortableListView::setCell(RowId id, int column, const ListCell& cell, const
     return true;
 }
 
+bool SortableListView::setCellData(RowId id, int column, int role, const QVariant& value)
+{
+    const auto found = rowsById_.find(id);
+    if (found == rowsById_.end() || column < 0 || column >= columnCount())
+        return false;
+    found->second->setData(column, role, value);
+    return true;
+}
+
 std::vector<int> SortableListView::selectedRows() const
 {
     std::vector<int> rows;
@@ -316,9 +325,11 @@ void SortableListView::swapRows(int a, int b)
         const QString text = first->text(column);
         first->setText(column, second->text(column));
         second->setText(column, text);
-        const QString tooltip = first->toolTip(column);
-        first->setToolTip(column, second->toolTip(column));
-        second->setToolTip(column, tooltip);
+        for (const int role : {int(Qt::ToolTipRole), int(Qt::DecorationRole), kCellStateRole}) {
+            const QVariant value = first->data(column, role);
+            first->setData(column, role, second->data(column, role));
+            second->setData(column, role, value);
+        }
     }
     std::swap(first->values, second->values);
     const RowId firstId = first->id();

@@ -12,6 +12,10 @@
 
 namespace wavelory::qt {
 
+// A cell's state, an int its column's delegate draws by (StatusCellDelegate);
+// none by default.
+inline constexpr int kCellStateRole = Qt::UserRole + 1;
+
 // A report list whose rows each name one record by its id and sort, at a
 // click on a column header, by their cells' values. Rows appended after a
 // sort go to the end, as the user expects of a list that was sorted once
@@ -36,6 +40,10 @@ public:
     // Writes a cell of the row that shows `id`, wherever sorting has put it,
     // with its tooltip (empty: none). False when no row shows `id`.
     bool setCell(RowId id, int column, const ListCell& cell, const QString& tooltip = {});
+    // Sets what a cell of the row that shows `id` holds beside its text: its
+    // icon (Qt::DecorationRole), its state (kCellStateRole). False when no
+    // row shows `id`.
+    bool setCellData(RowId id, int column, int role, const QVariant& value);
 
     // Selected rows, top to bottom.
     std::vector<int> selectedRows() const;
@@ -48,7 +56,8 @@ public:
     // Writes "No." as row + 1 from `row` to the last row, as a number or as
     // a text as the row had it.
     void renumberFrom(int row);
-    // Exchanges two rows with their cells, ids and selection.
+    // Exchanges two rows with their cells, icons and states, ids and
+    // selection.
     void swapRows(int a, int b);
 
     // Sorts as a click on the column's header does: ascending for a new

@@ -186,35 +186,100 @@ TEST_F(BatchConverterTest, AFailureSaysWhyInItsStatusTip)
     EXPECT_EQ(sourceList.StatusTipOf(broken), "not a SWF movie");
 }
 
-// After the batch one message lists the sources that failed, each with its
-// reason; none follows a batch that converted all, or that was cancelled,
-// nor one whose front end reports each failure itself.
-TEST_F(BatchConverterTest, FailuresAreListedTogetherOnceTheBatchEnds)
+// After the batch a summary tells what it came to, with each failure's
+// reason, in place of a message box; so does a batch that was cancelled.
+TEST_F(BatchConverterTest, TheBatchEndsWithASummaryRatherThanAMessage)
 {
-    const std::string good = Add("good.swf", test::PcmSwf(1));
+    const std::string good = Add("good.swf", test::PcmSwf(2));
     const std::string broken = Add("broken.swf", test::PcmSwf(1));
     const std::string video = Add("video.flv", test::PcmFlv());
     folder.WriteFile("broken.swf", {'F', 'W', 'S'}); // damaged after they were added
     folder.WriteFile("video.flv", {'F', 'L', 'V'});
 
     Converter().convertAll(OutputFormat::Wav);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-        "Failed to convert the following files.\n\n" + broken + ": " +
-            sourceList.StatusTipOf(broken) + "\n" + video + ": " + sourceList.StatusTipOf(video) +
-            "\n");
-    EXPECT_EQ(sourceList.StatusTipOf(broken), "not a SWF movie");
-    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.summaries.size(), 1u);
+    const BatchSummary& summary = ui.summaries[0];
+    EXPECT_EQ(texts::BatchSummaryLine(summary), "3 files: 2 sounds saved, 2 failed");
+    EXPECT_EQ(summary.problems,
+        std::vector<BatchProblem>({{ConversionStatus::Failed, "broken.swf", "not a SWF movie", {}},
+            {ConversionStatus::Failed, "video.flv", sourceList.StatusTipOf(video), {}}}));
+    EXPECT_EQ(summary.firstOutput, Source(good).outputs[0].path);
+    EXPECT_EQ(ui.shown, std::vector<std::string>({summary.firstOutput}));
+    EXPECT_EQ(sourceList.StateOf(broken), SourceState::Failed);
+    EXPECT_EQ(sourceList.StateOf(good), SourceState::Converted);
 
-    ui.messages.clear();
     sourceList.selected = sourceList.RowOf(good);
-    Converter().convertSelected(OutputFormat::Wav);
-    EXPECT_EQ(sourceList.StatusOf(good), "1 Sound(s)");
     ui.cancelAtBatchCaption = "[1/1]";
     BatchConverter cancelled = Converter();
     cancelled.setConverter(HoldingUntilCancel({"good.swf"}));
     cancelled.convertSelected(OutputFormat::Wav);
     EXPECT_EQ(sourceList.StatusOf(good), "Cancelled");
+    EXPECT_EQ(sourceList.StateOf(good), SourceState::Cancelled);
+    ASSERT_EQ(ui.summaries.size(), 2u);
+    EXPECT_EQ(texts::BatchSummaryLine(ui.summaries[1]), "1 file: 0 sounds saved, 1 cancelled");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+// A movie that converted damaged says so in its row, keeps its warnings at
+// hand for its details and counts as damaged; a source the cancel kept from
+// starting has no outcome, as its row has no status.
+TEST_F(BatchConverterTest, EachSourceKeepsItsLastOutcome)
+{
+    const std::string whole = Add("whole.swf", test::PcmSwf(1));
+    const std::string damaged = Add("damaged.swf", test::PcmSwf(3));
+    BatchConverter converter = Converter();
+    converter.setConverter([](const ConversionRequest& request, ProgressSink& progress) {
+        ConversionResult result = ConvertSource(request, progress);
+        if (files::FileName(request.path) == "damaged.swf") {
+            result.status = ConversionStatus::Partial;
+            result.warnings = {"the movie ends in the middle of a tag", "sound 3 is cut short"};
+        }
+        return result;
+    });
+    converter.convertAll(OutputFormat::Wav);
+
+    EXPECT_EQ(sourceList.StatusOf(damaged), "3 Sound(s), damaged");
+    EXPECT_EQ(sourceList.StateOf(damaged), SourceState::Partial);
+    EXPECT_EQ(sourceList.StatusTipOf(damaged),
+        "the movie ends in the middle of a tag\nsound 3 is cut short");
+    EXPECT_EQ(sourceList.StatusOf(whole), "1 Sound(s)");
+    const SourceOutcome* outcome = converter.lastOutcome(Source(damaged).id);
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->status, ConversionStatus::Partial);
+    EXPECT_EQ(outcome->warnings.size(), 2u);
+    EXPECT_EQ(outcome->sounds, 3u);
+    ASSERT_EQ(ui.summaries.size(), 1u);
+    EXPECT_EQ(texts::BatchSummaryLine(ui.summaries[0]), "2 files: 4 sounds saved, 1 damaged");
+
+    const std::string later = Add("later.swf", test::PcmSwf(1));
+    ui.cancelAtBatchCaption = "[1/2]";
+    converter.setConverter(HoldingUntilCancel({"whole.swf"}));
+    converter.run({&Source(whole), &Source(later)}, OutputFormat::Wav);
+    EXPECT_EQ(converter.lastOutcome(Source(whole).id)->status, ConversionStatus::Cancelled);
+    EXPECT_EQ(converter.lastOutcome(Source(later).id), nullptr);
+    EXPECT_EQ(converter.lastOutcome(Source(damaged).id)->status, ConversionStatus::Partial);
+    EXPECT_EQ(ui.summaries.back().cancelled, 2u);
+}
+
+// A destination that takes no file stops the batch; the summary keeps why.
+TEST_F(BatchConverterTest, TheSummaryKeepsWhyTheBatchStopped)
+{
+    Add("a.swf", test::PcmSwf(1));
+    Add("b.swf", test::PcmSwf(1));
+    BatchConverter converter = Converter();
+    converter.setConverter([](const ConversionRequest&, ProgressSink&) {
+        ConversionResult refused = ConversionResult::Failure("no space left on the disk");
+        refused.destinationRefused = true;
+        return refused;
+    });
+    converter.convertAll(OutputFormat::Wav);
+    ASSERT_EQ(ui.summaries.size(), 1u);
+    EXPECT_EQ(ui.summaries[0].stopReason, "no space left on the disk");
+    EXPECT_EQ(
+        texts::BatchSummaryLine(ui.summaries[0]), "2 files: 0 sounds saved, 1 failed, 1 cancelled");
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(BatchConverterTest, CancelDuringTheThirdOfFiveStopsThere)
@@ -372,14 +437,14 @@ TEST_F(BatchConverterTest, ArchiveEntriesAndProjectorsConvertAsTheirMovies)
     }
 
     ASSERT_TRUE(test::WriteArchive(pack, test::ArchiveFormat::Zip, {{"top.swf", test::PcmSwf(1)}}));
-    ui.messages.clear();
     Converter().run({sources[3].get()}, OutputFormat::Mp3);
     EXPECT_EQ(sourceList.StatusOf(entryName), "Failure");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-        "Failed to convert the following files.\n\n" + entryName + ": " +
-            sourceList.StatusTipOf(entryName) + "\n");
-    EXPECT_NE(sourceList.StatusTipOf(entryName), "");
+    ASSERT_FALSE(ui.summaries.empty());
+    const std::vector<BatchProblem>& problems = ui.summaries.back().problems;
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].name, "pack.zip \u203A games/intro.swf");
+    EXPECT_EQ(problems[0].reason, sourceList.StatusTipOf(entryName));
+    EXPECT_NE(problems[0].reason, "");
 }
 
 // Sources whose outputs want the same names, among others: a parallel batch

@@ -4,6 +4,7 @@
 #include "app/UserInterface.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,9 @@ struct ProgressRecord {
     std::vector<std::string> stageCaptions;
 };
 
-// A front end without a display: it keeps every message, the wait cursor's
-// depth, the main window's enabled state and the progress windows' story,
-// and presses Cancel when told to.
+// A front end without a display: it keeps every message and batch summary,
+// the wait cursor's depth, the main window's enabled state and the progress
+// windows' story, and presses Cancel when told to.
 class FakeUi final : public UserInterface {
 public:
     struct Message {
@@ -49,8 +50,10 @@ public:
     std::unique_ptr<ConversionProgress> openConversionProgress() override;
     std::unique_ptr<AddingProgress> openAddingProgress(const std::string& caption) override;
     void showInExplorer(const std::string& path) override { shown.push_back(path); }
+    void showBatchSummary(const BatchSummary& summary) override { summaries.push_back(summary); }
 
     std::vector<Message> messages;
+    std::vector<BatchSummary> summaries;
     MessageAnswer answer = MessageAnswer::Ok;
     int waitDepth = 0;
     bool mainWindowEnabled = true;
@@ -155,6 +158,7 @@ public:
         std::uint64_t sourceId = 0;
         SourceRowTexts cells;
         std::string statusTip;
+        std::optional<SourceState> state;
     };
 
     std::size_t rowCount() const override { return rows.size(); }
@@ -165,15 +169,16 @@ public:
     int selectedRow() const override { return selected; }
     void appendRow(std::uint64_t sourceId, const SourceRowTexts& cells) override
     {
-        rows.push_back({sourceId, cells, {}});
+        rows.push_back({sourceId, cells, {}, {}});
     }
-    void setStatus(
-        std::uint64_t sourceId, const std::string& status, const std::string& tooltip) override
+    void setStatus(std::uint64_t sourceId, SourceState state, const std::string& status,
+        const std::string& tooltip) override
     {
         for (Row& row : rows) {
             if (row.sourceId == sourceId) {
                 row.cells[kSourceStatus] = TextCell(status);
                 row.statusTip = tooltip;
+                row.state = state;
             }
         }
     }
@@ -209,6 +214,10 @@ public:
     std::string StatusTipOf(const std::string& path) const
     {
         return rows.at(static_cast<std::size_t>(RowOf(path))).statusTip;
+    }
+    std::optional<SourceState> StateOf(const std::string& path) const
+    {
+        return rows.at(static_cast<std::size_t>(RowOf(path))).state;
     }
 
     std::vector<Row> rows;

@@ -258,7 +258,9 @@ TEST(DesktopShellTest, ShowInExplorerWithoutSessionBusReturnsPromptly)
     DesktopShell shell;
     QElapsedTimer timer;
     timer.start();
-    shell.showInExplorer(QDir::temp().filePath(QStringLiteral("movie.swf")));
+    // Nor does the offscreen platform open the folder: the shell says so.
+    EXPECT_EQ(shell.showInExplorer(QDir::temp().filePath(QStringLiteral("movie.swf"))),
+        kShellNoAssociation);
     EXPECT_LT(timer.elapsed(), 2000);
 }
 

@@ -26,9 +26,13 @@ public:
     int openInBrowser(const QString& path) override
     {
         browsed.push_back(path);
-        return qt::kShellSuccess;
+        return browseResult;
     }
-    void showInExplorer(const QString& path) override { shown.push_back(path); }
+    int showInExplorer(const QString& path) override
+    {
+        shown.push_back(path);
+        return showResult;
+    }
     // A Trash that takes a file away from its place, or no Trash at all.
     bool moveToTrash(const QString& path) override
     {
@@ -40,6 +44,8 @@ public:
 
     int openResult = qt::kShellSuccess;
     int urlResult = qt::kShellSuccess;
+    int browseResult = qt::kShellSuccess;
+    int showResult = qt::kShellSuccess;
     QStringList opened;
     QStringList urls;
     QStringList browsed;

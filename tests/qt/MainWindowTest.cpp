@@ -2,7 +2,9 @@
 
 #include "app/BatchConverter.h"
 #include "app/Texts.h"
+#include "app/qt/BatchSummaryBar.h"
 #include "app/qt/ConversionProgressDialog.h"
+#include "app/qt/DetailsDialog.h"
 #include "app/qt/QtText.h"
 #include "app/qt/SortableListView.h"
 #include "app/qt/StandardDialogs.h"
@@ -15,11 +17,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +32,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -133,6 +139,10 @@ protected:
     {
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // Keys go to the focus window, which may come back a moment after
+        // the active one.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
     }
 
     std::string Add(const std::string& name, const test::Bytes& bytes)
@@ -868,6 +878,153 @@ TEST_F(MainWindowTest, TheHelpPageFollowsADarkPalette)
 
     help->setPalette(QPalette(QColor(0xF0, 0xF0, 0xF0)));
     EXPECT_FALSE(help->isDark());
+}
+
+// The end of a batch is told by a bar over the lists rather than a message
+// box: its line, the folder of the first output and the details of what
+// went wrong. It stays until dismissed, which gives the lists their room
+// back, and the next batch brings it back.
+TEST_F(MainWindowTest, ABatchEndsWithASummaryBarThatStaysUntilDismissed)
+{
+    Add("good.swf", test::PcmSwf(2));
+    Add("broken.swf", test::PcmSwf(1));
+    folder.WriteFile("broken.swf", {'F', 'W', 'S'}); // damaged after it was added
+    qt::BatchSummaryBar& bar = window.summaryBar();
+    const QRect room = window.sourceList().geometry();
+    EXPECT_TRUE(bar.isHidden());
+
+    Convert(Command::ConvertAllToWav);
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.text(), "2 files: 2 sounds saved, 1 failed");
+    EXPECT_EQ(bar.iconName(), "status-failed");
+    const QRect sources = window.sourceList().geometry();
+    EXPECT_EQ(bar.geometry().top(), room.top());
+    EXPECT_LT(bar.geometry().bottom(), sources.top());
+    EXPECT_EQ(bar.width(), room.width());
+    EXPECT_GE(bar.height(), bar.showFolderButton().sizeHint().height());
+
+    shell.shown.clear();
+    QTest::mouseClick(&bar.showFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(shell.shown, QStringList({FromPath(window.sources().front()->outputs[0].path)}));
+    QTest::mouseClick(&bar.detailsButton(), Qt::LeftButton);
+    ASSERT_NE(window.detailsDialog(), nullptr);
+    EXPECT_TRUE(window.detailsDialog()->isVisible());
+    EXPECT_EQ(window.detailsDialog()->text(),
+        "Failed to convert the following files.\n\nbroken.swf\n    not a SWF movie\n");
+    window.detailsDialog()->reject();
+
+    QTest::mouseClick(&bar.closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(window.sourceList().geometry().top(), room.top());
+
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToMp3);
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.text(), "1 file: 2 sounds saved");
+    EXPECT_EQ(bar.iconName(), "status-converted");
+    EXPECT_TRUE(bar.detailsButton().isHidden());
+    EXPECT_FALSE(bar.showFolderButton().isHidden());
+}
+
+// A source's state shows by its icon beside its text; Enter, or Details in
+// its menu, opens what its last conversion came to, to read and copy.
+TEST_F(MainWindowTest, EnterOpensTheDetailsOfTheSelectedSource)
+{
+    const std::string whole = Add("whole.swf", test::PcmSwf(1));
+    Add("damaged.swf", test::PcmSwf(2));
+    window.batchConverter().setConverter(
+        [](const ConversionRequest& request, ProgressSink& progress) {
+            ConversionResult result = ConvertSource(request, progress);
+            if (files::FileName(request.path) == "damaged.swf") {
+                result.status = ConversionStatus::Partial;
+                result.warnings = {"the movie ends in the middle of a tag", "sound 2 is cut short"};
+            }
+            return result;
+        });
+    Convert(Command::ConvertAllToWav);
+    SortableListView& list = window.sourceList();
+    EXPECT_EQ(Column(list, kSourceStatus), QStringList({"1 Sound(s)", "2 Sound(s), damaged"}));
+    EXPECT_EQ(list.topLevelItem(1)->data(kSourceStatus, qt::kCellStateRole).toInt(),
+        static_cast<int>(SourceState::Partial));
+    EXPECT_FALSE(list.topLevelItem(1)->icon(kSourceStatus).isNull());
+    EXPECT_EQ(window.summaryBar().iconName(), "status-partial");
+
+    list.selectOnly(1);
+    list.setFocus();
+    window.updateMenuStates();
+    EXPECT_TRUE(window.menuAction(Command::SourceDetails).isEnabled());
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_NE(window.detailsDialog(), nullptr);
+    qt::DetailsDialog& details = *window.detailsDialog();
+    EXPECT_TRUE(details.isVisible());
+    EXPECT_EQ(details.windowTitle(), "damaged.swf");
+    const SourceFile& damaged = *window.sources()[1];
+    EXPECT_EQ(details.text().toStdString(),
+        texts::SourceDetails(damaged, window.batchConverter().lastOutcome(damaged.id)));
+    EXPECT_TRUE(details.text().contains("\n    sound 2 is cut short\n"));
+    details.textView().selectAll();
+    details.textView().copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), details.text());
+    details.reject();
+
+    Activate();
+    list.selectOnly(0);
+    window.menuAction(Command::SourceDetails).trigger();
+    ASSERT_NE(window.detailsDialog(), nullptr);
+    EXPECT_TRUE(window.detailsDialog()->text().startsWith("Source: " + FromPath(whole) + "\n"));
+    window.detailsDialog()->reject();
+}
+
+// What the desktop could not do is told in the window's bar, naming the
+// file; a file gone from the disk is told as gone, and nothing is asked.
+TEST_F(MainWindowTest, FailuresToPlayOrShowAreToldInTheWindow)
+{
+    Add("a.swf", test::PcmSwf(1));
+    window.sourceList().selectOnly(0);
+    Convert(Command::ConvertSelectedToWav);
+    SelectOutputs({0});
+    const std::string output = window.sources().front()->outputs[0].path;
+    const QString outputName = FromPath(files::FileName(output));
+    qt::BatchSummaryBar& bar = window.summaryBar();
+    ASSERT_NE(bar.summary(), nullptr);
+    shell.openResult = qt::kShellNoAssociation;
+    shell.browseResult = qt::kShellNoAssociation;
+    shell.showResult = qt::kShellNoAssociation;
+
+    // From the summary itself, whose place the message takes.
+    QTest::mouseClick(&bar.showFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(bar.text(), "The file manager could not show \u201C" + outputName + "\u201D.");
+    EXPECT_EQ(bar.summary(), nullptr);
+    EXPECT_TRUE(bar.showFolderButton().isHidden());
+    EXPECT_TRUE(bar.detailsButton().isHidden());
+
+    const std::pair<Command, QString> cases[] = {
+        {Command::PlaySource, QStringLiteral("No program is set to open \u201Ca.swf\u201D.")},
+        {Command::BrowseSourceFolder,
+            QStringLiteral("The file manager could not show \u201Ca.swf\u201D.")},
+        {Command::PlayOutput, "No program is set to open \u201C" + outputName + "\u201D."},
+        {Command::BrowseOutputFolder,
+            "The file manager could not show \u201C" + outputName + "\u201D."},
+    };
+    for (const auto& [command, text] : cases) {
+        QTest::mouseClick(&bar.closeButton(), Qt::LeftButton);
+        window.run(command);
+        EXPECT_TRUE(bar.isVisible()) << text.toStdString();
+        EXPECT_EQ(bar.text(), text);
+    }
+    EXPECT_EQ(shell.browsed.size(), 1) << "the browser is the last resort of a movie only";
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    ASSERT_TRUE(files::Remove(output));
+    shell.opened.clear();
+    shell.shown.clear();
+    window.run(Command::PlayOutput);
+    EXPECT_EQ(bar.text(), "\u201C" + outputName + "\u201D is no longer on disk.");
+    window.run(Command::BrowseOutputFolder);
+    EXPECT_EQ(bar.text(), "\u201C" + outputName + "\u201D is no longer on disk.");
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(shell.shown.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/qt/SortableListView.h"
 
 #include "app/qt/ListAdapters.h"
+#include "app/qt/StatusLook.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace wavelory {
@@ -183,9 +185,9 @@ TEST(QtSourceListTest, StatusesGoToTheirSourcesRowsWithTheirTooltips)
     list.sortByColumn(kSourceFile);
     ASSERT_EQ(sources.sourceIdAt(0), 8u);
 
-    sources.setStatus(7, "Failure", "The movie ends early.");
-    sources.setStatus(8, "1 Sound(s)", "");
-    sources.setStatus(9, "Cancelled", "");
+    sources.setStatus(7, SourceState::Failed, "Failure", "The movie ends early.");
+    sources.setStatus(8, SourceState::Converted, "1 Sound(s)", "");
+    sources.setStatus(9, SourceState::Cancelled, "Cancelled", "");
 
     EXPECT_EQ(list.textAt(1, kSourceStatus), "Failure");
     EXPECT_EQ(list.topLevelItem(1)->toolTip(kSourceStatus), "The movie ends early.");
@@ -194,11 +196,98 @@ TEST(QtSourceListTest, StatusesGoToTheirSourcesRowsWithTheirTooltips)
     // Statuses sort as texts.
     list.sortByColumn(kSourceStatus);
     EXPECT_EQ(sources.sourceIdAt(0), 8u);
-    sources.setStatus(7, "0 Sound(s)", "");
+    sources.setStatus(7, SourceState::Partial, "0 Sound(s), damaged", "");
     list.sortByColumn(kSourceFile);
     list.sortByColumn(kSourceStatus);
     EXPECT_EQ(sources.sourceIdAt(0), 7u);
     EXPECT_EQ(list.topLevelItem(0)->toolTip(kSourceStatus), "");
+}
+
+// Each state shows its own icon, and its state travels with the row.
+TEST(QtSourceListTest, EachStateHasItsIconAndKeepsItThroughASwap)
+{
+    SortableListView list(kSourceListColumns);
+    qt::QtSourceList sources(list);
+    sources.appendRow(1, MakeSourceRowTexts(1, "/m/a.swf", {}));
+    sources.appendRow(2, MakeSourceRowTexts(2, "/m/b.swf", {}));
+    const auto iconOf = [&](int row) {
+        return list.topLevelItem(row)->icon(kSourceStatus).pixmap(16, 16).toImage();
+    };
+    QImage seen;
+    for (const SourceState state : {SourceState::Converting, SourceState::Converted,
+             SourceState::Partial, SourceState::Failed, SourceState::Cancelled}) {
+        sources.setStatus(1, state, "text", "");
+        const QImage icon = iconOf(0);
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_NE(icon, seen) << static_cast<int>(state);
+        seen = icon;
+        EXPECT_EQ(list.topLevelItem(0)->data(kSourceStatus, qt::kCellStateRole).toInt(),
+            static_cast<int>(state));
+    }
+    list.swapRows(0, 1);
+    EXPECT_EQ(iconOf(1), seen);
+    EXPECT_TRUE(list.topLevelItem(0)->icon(kSourceStatus).isNull());
+    EXPECT_FALSE(list.topLevelItem(0)->data(kSourceStatus, qt::kCellStateRole).isValid());
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+            0.0722 * linear(color.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The status colours read well on light lists and dark ones, and the list
+// draws its status texts in them, following its palette as it changes.
+TEST(QtSourceListTest, StatusColoursReadWellOnLightAndDarkLists)
+{
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x22, 0x2D, 0x32));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    for (const SourceState state : {SourceState::Converting, SourceState::Converted,
+             SourceState::Partial, SourceState::Failed, SourceState::Cancelled}) {
+        for (const QPalette& palette : {light, dark}) {
+            const QColor color = qt::StatusColor(state, palette);
+            EXPECT_GE(Contrast(color, palette.color(QPalette::Base)), 4.5)
+                << static_cast<int>(state) << " on "
+                << palette.color(QPalette::Base).name().toStdString();
+        }
+    }
+
+    SortableListView list(kSourceListColumns);
+    qt::QtSourceList sources(list);
+    sources.appendRow(1, MakeSourceRowTexts(1, "/m/a.swf", {}));
+    sources.setStatus(1, SourceState::Failed, "Failure Failure", "");
+    list.header()->resizeSection(kSourceStatus, 160);
+    list.resize(500, 120);
+    // How many pixels of the status cell are exactly `color`: the stems of
+    // the letters are.
+    const auto pixelsOf = [&](const QColor& color) {
+        const QRect cell = list.visualRect(list.model()->index(0, kSourceStatus));
+        const QImage image = list.viewport()->grab(cell).toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).rgb() == color.rgb() ? 1 : 0;
+        }
+        return count;
+    };
+    for (const auto& [palette, other] : {std::pair{&light, &dark}, std::pair{&dark, &light}}) {
+        list.setPalette(*palette);
+        EXPECT_GT(pixelsOf(qt::StatusColor(SourceState::Failed, *palette)), 0);
+        EXPECT_EQ(pixelsOf(qt::StatusColor(SourceState::Failed, *other)), 0);
+    }
 }
 
 // The list shown narrower than its columns, as a small window shows it.
