@@ -422,24 +422,21 @@ void SortableListView::fitStretchingColumns()
         if (std::find(stretching_.begin(), stretching_.end(), section) == stretching_.end())
             room -= header->sectionSize(section);
     }
-    // What each would show whole, and its title at the least.
-    std::vector<int> wanted;
-    int total = 0;
-    for (const int section : stretching_) {
-        const int least = header->sectionSizeHint(section);
-        wanted.push_back(std::max(least, sizeHintForColumn(section)));
-        total += wanted.back();
-    }
-    // Each takes the room in proportion to its want: a long path gets more
-    // than a short name, whether there is room to spare or too little.
+    // Each in turn shows its texts whole where the room allows, leaving the
+    // ones after it their titles; the last takes what is left. A name
+    // stays whole before a long path does.
+    int titles = 0;
+    for (const int section : stretching_)
+        titles += header->sectionSizeHint(section);
     int left = room;
     for (std::size_t i = 0; i < stretching_.size(); ++i) {
         const int section = stretching_[i];
-        const bool last = i + 1 == stretching_.size();
-        const int share = last
-            ? left
-            : static_cast<int>(static_cast<qint64>(room) * wanted[i] / std::max(total, 1));
-        const int width = std::max(share, header->sectionSizeHint(section));
+        const int title = header->sectionSizeHint(section);
+        titles -= title;
+        int width = left;
+        if (i + 1 < stretching_.size())
+            width = std::min(std::max(title, sizeHintForColumn(section)), left - titles);
+        width = std::max(width, title);
         header->resizeSection(section, width);
         left -= width;
     }

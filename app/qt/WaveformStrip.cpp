@@ -9,7 +9,9 @@ namespace wavelory::qt {
 
 namespace {
 
-constexpr int kTextLines = 2;
+// Tall enough for quiet passages to show as more than a line, and for a
+// message of two lines.
+constexpr int kTextLines = 3;
 constexpr int kLeastWidth = 64;
 // The peaks of what is still to play, and of everything under a message.
 constexpr qreal kUnplayedOpacity = 0.55;

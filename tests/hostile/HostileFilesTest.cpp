@@ -244,10 +244,10 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
         {"FLV AAC configuration of two garbage bytes", "a.flv",
             Holding(FlvAacFrames(Bytes{0xFF, 0xFF})), "Failure", {"a.flv"}},
         // What comes out before the cut is kept.
-        {"cut zlib stream", "a.swf", Holding(CutCompressedMovie(false)), "6 Sound(s)",
+        {"cut zlib stream", "a.swf", Holding(CutCompressedMovie(false)), "6 Sound(s), damaged",
             {"a.swf", "a_001.wav", "a_002.wav", "a_003.wav", "a_004.wav", "a_005.wav",
                 "a_006.wav"}},
-        {"cut LZMA stream", "a.swf", Holding(CutCompressedMovie(true)), "5 Sound(s)",
+        {"cut LZMA stream", "a.swf", Holding(CutCompressedMovie(true)), "5 Sound(s), damaged",
             {"a.swf", "a_001.wav", "a_002.wav", "a_003.wav", "a_004.wav", "a_005.wav"}},
         {"LZMA SWF claiming a 4 GiB dictionary, declaring 4 GB", "a.swf",
             Holding(WithDeclaredLength(
@@ -263,7 +263,8 @@ TEST(HostileFilesTest, EachFailsOrSucceedsOnItsOwnAndLeavesNothingStray)
         {"sprites nested 100,000 deep", "a.swf",
             Holding(test::BuildSwf(SwfTimeline().Tag(9, {1, 2, 3}).Raw(nested))), "0 Sound(s)",
             {"a.swf"}},
-        {"tag of length 0xFFFFFFFF", "a.swf", Holding(EndlessTag()), "0 Sound(s)", {"a.swf"}},
+        {"tag of length 0xFFFFFFFF", "a.swf", Holding(EndlessTag()), "0 Sound(s), damaged",
+            {"a.swf"}},
         {"DefineSound tags shorter than their fixed fields", "a.swf", Holding(ShortDefineSounds()),
             "0 Sound(s)", {"a.swf"}},
         {"FLV data offset past its end", "a.flv", Holding(FlvDataOffsetPastTheEnd()), "Failure",

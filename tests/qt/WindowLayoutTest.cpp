@@ -99,7 +99,7 @@ TEST_F(WindowLayoutTest, ResizingGrowsTheListsAndLeavesTheButtonsInPlace)
 }
 
 // File and Path share what the other columns, fit to their texts, leave of
-// the list's width, each in proportion to what it needs to show whole.
+// the list's width: the name shows whole first, the path takes the rest.
 TEST_F(WindowLayoutTest, FileAndPathStretchAndTheOtherColumnsFitTheirTexts)
 {
     const auto window = Open();
@@ -130,6 +130,8 @@ TEST_F(WindowLayoutTest, FileAndPathStretchAndTheOtherColumnsFitTheirTexts)
             EXPECT_GE(header.sectionSize(last), header.sectionSizeHint(last));
         }
         const QHeaderView& header = *sources.header();
+        EXPECT_GE(header.sectionSize(kSourceFile),
+            sources.fontMetrics().horizontalAdvance(QStringLiteral("it.swf")));
         if (width >= 1000) {
             EXPECT_GT(header.sectionSize(kSourcePath), 2 * header.sectionSize(kSourceFile));
             EXPECT_GE(
