@@ -50,10 +50,11 @@ ListFitter::ListFitter(QTreeView& list, const QRect& area, std::vector<int> text
     : QObject(&list)
     , list_(list)
     , area_(area)
+    , viewport_(list.viewport())
     , textColumns_(std::move(textColumns))
 {
     list_.installEventFilter(this);
-    list_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     fitColumns();
     fitHeight();
 }
@@ -77,7 +78,7 @@ bool ListFitter::eventFilter(QObject* watched, QEvent* event)
     if (watched == &list_ && (type == QEvent::FontChange || type == QEvent::StyleChange)) {
         fitColumns();
         fitHeight();
-    } else if (watched == list_.viewport() && type == QEvent::Resize) {
+    } else if (watched == viewport_ && type == QEvent::Resize) {
         // The horizontal scroll bar came or went.
         fitHeight();
     }

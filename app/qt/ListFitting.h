@@ -39,6 +39,9 @@ private:
 
     QTreeView& list_;
     QRect area_;
+    // Kept from the start: the viewport is still told of events while the
+    // list goes, when the list can no longer be asked for it.
+    QWidget* viewport_;
     std::vector<int> textColumns_;
 };
 

@@ -68,8 +68,8 @@ std::size_t SortableListView::IdHash::operator()(const RowId& id) const
 
 namespace {
 
-// The rows read to fit a column to its contents.
-constexpr int kFittedRows = 500;
+// The texts whose widths a list keeps; past this it starts afresh.
+constexpr qsizetype kMostMeasuredTexts = 4096;
 
 Qt::Alignment AlignmentOf(ColumnAlignment alignment)
 {
@@ -151,30 +151,29 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
             stretching_.push_back(section);
     }
     if (!stretching_.empty()) {
-        for (int section = 0; section < header->count(); ++section) {
-            const bool stretches =
-                std::find(stretching_.begin(), stretching_.end(), section) != stretching_.end();
-            header->setSectionResizeMode(
-                section, stretches ? QHeaderView::Fixed : QHeaderView::ResizeToContents);
-        }
-        // Fitting reads this many rows, whatever the list holds: a list of
-        // thousands lays out as fast as one of a few hundred.
-        header->setResizeContentsPrecision(kFittedRows);
+        // Every width is ours to set: the fitted ones grow with the texts
+        // measured as rows come, never by reading the whole list again.
+        for (int section = 0; section < header->count(); ++section)
+            header->setSectionResizeMode(section, QHeaderView::Fixed);
+        contentWidths_.assign(columns.size(), 0);
         fitting_.setSingleShot(true);
         fitting_.setInterval(0);
         connect(&fitting_, &QTimer::timeout, this, &SortableListView::fitStretchingColumns);
-        connect(header, &QHeaderView::sectionResized, this, [this](int section) {
-            if (std::find(stretching_.begin(), stretching_.end(), section) == stretching_.end())
-                fitting_.start();
-        });
         QAbstractItemModel* rows = model();
-        const auto fitSoon = [this] {
+        connect(rows, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { measureRows(first, last); });
+        connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                measureRows(from.row(), to.row());
+            });
+        const auto rowsGone = [this] {
+            // Widths stay as wide as the rows that went, until none is left.
+            if (rowCount() == 0)
+                std::fill(contentWidths_.begin(), contentWidths_.end(), 0);
             fitting_.start();
         };
-        connect(rows, &QAbstractItemModel::rowsInserted, this, fitSoon);
-        connect(rows, &QAbstractItemModel::rowsRemoved, this, fitSoon);
-        connect(rows, &QAbstractItemModel::modelReset, this, fitSoon);
-        connect(rows, &QAbstractItemModel::dataChanged, this, fitSoon);
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, rowsGone);
+        connect(rows, &QAbstractItemModel::modelReset, this, rowsGone);
     }
     // A click on a header puts the list in focus, as a click on its rows
     // does: the window renumbers the list that has the focus after a sort.
@@ -412,15 +411,61 @@ void SortableListView::paintEvent(QPaintEvent* event)
         Qt::AlignCenter | Qt::TextWordWrap, emptyHint_);
 }
 
+void SortableListView::measureRows(int first, int last)
+{
+    if (contentWidths_.empty())
+        return;
+    // A plain text's cell is its text's width plus the delegate's margins,
+    // measured once; the texts of most columns repeat ("00:04", "15 Hz"),
+    // so each is measured once too. The last stretching column takes what
+    // is left whatever its texts: it is not measured at all.
+    const QFontMetrics metrics = fontMetrics();
+    const int unmeasured = stretching_.back();
+    for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            if (column == unmeasured)
+                continue;
+            const QModelIndex index = model()->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            int width = 0;
+            if (index.data(Qt::DecorationRole).isValid() || text.isEmpty()) {
+                width = sizeHintForIndex(index).width();
+            } else {
+                if (textMargins_ < 0)
+                    textMargins_ =
+                        sizeHintForIndex(index).width() - metrics.horizontalAdvance(text);
+                if (textWidths_.size() >= kMostMeasuredTexts)
+                    textWidths_.clear();
+                auto known = textWidths_.constFind(text);
+                if (known == textWidths_.cend())
+                    known = textWidths_.insert(text, metrics.horizontalAdvance(text));
+                width = *known + textMargins_;
+            }
+            int& widest = contentWidths_[static_cast<std::size_t>(column)];
+            widest = std::max(widest, width);
+        }
+    }
+    fitting_.start();
+}
+
 void SortableListView::fitStretchingColumns()
 {
     if (stretching_.empty())
         return;
     QHeaderView* header = this->header();
+    const auto wanted = [&](int section) {
+        return std::max(
+            header->sectionSizeHint(section), contentWidths_[static_cast<std::size_t>(section)]);
+    };
+    const auto stretches = [&](int section) {
+        return std::find(stretching_.begin(), stretching_.end(), section) != stretching_.end();
+    };
     int room = viewport()->width();
     for (int section = 0; section < header->count(); ++section) {
-        if (std::find(stretching_.begin(), stretching_.end(), section) == stretching_.end())
+        if (!stretches(section)) {
+            header->resizeSection(section, wanted(section));
             room -= header->sectionSize(section);
+        }
     }
     // Each in turn shows its texts whole where the room allows, leaving the
     // ones after it their titles; the last takes what is left. A name
@@ -435,10 +480,23 @@ void SortableListView::fitStretchingColumns()
         titles -= title;
         int width = left;
         if (i + 1 < stretching_.size())
-            width = std::min(std::max(title, sizeHintForColumn(section)), left - titles);
+            width = std::min(wanted(section), left - titles);
         width = std::max(width, title);
         header->resizeSection(section, width);
         left -= width;
+    }
+}
+
+void SortableListView::changeEvent(QEvent* event)
+{
+    QTreeWidget::changeEvent(event);
+    // Texts of another size: every row is measured again.
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
+        !contentWidths_.empty()) {
+        std::fill(contentWidths_.begin(), contentWidths_.end(), 0);
+        textMargins_ = -1;
+        textWidths_.clear();
+        measureRows(0, rowCount() - 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/ListCells.h"
 #include "app/ListColumns.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QTreeWidget>
 #include <span>
@@ -84,6 +85,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class Row;
@@ -96,7 +98,10 @@ private:
     // The cell's text when its column is too narrow to show it whole, else
     // empty.
     QString cutOffText(const QModelIndex& index) const;
-    // The stretching columns share the width the others leave.
+    // Widens the columns' fitted widths to the cells of these rows.
+    void measureRows(int first, int last);
+    // The fitted columns take their texts' width; the stretching ones
+    // share what they leave.
     void fitStretchingColumns();
     // Scroll bars only where there is something to scroll to: an empty
     // list's header alone does not make a horizontal bar.
@@ -109,6 +114,11 @@ private:
     bool ascending_ = true;
     QString emptyHint_;
     std::vector<int> stretching_;
+    // Per column, the widest cell measured since the list was last empty.
+    std::vector<int> contentWidths_;
+    // What the delegate adds around a plain text; unknown until measured.
+    int textMargins_ = -1;
+    QHash<QString, int> textWidths_;
     // Fits the columns once after a burst of changes.
     QTimer fitting_;
 };

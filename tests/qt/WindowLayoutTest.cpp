@@ -123,13 +123,15 @@ TEST_F(WindowLayoutTest, FileAndPathStretchAndTheOtherColumnsFitTheirTexts)
                 EXPECT_EQ(total, list->viewport()->width());
             else
                 EXPECT_GE(total, list->viewport()->width());
-            EXPECT_EQ(header.sectionResizeMode(2), QHeaderView::ResizeToContents);
             // A fitted column shows its title whole.
             const QString title = list->headerItem()->text(2);
             EXPECT_GE(header.sectionSize(2), header.fontMetrics().horizontalAdvance(title));
             EXPECT_GE(header.sectionSize(last), header.sectionSizeHint(last));
         }
         const QHeaderView& header = *sources.header();
+        // A fitted column shows its widest text whole.
+        EXPECT_GE(header.sectionSize(kSourceStatus),
+            sources.fontMetrics().horizontalAdvance(QStringLiteral("2 Sound(s)")));
         EXPECT_GE(header.sectionSize(kSourceFile),
             sources.fontMetrics().horizontalAdvance(QStringLiteral("it.swf")));
         if (width >= 1000) {
