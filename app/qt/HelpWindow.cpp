@@ -89,11 +89,11 @@ void HelpWindow::changeEvent(QEvent* event)
     QTextBrowser::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && IsDark(*this) != dark_) {
         dark_ = !dark_;
-        reload();
+        restyle();
     }
 }
 
-void HelpWindow::reload()
+void HelpWindow::restyle()
 {
     const int at = verticalScrollBar()->value();
     QTextBrowser::reload();

@@ -25,7 +25,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void reload();
+    // Loads the page again in its new colours, where it was scrolled to.
+    void restyle();
 
     bool dark_ = false;
 };
