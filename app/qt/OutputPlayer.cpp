@@ -70,17 +70,6 @@ OutputPlayer::OutputPlayer(QWidget* parent)
     layout->addWidget(strip_, 1);
     layout->addWidget(time_);
 
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
-    connect(player_, &QMediaPlayer::playbackStateChanged, this, &OutputPlayer::showPlaybackState);
-    connect(player_, &QMediaPlayer::errorOccurred, this, &OutputPlayer::showPlaybackError);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &OutputPlayer::applyPendingSeek);
-    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-        if (playing_)
-            showPosition(position);
-    });
-
     pool_.setMaxThreadCount(1);
     refresh();
 }
@@ -163,6 +152,24 @@ void OutputPlayer::showWaveform(std::uint64_t generation, const Waveform& wavefo
     emit waveformShown();
 }
 
+QMediaPlayer& OutputPlayer::mediaPlayer()
+{
+    // Made on the first play: the audio service is not woken, nor warned of
+    // when the desktop has none, for a window whose outputs nobody plays.
+    if (player_)
+        return *player_;
+    player_ = new QMediaPlayer(this);
+    player_->setAudioOutput(new QAudioOutput(player_));
+    connect(player_, &QMediaPlayer::playbackStateChanged, this, &OutputPlayer::showPlaybackState);
+    connect(player_, &QMediaPlayer::errorOccurred, this, &OutputPlayer::showPlaybackError);
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &OutputPlayer::applyPendingSeek);
+    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (playing_)
+            showPosition(position);
+    });
+    return *player_;
+}
+
 void OutputPlayer::play()
 {
     if (!output_ || playing_)
@@ -174,10 +181,11 @@ void OutputPlayer::play()
         return;
     }
     playing_ = true;
-    player_->setSource(QUrl::fromLocalFile(FromPath(output_->path)));
+    QMediaPlayer& player = mediaPlayer();
+    player.setSource(QUrl::fromLocalFile(FromPath(output_->path)));
     if (startAt_ > 0)
         pendingSeek_ = startAt_;
-    player_->play();
+    player.play();
     showPosition(startAt_);
     refresh();
 }
@@ -188,8 +196,10 @@ void OutputPlayer::stop()
     playing_ = false;
     pendingSeek_.reset();
     // The source goes too, so that nothing holds the file.
-    player_->stop();
-    player_->setSource(QUrl());
+    if (player_) {
+        player_->stop();
+        player_->setSource(QUrl());
+    }
     if (wasPlaying) {
         startAt_ = 0;
         showPosition(0);
@@ -218,7 +228,7 @@ void OutputPlayer::applyPendingSeek(QMediaPlayer::MediaStatus status)
         return;
     const std::int64_t position = *pendingSeek_;
     pendingSeek_.reset();
-    player_->setPosition(position);
+    mediaPlayer().setPosition(position);
 }
 
 void OutputPlayer::showPlaybackError(QMediaPlayer::Error error)
@@ -248,7 +258,7 @@ void OutputPlayer::seek(double fraction)
         if (pendingSeek_)
             pendingSeek_ = position;
         else
-            player_->setPosition(position);
+            mediaPlayer().setPosition(position);
     } else {
         startAt_ = position;
     }

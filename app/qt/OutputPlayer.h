@@ -65,7 +65,8 @@ public:
 
     QPushButton& playButton() const { return *button_; }
     WaveformStrip& strip() const { return *strip_; }
-    QMediaPlayer& mediaPlayer() const { return *player_; }
+    // Made when first asked for: the first Play.
+    QMediaPlayer& mediaPlayer();
 
 signals:
     // A waveform, or the message that stands for it, came for the output
@@ -95,7 +96,6 @@ private:
     WaveformStrip* strip_ = nullptr;
     QLabel* time_ = nullptr;
     QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
 
     std::optional<ExtractedSound> output_;
     bool playing_ = false;

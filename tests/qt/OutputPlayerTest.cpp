@@ -311,6 +311,8 @@ TEST_F(WindowPlayerTest, SitsUnderTheOutputList)
     EXPECT_EQ(bar.height(), player.sizeHint().height());
     EXPECT_GT(list.height(), bar.height());
     EXPECT_LE(bar.bottom(), window.height());
+    // The audio service is woken by the first Play, not by the window.
+    EXPECT_EQ(window.findChild<QMediaPlayer*>(), nullptr);
 }
 
 } // namespace
