@@ -12,12 +12,7 @@
 
 namespace wavelory::qt {
 
-namespace {
-
-// The width a column's title needs: the title and the style's margins
-// around it. A SortableListView draws its sort arrow above the title, so
-// no room is kept beside it, as the toolkit's own measure would keep.
-int TitleWidth(const QHeaderView& header, int column)
+int ColumnTitleWidth(const QHeaderView& header, int column)
 {
     QStyleOptionHeader option;
     option.initFrom(&header);
@@ -29,8 +24,6 @@ int TitleWidth(const QHeaderView& header, int column)
         ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header)
         .width();
 }
-
-} // namespace
 
 int ListRowHeight(const QTreeView& list)
 {
@@ -64,7 +57,7 @@ void ListFitter::fitColumns()
     QHeaderView& header = *list_.header();
     const auto& view = static_cast<const QAbstractItemView&>(list_);
     for (int column = 0; column < header.count(); ++column) {
-        int needed = TitleWidth(header, column);
+        int needed = ColumnTitleWidth(header, column);
         if (std::find(textColumns_.begin(), textColumns_.end(), column) != textColumns_.end())
             needed = std::max(needed, view.sizeHintForColumn(column));
         if (header.sectionSize(column) < needed)

@@ -4,11 +4,17 @@
 #include <QRect>
 #include <vector>
 
+class QHeaderView;
 class QTreeView;
 
 // Report lists in dialogs laid out by hand, fitted to whatever font and
 // style they are drawn with.
 namespace wavelory::qt {
+
+// The width a column's title needs: the title and the style's margins
+// around it. A SortableListView draws its sort arrow above the title, so
+// no room is kept beside it, as the toolkit's own measure would keep.
+int ColumnTitleWidth(const QHeaderView& header, int column);
 
 // The height of one row of `list` at its font and style, whether or not it
 // has rows yet.

@@ -1,5 +1,6 @@
 #include "app/qt/SortableListView.h"
 
+#include "app/qt/ListFitting.h"
 #include "app/qt/QtText.h"
 
 #include <QContextMenuEvent>
@@ -68,6 +69,8 @@ std::size_t SortableListView::IdHash::operator()(const RowId& id) const
 
 namespace {
 
+// Pixels a fitted column keeps beside its widest text.
+constexpr int kTextSlack = 4;
 // The texts whose widths a list keeps; past this it starts afresh.
 constexpr qsizetype kMostMeasuredTexts = 4096;
 
@@ -155,7 +158,8 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
         // measured as rows come, never by reading the whole list again.
         for (int section = 0; section < header->count(); ++section)
             header->setSectionResizeMode(section, QHeaderView::Fixed);
-        contentWidths_.assign(columns.size(), 0);
+        textAdvances_.assign(columns.size(), 0);
+        cellWidths_.assign(columns.size(), 0);
         fitting_.setSingleShot(true);
         fitting_.setInterval(0);
         connect(&fitting_, &QTimer::timeout, this, &SortableListView::fitStretchingColumns);
@@ -168,8 +172,10 @@ SortableListView::SortableListView(std::span<const ListColumn> columns, QWidget*
             });
         const auto rowsGone = [this] {
             // Widths stay as wide as the rows that went, until none is left.
-            if (rowCount() == 0)
-                std::fill(contentWidths_.begin(), contentWidths_.end(), 0);
+            if (rowCount() == 0) {
+                std::fill(textAdvances_.begin(), textAdvances_.end(), 0);
+                std::fill(cellWidths_.begin(), cellWidths_.end(), 0);
+            }
             fitting_.start();
         };
         connect(rows, &QAbstractItemModel::rowsRemoved, this, rowsGone);
@@ -413,39 +419,47 @@ void SortableListView::paintEvent(QPaintEvent* event)
 
 void SortableListView::measureRows(int first, int last)
 {
-    if (contentWidths_.empty())
+    if (textAdvances_.empty())
         return;
-    // A plain text's cell is its text's width plus the delegate's margins,
-    // measured once; the texts of most columns repeat ("00:04", "15 Hz"),
-    // so each is measured once too. The last stretching column takes what
-    // is left whatever its texts: it is not measured at all.
+    // A plain text is measured as a text, and the delegate's margins are
+    // added when the columns are fitted: they are known only once the
+    // style sheet has reached the list. The texts of most columns repeat
+    // ("00:04", "15 Hz"), so each is measured once. The last stretching
+    // column takes what is left whatever its texts: it is not measured.
     const QFontMetrics metrics = fontMetrics();
     const int unmeasured = stretching_.back();
     for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row) {
         for (int column = 0; column < columnCount(); ++column) {
             if (column == unmeasured)
                 continue;
+            const auto at = static_cast<std::size_t>(column);
             const QModelIndex index = model()->index(row, column);
             const QString text = index.data(Qt::DisplayRole).toString();
-            int width = 0;
-            if (index.data(Qt::DecorationRole).isValid() || text.isEmpty()) {
-                width = sizeHintForIndex(index).width();
-            } else {
-                if (textMargins_ < 0)
-                    textMargins_ =
-                        sizeHintForIndex(index).width() - metrics.horizontalAdvance(text);
-                if (textWidths_.size() >= kMostMeasuredTexts)
-                    textWidths_.clear();
-                auto known = textWidths_.constFind(text);
-                if (known == textWidths_.cend())
-                    known = textWidths_.insert(text, metrics.horizontalAdvance(text));
-                width = *known + textMargins_;
+            if (index.data(Qt::DecorationRole).isValid()) {
+                cellWidths_[at] = std::max(cellWidths_[at], sizeHintForIndex(index).width());
+                continue;
             }
-            int& widest = contentWidths_[static_cast<std::size_t>(column)];
-            widest = std::max(widest, width);
+            if (textWidths_.size() >= kMostMeasuredTexts)
+                textWidths_.clear();
+            auto known = textWidths_.constFind(text);
+            if (known == textWidths_.cend())
+                known = textWidths_.insert(text, metrics.horizontalAdvance(text));
+            textAdvances_[at] = std::max(textAdvances_[at], *known);
         }
     }
     fitting_.start();
+}
+
+int SortableListView::textMargins() const
+{
+    // What the delegate adds around a text, measured on the first row.
+    for (int column = 0; rowCount() > 0 && column < columnCount(); ++column) {
+        const QModelIndex index = model()->index(0, column);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && !index.data(Qt::DecorationRole).isValid())
+            return sizeHintForIndex(index).width() - fontMetrics().horizontalAdvance(text);
+    }
+    return 0;
 }
 
 void SortableListView::fitStretchingColumns()
@@ -453,9 +467,13 @@ void SortableListView::fitStretchingColumns()
     if (stretching_.empty())
         return;
     QHeaderView* header = this->header();
+    // A few pixels more than the delegate asks: texts laid out at
+    // fractional widths would otherwise lose their last letter.
+    const int margins = textMargins() + kTextSlack;
     const auto wanted = [&](int section) {
-        return std::max(
-            header->sectionSizeHint(section), contentWidths_[static_cast<std::size_t>(section)]);
+        const auto at = static_cast<std::size_t>(section);
+        const int text = textAdvances_[at] > 0 ? textAdvances_[at] + margins : 0;
+        return std::max({ColumnTitleWidth(*header, section), text, cellWidths_[at]});
     };
     const auto stretches = [&](int section) {
         return std::find(stretching_.begin(), stretching_.end(), section) != stretching_.end();
@@ -472,18 +490,18 @@ void SortableListView::fitStretchingColumns()
     // stays whole before a long path does.
     int titles = 0;
     for (const int section : stretching_)
-        titles += header->sectionSizeHint(section);
+        titles += ColumnTitleWidth(*header, section);
     int left = room;
     for (std::size_t i = 0; i < stretching_.size(); ++i) {
         const int section = stretching_[i];
-        const int title = header->sectionSizeHint(section);
+        const int title = ColumnTitleWidth(*header, section);
         titles -= title;
         int width = left;
         if (i + 1 < stretching_.size())
             width = std::min(wanted(section), left - titles);
-        width = std::max(width, title);
-        header->resizeSection(section, width);
-        left -= width;
+        header->resizeSection(section, std::max(width, title));
+        // The header keeps a least width of its own.
+        left -= header->sectionSize(section);
     }
 }
 
@@ -492,9 +510,9 @@ void SortableListView::changeEvent(QEvent* event)
     QTreeWidget::changeEvent(event);
     // Texts of another size: every row is measured again.
     if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
-        !contentWidths_.empty()) {
-        std::fill(contentWidths_.begin(), contentWidths_.end(), 0);
-        textMargins_ = -1;
+        !textAdvances_.empty()) {
+        std::fill(textAdvances_.begin(), textAdvances_.end(), 0);
+        std::fill(cellWidths_.begin(), cellWidths_.end(), 0);
         textWidths_.clear();
         measureRows(0, rowCount() - 1);
     }

@@ -100,6 +100,7 @@ private:
     QString cutOffText(const QModelIndex& index) const;
     // Widens the columns' fitted widths to the cells of these rows.
     void measureRows(int first, int last);
+    int textMargins() const;
     // The fitted columns take their texts' width; the stretching ones
     // share what they leave.
     void fitStretchingColumns();
@@ -114,10 +115,10 @@ private:
     bool ascending_ = true;
     QString emptyHint_;
     std::vector<int> stretching_;
-    // Per column, the widest cell measured since the list was last empty.
-    std::vector<int> contentWidths_;
-    // What the delegate adds around a plain text; unknown until measured.
-    int textMargins_ = -1;
+    // Per column, since the list was last empty: the widest plain text, and
+    // the widest cell with an icon.
+    std::vector<int> textAdvances_;
+    std::vector<int> cellWidths_;
     QHash<QString, int> textWidths_;
     // Fits the columns once after a burst of changes.
     QTimer fitting_;

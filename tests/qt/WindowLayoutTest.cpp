@@ -1,4 +1,5 @@
 #include "app/WebAddresses.h"
+#include "app/qt/ListFitting.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/OutputPlayer.h"
 #include "app/qt/QtText.h"
@@ -126,7 +127,7 @@ TEST_F(WindowLayoutTest, FileAndPathStretchAndTheOtherColumnsFitTheirTexts)
             // A fitted column shows its title whole.
             const QString title = list->headerItem()->text(2);
             EXPECT_GE(header.sectionSize(2), header.fontMetrics().horizontalAdvance(title));
-            EXPECT_GE(header.sectionSize(last), header.sectionSizeHint(last));
+            EXPECT_GE(header.sectionSize(last), qt::ColumnTitleWidth(header, last));
         }
         const QHeaderView& header = *sources.header();
         // A fitted column shows its widest text whole.
