@@ -180,6 +180,9 @@ private:
     void openDetails(const QString& title, const std::string& text);
     // Says in the window what the desktop could not do.
     void tellInWindow(const std::string& text);
+    // Opens the file with the desktop's program for it (else, if asked,
+    // the web browser), or tells in the window why it could not.
+    void openWithProgram(const std::string& path, bool browserAtLast);
     // The file manager shows the file, or the window tells why not.
     void showInFileManager(const std::string& path);
 

@@ -171,13 +171,8 @@ void MainWindow::playSource()
     if (!source || source->entry)
         return;
     const ScopedWaitCursor wait;
-    const std::string name = files::FileName(source->path);
-    if (!files::Exists(source->path))
-        return tellInWindow(texts::FileIsGone(name));
-    const QString path = FromPath(source->path);
-    if (!ShellSucceeded(shell_.openWithAssociatedProgram(path)) &&
-        !ShellSucceeded(shell_.openInBrowser(path)))
-        tellInWindow(texts::NoProgramToOpen(name));
+    // A movie no program takes is played by the web browser.
+    openWithProgram(source->path, true);
 }
 
 void MainWindow::removeSource()
@@ -230,13 +225,8 @@ void MainWindow::playOutput()
 {
     const ScopedWaitCursor wait;
     const ExtractedSound* output = firstSelectedOutput();
-    if (!output || !output->onDisk)
-        return;
-    const std::string name = files::FileName(output->path);
-    if (!files::Exists(output->path))
-        tellInWindow(texts::FileIsGone(name));
-    else if (!ShellSucceeded(shell_.openWithAssociatedProgram(FromPath(output->path))))
-        tellInWindow(texts::NoProgramToOpen(name));
+    if (output && output->onDisk)
+        openWithProgram(output->path, false);
 }
 
 void MainWindow::browseOutputFolder()

@@ -88,6 +88,17 @@ void MainWindow::openDetails(const QString& title, const std::string& text)
     details_->open();
 }
 
+void MainWindow::openWithProgram(const std::string& path, bool browserAtLast)
+{
+    const std::string name = files::FileName(path);
+    const QString file = FromPath(path);
+    if (!files::Exists(path))
+        tellInWindow(texts::FileIsGone(name));
+    else if (!ShellSucceeded(shell_.openWithAssociatedProgram(file)) &&
+        !(browserAtLast && ShellSucceeded(shell_.openInBrowser(file))))
+        tellInWindow(texts::NoProgramToOpen(name));
+}
+
 void MainWindow::showInFileManager(const std::string& path)
 {
     const std::string name = files::FileName(path);

@@ -1,7 +1,10 @@
 #include "core/codecs/WavFile.h"
 
+#include "core/common/BitReader.h"
+
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace wavelory {
 
@@ -50,24 +53,13 @@ HeaderBytes EncodeHeader(const WavFormat& format)
     return bytes;
 }
 
-std::uint16_t GetU16(const std::uint8_t* in)
+// Whether the next bytes are `id`, which they are read past.
+bool ReadId(BitReader& bytes, std::string_view id)
 {
-    return static_cast<std::uint16_t>(in[0] | in[1] << 8);
-}
-
-std::uint32_t GetU32(const std::uint8_t* in)
-{
-    return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
-        std::uint32_t{in[3]} << 24;
-}
-
-bool HasId(const std::uint8_t* in, const char* id, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i) {
-        if (in[i] != static_cast<std::uint8_t>(id[i]))
-            return false;
-    }
-    return true;
+    bool same = true;
+    for (const char letter : id)
+        same = bytes.ReadU8() == static_cast<std::uint8_t>(letter) && same;
+    return same;
 }
 
 bool WriteU32At(File& file, std::uint64_t offset, std::uint32_t value)
@@ -121,24 +113,26 @@ bool WriteWavSizes(File& file, std::uint64_t dataSize)
 
 std::optional<WavHeader> ReadWavHeader(std::span<const std::uint8_t, kWavHeaderSize> bytes)
 {
-    const std::uint8_t* p = bytes.data();
-    if (!HasId(p, "RIFF", 4) || !HasId(p + 8, "WAVEfmt ", 8) || GetU32(p + 16) != 16 ||
-        !HasId(p + 36, "data", 4))
-        return std::nullopt;
+    BitReader fields(bytes);
+    const bool riff = ReadId(fields, "RIFF");
+    fields.ReadU32(); // the RIFF size
+    const bool wave = ReadId(fields, "WAVEfmt ");
+    const bool plainFormat = fields.ReadU32() == 16;
     WavHeader header;
     WavFormat& format = header.format;
-    format.formatTag = GetU16(p + 20);
-    format.channels = GetU16(p + 22);
-    format.sampleRate = GetU32(p + 24);
-    format.avgBytesPerSecond = GetU32(p + 28);
-    format.blockAlign = GetU16(p + kBlockAlignOffset);
-    format.bitsPerSample = GetU16(p + 34);
-    header.dataSize = GetU32(p + kDataSizeOffset);
+    format.formatTag = fields.ReadU16();
+    format.channels = fields.ReadU16();
+    format.sampleRate = fields.ReadU32();
+    format.avgBytesPerSecond = fields.ReadU32();
+    format.blockAlign = fields.ReadU16();
+    format.bitsPerSample = fields.ReadU16();
+    const bool data = ReadId(fields, "data");
+    header.dataSize = fields.ReadU32();
     const bool pcm = format.formatTag == kWavFormatPcm &&
         (format.channels == 1 || format.channels == 2) &&
         (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.sampleRate > 0 &&
         format.blockAlign == format.channels * format.bitsPerSample / 8;
-    if (!pcm)
+    if (!riff || !wave || !plainFormat || !data || !pcm || fields.Overran())
         return std::nullopt;
     return header;
 }

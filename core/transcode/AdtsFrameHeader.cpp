@@ -2,6 +2,8 @@
 
 #include "core/common/BitReader.h"
 
+#include <algorithm>
+
 namespace wavelory {
 namespace {
 
@@ -9,6 +11,8 @@ constexpr std::uint32_t kObjectSbr = 5;
 constexpr std::uint32_t kObjectPs = 29;
 constexpr std::uint32_t kExplicitRate = 15;
 constexpr std::uint32_t kHighestRateIndex = 12;
+constexpr std::uint32_t kAdtsSync = 0xFFF;
+constexpr std::size_t kAdtsCheckBytes = 2; // the CRC after a protected header
 
 // An object type: five bits, or 31 and six more for those past 31.
 std::uint32_t ReadObjectType(BitReader& bits)
@@ -38,6 +42,40 @@ std::optional<AdtsParameters> AdtsParametersOf(std::span<const std::uint8_t> aud
         return std::nullopt;
     return AdtsParameters{static_cast<std::int32_t>(type - 1), static_cast<std::int32_t>(rateIndex),
         static_cast<std::int32_t>(channels)};
+}
+
+std::array<std::uint8_t, 2> AudioSpecificConfigOf(const AdtsParameters& parameters)
+{
+    const auto objectType = static_cast<unsigned>(parameters.profile + 1) & 31;
+    const auto rateIndex = static_cast<unsigned>(parameters.sampleRateIndex) & 15;
+    const auto channels = static_cast<unsigned>(parameters.channelConfig) & 15;
+    return {static_cast<std::uint8_t>(objectType << 3 | rateIndex >> 1),
+        static_cast<std::uint8_t>((rateIndex & 1) << 7 | channels << 3)};
+}
+
+std::optional<AdtsFrame> ReadAdtsFrameHeader(std::span<const std::uint8_t> bytes)
+{
+    BitReader bits(bytes.first(std::min(bytes.size(), kAdtsHeaderBytes)));
+    const std::uint32_t sync = bits.ReadBits(12);
+    bits.ReadBits(1); // MPEG-2 or MPEG-4: the same frame either way
+    const std::uint32_t layer = bits.ReadBits(2);
+    const bool unprotected = bits.ReadBits(1) != 0;
+    AdtsFrame frame;
+    frame.parameters.profile = static_cast<std::int32_t>(bits.ReadBits(2));
+    frame.parameters.sampleRateIndex = static_cast<std::int32_t>(bits.ReadBits(4));
+    bits.ReadBits(1); // private
+    frame.parameters.channelConfig = static_cast<std::int32_t>(bits.ReadBits(3));
+    bits.ReadBits(4); // originality, home, copyright bits
+    frame.frameBytes = bits.ReadBits(13);
+    bits.ReadBits(11); // buffer fullness
+    const std::uint32_t rawBlocks = bits.ReadBits(2);
+    frame.headerBytes = kAdtsHeaderBytes + (unprotected ? 0 : kAdtsCheckBytes);
+    if (bits.Overran() || sync != kAdtsSync || layer != 0 ||
+        static_cast<std::uint32_t>(frame.parameters.sampleRateIndex) > kHighestRateIndex ||
+        frame.parameters.channelConfig == 0 || rawBlocks != 0 ||
+        frame.frameBytes <= frame.headerBytes)
+        return std::nullopt;
+    return frame;
 }
 
 std::array<std::uint8_t, 7> AdtsFrameHeader(std::int32_t profile, std::int32_t sampleRateIndex,

@@ -8,6 +8,9 @@
 
 namespace wavelory {
 
+// An ADTS header without its check word.
+inline constexpr std::size_t kAdtsHeaderBytes = 7;
+
 // The longest raw AAC frame an ADTS header can describe: its 13-bit frame
 // length counts the 7 header bytes too.
 inline constexpr std::size_t kAdtsMaxRawFrame = 0x1FFF - 7;
@@ -35,5 +38,20 @@ struct AdtsParameters {
 // given in full or out of the table, channels described by a program
 // configuration, or a configuration cut short.
 std::optional<AdtsParameters> AdtsParametersOf(std::span<const std::uint8_t> audioSpecificConfig);
+
+// The two-byte AudioSpecificConfig of a stream whose ADTS headers carry
+// `parameters`: the object type, the rate index and the channels.
+std::array<std::uint8_t, 2> AudioSpecificConfigOf(const AdtsParameters& parameters);
+
+// What an ADTS header says of its frame, as an .aac file holds them.
+struct AdtsFrame {
+    AdtsParameters parameters;
+    std::size_t headerBytes = 0; // 7, or 9 with the check word
+    std::size_t frameBytes = 0; // the header included
+};
+
+// The header at the start of `bytes`; nothing unless they start a frame of
+// one raw data block, of a rate and a channel layout the header names.
+std::optional<AdtsFrame> ReadAdtsFrameHeader(std::span<const std::uint8_t> bytes);
 
 } // namespace wavelory

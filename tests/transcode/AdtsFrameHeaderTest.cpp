@@ -95,5 +95,33 @@ TEST(AdtsFrameHeaderTest, ParametersOfAConfiguration)
     EXPECT_EQ(AdtsParametersOf(test::AudioSpecificConfig(format)), (AdtsParameters{3, 10, 7}));
 }
 
+// A header read back gives what was written, and its configuration the
+// one it came from; what is no header of one raw block is refused.
+TEST(AdtsFrameHeaderTest, HeadersReadBackAsWritten)
+{
+    for (const AdtsParameters& parameters :
+        {AdtsParameters{1, 4, 2}, AdtsParameters{0, 3, 1}, AdtsParameters{3, 11, 6}}) {
+        const auto header = AdtsFrameHeader(
+            parameters.profile, parameters.sampleRateIndex, parameters.channelConfig, 300);
+        const std::optional<AdtsFrame> read = ReadAdtsFrameHeader(header);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->parameters, parameters);
+        EXPECT_EQ(read->headerBytes, 7u);
+        EXPECT_EQ(read->frameBytes, 307u);
+        EXPECT_EQ(AdtsParametersOf(AudioSpecificConfigOf(parameters)), parameters);
+    }
+    const Bytes good(AdtsFrameHeader(1, 4, 2, 300).begin(), AdtsFrameHeader(1, 4, 2, 300).end());
+    const auto changed = [&](std::size_t at, std::uint8_t value) {
+        Bytes bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    Bytes protectedHeader = changed(1, 0xF0);
+    EXPECT_EQ(ReadAdtsFrameHeader(protectedHeader)->headerBytes, 9u);
+    for (const Bytes& bad : {changed(0, 0xFE), changed(1, 0xF3), changed(6, 0xFD), changed(2, 0x7C),
+             Bytes(good.begin(), good.begin() + 6), Bytes{}})
+        EXPECT_FALSE(ReadAdtsFrameHeader(bad)) << testing::PrintToString(bad);
+}
+
 } // namespace
 } // namespace wavelory
