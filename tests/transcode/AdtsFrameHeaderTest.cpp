@@ -110,7 +110,8 @@ TEST(AdtsFrameHeaderTest, HeadersReadBackAsWritten)
         EXPECT_EQ(read->frameBytes, 307u);
         EXPECT_EQ(AdtsParametersOf(AudioSpecificConfigOf(parameters)), parameters);
     }
-    const Bytes good(AdtsFrameHeader(1, 4, 2, 300).begin(), AdtsFrameHeader(1, 4, 2, 300).end());
+    const auto written = AdtsFrameHeader(1, 4, 2, 300);
+    const Bytes good(written.begin(), written.end());
     const auto changed = [&](std::size_t at, std::uint8_t value) {
         Bytes bytes = good;
         bytes[at] = value;
