@@ -13,17 +13,20 @@ ConversionPool::ConversionPool(std::vector<ConversionRequest> requests, std::siz
     std::function<void()> wake, Converter convert)
     : wake_(std::move(wake))
     , convert_(std::move(convert))
+    , share_(std::max<std::size_t>(workers, 1) - 1)
 {
     const std::vector<std::size_t> groupOf = GroupByOutputNames(requests);
     jobs_.reserve(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         jobs_.push_back({std::move(requests[i]), std::make_unique<JobProgress>(cancel_), {}});
+        jobs_.back().request.share = &share_;
         if (groupOf[i] >= groups_.size())
             groups_.resize(groupOf[i] + 1);
         groups_[groupOf[i]].push_back(i);
     }
-    const std::size_t count = std::min(std::max<std::size_t>(workers, 1), groups_.size());
+    const std::size_t count = std::max<std::size_t>(workers, 1);
     running_ = count;
+    converting_ = count;
     threads_.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         threads_.emplace_back([this] { work(); });
@@ -63,6 +66,21 @@ void StartWorkerClean()
 void ConversionPool::work()
 {
     StartWorkerClean();
+    convertGroups();
+    // The last to stop converting lets the helpers go: no segment comes
+    // after that.
+    if (--converting_ == 0)
+        share_.Close();
+    while (share_.RunNext()) { }
+    --running_;
+    // The controller, which looks at the events every few hundredths of a
+    // second, would otherwise learn that the batch is over only then.
+    if (wake_)
+        wake_();
+}
+
+void ConversionPool::convertGroups()
+{
     for (;;) {
         std::size_t group = 0;
         {
@@ -85,11 +103,6 @@ void ConversionPool::work()
             post({Event::Kind::Finished, job});
         }
     }
-    --running_;
-    // The controller, which looks at the events every few hundredths of a
-    // second, would otherwise learn that the batch is over only then.
-    if (wake_)
-        wake_();
 }
 
 void ConversionPool::post(Event event)

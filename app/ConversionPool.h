@@ -18,7 +18,10 @@ namespace wavelory {
 // in the order given, so the batch names its outputs exactly as one worker
 // taking the sources in order would. The batch controller follows the
 // sources through events and takes each result once it is done. A source
-// whose destination refuses files stops the batch as a cancel does.
+// whose destination refuses files stops the batch as a cancel does. A
+// worker with no source left to take encodes segments of the long sounds
+// still converting (WorkShare), so a batch never ends on one core while the
+// others wait.
 class ConversionPool {
 public:
     struct Event {
@@ -30,9 +33,8 @@ public:
     // What converts one source: ConvertSource, or a stand-in in tests.
     using Converter = std::function<ConversionResult(const ConversionRequest&, ProgressSink&)>;
 
-    // Starts converting at once on `workers` threads (at least one, at most
-    // one per group). `wake` is called from each worker as it ends; the
-    // events come when asked for. Waking the window at every event cost it
+    // Starts converting at once on `workers` threads (at least one). `wake` is called from each
+    // worker as it ends; the events come when asked for. Waking the window at every event cost it
     // as much as the conversions of a batch of tiny movies.
     ConversionPool(std::vector<ConversionRequest> requests, std::size_t workers,
         std::function<void()> wake, Converter convert = ConvertSource);
@@ -65,6 +67,7 @@ private:
     };
 
     void work();
+    void convertGroups();
     void post(Event event);
 
     std::vector<Job> jobs_;
@@ -73,6 +76,8 @@ private:
     Converter convert_;
     std::atomic<bool> cancel_{false};
     std::atomic<std::size_t> running_{0};
+    std::atomic<std::size_t> converting_{0};
+    WorkQueue share_;
     std::mutex mutex_; // guards nextGroup_ and events_
     std::size_t nextGroup_ = 0;
     std::vector<Event> events_;

@@ -5,6 +5,7 @@
 #include "core/common/OutputPlaces.h"
 #include "core/common/ProgressSink.h"
 #include "core/common/SoundRecords.h"
+#include "core/common/WorkShare.h"
 #include "core/convert/ConversionResult.h"
 #include "core/convert/OutputNames.h"
 
@@ -76,6 +77,10 @@ struct ConversionRequest {
     // Encoded MP3s begin with LAME's Info frame, so that players trim the
     // encoder's delay and padding; their records count the trimmed samples.
     bool gapless = false;
+    // Where the source's long sounds offer segments of their encoding to the
+    // batch's threads that have nothing else to do; none: every segment is
+    // encoded on the converting thread. The files are the same either way.
+    WorkShare* share = nullptr;
     // Told the names the outputs are about to be linked at, before the first
     // is: a run killed while it links leaves a record of what it may have
     // made. Called on the converting thread.

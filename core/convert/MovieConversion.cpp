@@ -69,7 +69,7 @@ public:
         : folder_(std::move(folder))
         , request_(request)
         , choice_(request.output)
-        , finishing_{request.gapless, request.tag}
+        , finishing_{request.gapless, request.tag, request.share}
         , folderTakesFiles_(folderTakesFiles)
         , compressed_(compressed)
         , progress_(progress)

@@ -5,8 +5,8 @@
 #include "core/transcode/AdtsFrameHeader.h"
 #include "core/transcode/FlacSink.h"
 #include "core/transcode/Mp3CopySink.h"
-#include "core/transcode/Mp3Sink.h"
 #include "core/transcode/OutputTags.h"
+#include "core/transcode/SegmentedMp3Sink.h"
 #include "core/transcode/StreamDecoders.h"
 #include "core/transcode/ThreadedPcmSink.h"
 #include "core/transcode/WavSink.h"
@@ -41,15 +41,17 @@ std::uint64_t WavDataRoom(const SoundOutput::Finishing& finishing)
 }
 
 // The sink that makes a file of `target` (MP3, FLAC, else WAV) of the PCM
-// of a sound of `source`. LAME runs on a thread of its own when the sound's
-// decoder costs enough to be worth running beside it and another core may
-// take it; the file is the same.
+// of a sound of `source`. A long sound's MP3 is encoded in segments that
+// the share's threads may take; the sink itself runs on a thread of its own
+// when the sound's decoder costs enough to be worth running beside it and
+// another core may take it. The file is the same either way.
 std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps,
     const SoundOutput::Finishing& finishing, FlashSoundFormat source)
 {
     switch (target) {
     case OutputFormat::Mp3: {
-        auto mp3 = std::make_unique<Mp3Sink>(file, mp3Kbps, finishing.gapless);
+        auto mp3 =
+            std::make_unique<SegmentedMp3Sink>(file, mp3Kbps, finishing.gapless, finishing.share);
         if ((source.codec == kFlashCodecAac || IsMp3(source)) &&
             std::thread::hardware_concurrency() > 1)
             return std::make_unique<ThreadedPcmSink>(std::move(mp3));

@@ -5,6 +5,7 @@
 #include "core/codecs/SoundPacket.h"
 #include "core/common/PendingFile.h"
 #include "core/common/SoundRecords.h"
+#include "core/common/WorkShare.h"
 #include "core/transcode/PcmSink.h"
 
 #include <cstdint>
@@ -44,6 +45,9 @@ public:
         // The file is to be tagged once finished: a WAV file leaves room
         // under its size limit for the tag (kWavTagRoom).
         bool tagged = false;
+        // Where long sounds offer segments of their encoding to other
+        // threads (see SegmentedMp3Sink); none: all on the converting one.
+        WorkShare* share = nullptr;
     };
 
     // The output of `sound` in `folder`, as `choice` and `finishing` ask

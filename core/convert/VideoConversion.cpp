@@ -17,7 +17,7 @@ public:
     VideoTrack(std::string folder, const ConversionRequest& request)
         : folder_(std::move(folder))
         , choice_(request.output)
-        , finishing_{request.gapless, request.tag}
+        , finishing_{request.gapless, request.tag, request.share}
     {
     }
 

@@ -53,6 +53,13 @@ bool Mp3Encoder::Open(File& output)
     return Start();
 }
 
+bool Mp3Encoder::Open(std::vector<std::uint8_t>& memory)
+{
+    Close();
+    memory_ = &memory;
+    return Start();
+}
+
 bool Mp3Encoder::Start()
 {
     pending_ = 0;
@@ -63,6 +70,7 @@ bool Mp3Encoder::Start()
     if (!context_) {
         ownFile_.Close();
         output_ = nullptr;
+        memory_ = nullptr;
         return false;
     }
     // No tag is ever set, but make sure LAME writes none of its own accord.
@@ -118,7 +126,8 @@ bool Mp3Encoder::InitParams()
     if (!infoFrame_)
         return true;
     // The Info frame's place, written over once the stream is complete.
-    const std::optional<std::uint64_t> start = output_ ? output_->Position() : std::nullopt;
+    const std::optional<std::uint64_t> start =
+        output_ && !memory_ ? output_->Position() : std::nullopt;
     infoFrameSize_ = Mp3InfoFrameSize(
         static_cast<std::uint32_t>(GetOutputRate()), lame_get_num_channels(context_) == 1);
     if (!start || infoFrameSize_ == 0 || !MakeRoom(infoFrameSize_))
@@ -149,7 +158,10 @@ bool Mp3Encoder::WriteInfoFrame()
 bool Mp3Encoder::WritePending()
 {
     if (pending_ > 0 && !writeFailed_) {
-        writeFailed_ = !output_->Write(buffer_.get(), pending_);
+        if (memory_)
+            memory_->insert(memory_->end(), buffer_.get(), buffer_.get() + pending_);
+        else
+            writeFailed_ = !output_->Write(buffer_.get(), pending_);
         if (infoFrame_) {
             // The music CRC covers the audio frames, not the Info frame.
             const std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(
@@ -205,7 +217,7 @@ bool Mp3Encoder::EncodeInterleaved(const std::int16_t* frames, std::size_t count
 
 bool Mp3Encoder::Close()
 {
-    if (!context_ && !output_)
+    if (!context_ && !output_ && !memory_)
         return true;
     bool ok = IsOpen();
     if (context_) {
@@ -218,10 +230,11 @@ bool Mp3Encoder::Close()
         encodedSamples_ = std::uint64_t(std::max(lame_get_frameNum(context_), 0)) *
             std::uint64_t(std::max(lame_get_framesize(context_), 0));
         gaplessSamples_ = encodedSamples_;
+        delay_ = static_cast<unsigned>(std::max(lame_get_encoder_delay(context_), 0));
+        padding_ = static_cast<unsigned>(std::max(lame_get_encoder_padding(context_), 0));
         if (infoFrame_) {
             ok = ok && WriteInfoFrame();
-            const auto trimmed = std::uint64_t(std::max(lame_get_encoder_delay(context_), 0)) +
-                std::uint64_t(std::max(lame_get_encoder_padding(context_), 0));
+            const std::uint64_t trimmed = std::uint64_t{delay_} + padding_;
             gaplessSamples_ = encodedSamples_ - std::min(trimmed, encodedSamples_);
         }
         lame_close(context_);
@@ -230,6 +243,7 @@ bool Mp3Encoder::Close()
     ok = ok && !writeFailed_;
     ownFile_.Close();
     output_ = nullptr;
+    memory_ = nullptr;
     return ok;
 }
 
@@ -251,6 +265,11 @@ int Mp3Encoder::GetMinimumVbrBitrate() const
 int Mp3Encoder::GetMode() const
 {
     return context_ ? static_cast<int>(lame_get_mode(context_)) : 0;
+}
+
+int Mp3Encoder::GetLowpassHz() const
+{
+    return context_ ? std::max(lame_get_lowpassfreq(context_), 0) : 0;
 }
 
 int Mp3Encoder::GetOutputRate() const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct lame_global_struct;
 
@@ -34,6 +35,9 @@ public:
     // the caller's, open after Close, and must outlive the encoder's use of
     // it. False when LAME cannot be had.
     bool Open(File& output);
+    // Appends to `memory` instead, which must outlive the encoder's use of
+    // it; no Info frame can be asked for. False when LAME cannot be had.
+    bool Open(std::vector<std::uint8_t>& memory);
 
     // Each returns LAME's result (0 when accepted).
     // 1 or 2; values outside are brought to the nearer.
@@ -61,7 +65,7 @@ public:
     // any write since Open failed.
     bool Close();
 
-    bool IsOpen() const { return output_ && output_->IsOpen(); }
+    bool IsOpen() const { return memory_ || (output_ && output_->IsOpen()); }
     // The parameters as LAME holds them; 0 without an encoder.
     int GetChannels() const;
     int GetBitrate() const;
@@ -69,6 +73,8 @@ public:
     int GetMode() const;
     // The output rate LAME settled on (after InitParams).
     int GetOutputRate() const;
+    // LAME's lowpass filter; 0 without an encoder.
+    int GetLowpassHz() const;
     // Samples per channel in the MPEG frames of the last file closed: what a
     // decoder reading it back delivers (the Info frame holds none).
     std::uint64_t GetEncodedSamples() const { return encodedSamples_; }
@@ -76,10 +82,16 @@ public:
     // gives them back from the Info frame: the input's samples at the
     // output rate. The encoded count when the file has no Info frame.
     std::uint64_t GetGaplessSamples() const { return gaplessSamples_; }
+    // LAME's delay and padding in the last file closed: the samples it put
+    // before the sound and after it.
+    unsigned GetDelay() const { return delay_; }
+    unsigned GetPadding() const { return padding_; }
 
 private:
     std::uint64_t encodedSamples_ = 0;
     std::uint64_t gaplessSamples_ = 0;
+    unsigned delay_ = 0;
+    unsigned padding_ = 0;
     bool infoFrame_ = false;
     std::size_t infoFrameSize_ = 0;
     // Where the Info frame goes.
@@ -98,6 +110,7 @@ private:
 
     File ownFile_; // the file opened by path
     File* output_ = nullptr; // ownFile_ or the caller's
+    std::vector<std::uint8_t>* memory_ = nullptr; // in place of a file
     lame_global_struct* context_ = nullptr;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t pending_ = 0; // gathered bytes at the start of buffer_

@@ -41,6 +41,36 @@ int FitMp3Bitrate(int kbps, std::int32_t outputRate)
     return best;
 }
 
+Mp3Plan PlanMp3(std::int32_t inputRate, unsigned channels, int kbps)
+{
+    Mp3Plan plan;
+    plan.inputRate = inputRate;
+    plan.channels = channels;
+    plan.settings = ChooseMp3Settings(inputRate, channels == 2);
+    if (kbps != 0)
+        plan.settings.kbps = FitMp3Bitrate(kbps, plan.settings.rate);
+    return plan;
+}
+
+std::string Mp3BitrateWarning(int requested, int used, std::int32_t outputRate)
+{
+    if (requested == 0 || requested == used)
+        return {};
+    return std::to_string(requested) + " kbit/s does not suit MP3 at " +
+        std::to_string(outputRate) + " Hz: " + std::to_string(used) + " kbit/s is used";
+}
+
+bool ConfigureMp3Encoder(Mp3Encoder& encoder, const Mp3Plan& plan, bool infoFrame)
+{
+    encoder.SetChannels(static_cast<int>(plan.channels));
+    encoder.SetInputRate(plan.inputRate);
+    encoder.SetWriteInfoFrame(infoFrame);
+    encoder.SetBitrate(plan.settings.kbps);
+    encoder.SetOutputRate(plan.settings.rate);
+    encoder.SetMode(plan.channels == 2 ? kJointStereo : kMono);
+    return encoder.InitParams();
+}
+
 Mp3Sink::Mp3Sink(File& output, int kbps, bool gapless)
     : output_(output)
     , requestedKbps_(kbps)
@@ -55,23 +85,14 @@ bool Mp3Sink::Begin(const PcmFormat& format)
     state_ = State::Failed;
     if (!blocks_.Configure(format, kBlockFrames) || !encoder_.Open(output_))
         return false;
-    const auto rate = static_cast<std::int32_t>(format.sampleRate);
-    const bool stereo = blocks_.Channels() == 2;
-    Mp3Settings settings = ChooseMp3Settings(rate, stereo);
-    if (requestedKbps_ != 0)
-        settings.kbps = FitMp3Bitrate(requestedKbps_, settings.rate);
-    encoder_.SetChannels(static_cast<int>(blocks_.Channels()));
-    encoder_.SetInputRate(rate);
-    encoder_.SetWriteInfoFrame(gapless_);
-    encoder_.SetBitrate(settings.kbps);
-    encoder_.SetOutputRate(settings.rate);
-    encoder_.SetMode(stereo ? kJointStereo : kMono);
-    if (!encoder_.InitParams()) {
+    const Mp3Plan plan =
+        PlanMp3(static_cast<std::int32_t>(format.sampleRate), blocks_.Channels(), requestedKbps_);
+    if (!ConfigureMp3Encoder(encoder_, plan, gapless_)) {
         encoder_.Close();
         return false;
     }
     outputRate_ = encoder_.GetOutputRate();
-    kbps_ = settings.kbps;
+    kbps_ = plan.settings.kbps;
     state_ = State::Running;
     return true;
 }
@@ -117,10 +138,7 @@ WrittenSound Mp3Sink::Written() const
     written.channels = static_cast<std::uint16_t>(blocks_.Channels());
     written.bitsPerSample = 16;
     written.frames = gapless_ ? gaplessSamples_ : encodedSamples_;
-    if (requestedKbps_ != 0 && kbps_ != requestedKbps_) {
-        written.warning = std::to_string(requestedKbps_) + " kbit/s does not suit MP3 at " +
-            std::to_string(outputRate_) + " Hz: " + std::to_string(kbps_) + " kbit/s is used";
-    }
+    written.warning = Mp3BitrateWarning(requestedKbps_, kbps_, outputRate_);
     return written;
 }
 

@@ -6,6 +6,7 @@
 #include "core/transcode/PcmSink.h"
 
 #include <cstdint>
+#include <string>
 
 namespace wavelory {
 
@@ -25,6 +26,22 @@ bool IsMp3Bitrate(int kbps);
 // at `outputRate`: MPEG-1 (32000 Hz and up) 32 to 320 kbit/s, MPEG-2 (16000
 // to 24000 Hz) 8 to 160, MPEG-2.5 (below 16000 Hz) 8 to 64.
 int FitMp3Bitrate(int kbps, std::int32_t outputRate);
+
+// How the MP3 of a sound's PCM is encoded: its input, and the output rate
+// and bitrate ChooseMp3Settings gives, `kbps` (when not 0) brought to the
+// nearest bitrate that rate takes.
+struct Mp3Plan {
+    std::int32_t inputRate = 0;
+    unsigned channels = 0; // 1 or 2
+    Mp3Settings settings{};
+};
+Mp3Plan PlanMp3(std::int32_t inputRate, unsigned channels, int kbps);
+// Sets an opened encoder up for `plan`: joint stereo for two channels, else
+// mono. False when LAME refuses.
+// What the record says when `requested` kbit/s (0: none asked) gave way to
+// `used` at `outputRate`; empty when it did not.
+std::string Mp3BitrateWarning(int requested, int used, std::int32_t outputRate);
+bool ConfigureMp3Encoder(Mp3Encoder& encoder, const Mp3Plan& plan, bool infoFrame);
 
 // Encodes one sound's PCM to MP3 through LAME into an open file: constant
 // bitrate by ChooseMp3Settings, joint stereo for two channels or more (the

@@ -46,18 +46,18 @@ off_t SeekMemory(void* handle, off_t offset, int whence)
 bool SameFormat(std::optional<ReferenceDecoding>& decoding, long rate, int channels)
 {
     if (!decoding) {
-        decoding =
-            ReferenceDecoding{static_cast<std::uint32_t>(rate), static_cast<unsigned>(channels), 0};
+        decoding = ReferenceDecoding{
+            static_cast<std::uint32_t>(rate), static_cast<unsigned>(channels), 0, {}};
         return true;
     }
     return decoding->sampleRate == static_cast<std::uint32_t>(rate) &&
         decoding->channels == static_cast<unsigned>(channels);
 }
 
-std::optional<ReferenceDecoding> DecodeMp3(
-    mpg123_handle* handle, const std::vector<std::uint8_t>& file, Mp3Trim trim)
+std::optional<ReferenceDecoding> DecodeMp3(mpg123_handle* handle,
+    const std::vector<std::uint8_t>& file, Mp3Trim trim, bool keepSamples, bool quiet)
 {
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_param(handle, quiet ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_QUIET, 0);
     mpg123_param(handle, trim == Mp3Trim::Gapless ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS,
         MPG123_GAPLESS, 0);
     // Every rate at its own, 16-bit: never resampled.
@@ -91,6 +91,10 @@ std::optional<ReferenceDecoding> DecodeMp3(
         if (done != 0 && !decoding)
             return std::nullopt;
         bytes += done;
+        if (keepSamples && done != 0) {
+            const auto* from = reinterpret_cast<const std::int16_t*>(buffer.data());
+            decoding->samples.insert(decoding->samples.end(), from, from + done / 2);
+        }
         if (result == MPG123_DONE) {
             if (decoding)
                 decoding->sampleCount = bytes / (2 * decoding->channels);
@@ -150,13 +154,13 @@ std::optional<ReferenceDecoding> DecodeAdts(AVCodecContext* context, AVPacket* p
 } // namespace
 
 std::optional<ReferenceDecoding> DecodeMp3WithMpg123(
-    const std::vector<std::uint8_t>& file, Mp3Trim trim)
+    const std::vector<std::uint8_t>& file, Mp3Trim trim, bool keepSamples, bool quiet)
 {
     mpg123_init(); // needed only by older versions of the library
     mpg123_handle* handle = mpg123_new(nullptr, nullptr);
     if (!handle)
         return std::nullopt;
-    std::optional<ReferenceDecoding> decoding = DecodeMp3(handle, file, trim);
+    std::optional<ReferenceDecoding> decoding = DecodeMp3(handle, file, trim, keepSamples, quiet);
     mpg123_delete(handle); // closes the stream too
     return decoding;
 }

@@ -12,6 +12,7 @@ struct ReferenceDecoding {
     std::uint32_t sampleRate = 0;
     unsigned channels = 0;
     std::uint64_t sampleCount = 0;
+    std::vector<std::int16_t> samples; // interleaved, when asked for
 };
 
 // How much of an MP3 file libmpg123 gives back: every frame whole, or less
@@ -23,8 +24,11 @@ enum class Mp3Trim { Whole, Gapless };
 // gapless trimming, so that the count is that of the frames the file holds.
 // Nothing when no frame decodes, on a decoding error, or when the format
 // changes midway.
-std::optional<ReferenceDecoding> DecodeMp3WithMpg123(
-    const std::vector<std::uint8_t>& file, Mp3Trim trim = Mp3Trim::Whole);
+// `keepSamples`: the samples too. `quiet`: mpg123 keeps its complaints
+// about the stream (a damaged frame, a reservoir it cannot reach) to
+// itself; otherwise it writes them to standard error.
+std::optional<ReferenceDecoding> DecodeMp3WithMpg123(const std::vector<std::uint8_t>& file,
+    Mp3Trim trim = Mp3Trim::Whole, bool keepSamples = false, bool quiet = true);
 
 // An ADTS file by libavcodec's AAC decoder, frame after frame as the
 // headers delimit them. Nothing for bytes that are no ADTS frame, on a
