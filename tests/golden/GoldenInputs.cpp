@@ -255,6 +255,8 @@ std::vector<Input> SwfInputs()
     add("swf-adpcm-stereo-16bit", MovieOfAdpcm({1, k44k, true, true}, 5000, 5));
     add("swf-adpcm-mono-8bit", MovieOfAdpcm({1, k11k, false, false}, 1100, 2));
     add("swf-adpcm-stereo-8bit", MovieOfAdpcm({1, k5k, false, true}, 551, 3));
+    // Long enough to be encoded to MP3 in segments side by side.
+    add(kLongInput, MovieOfAdpcm({1, k44k, true, true}, 44100 * 35, 4));
     add("swf-mp3-mono-22k", MovieOfMp3({2, k22k, true, false}, 2205, 32));
     add("swf-mp3-stereo-44k", MovieOfMp3({2, k44k, true, true}, 4410, 128));
     add("swf-mp3-mono-11k", MovieOfMp3({2, k11k, true, false}, 1100, 24));

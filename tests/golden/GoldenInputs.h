@@ -17,6 +17,9 @@ struct Input {
     test::Bytes bytes;
 };
 
+// The input with a sound long enough to be encoded in segments.
+constexpr const char* kLongInput = "swf-long-adpcm";
+
 std::vector<Input> SwfInputs();
 std::vector<Input> FlvInputs();
 // The movies, then the videos.

@@ -103,12 +103,14 @@ std::vector<std::pair<std::string, std::string>> FolderContents(
     return files;
 }
 
-Conversion Convert(const Input& input, const std::string& target)
+Conversion Convert(const Input& input, const std::string& target, const std::string& jobs = {})
 {
     TempFolder folder;
     folder.WriteFile(input.file, input.bytes);
-    const test::CliResult result =
-        test::RunCli({"convert", "--to", target, input.file}, folder.path());
+    std::vector<std::string> arguments = {"convert", "--to", target, input.file};
+    if (!jobs.empty())
+        arguments.insert(arguments.begin() + 1, {"--jobs", jobs});
+    const test::CliResult result = test::RunCli(arguments, folder.path());
     // A copy of the folder to look at, when asked for.
     if (const char* keep = std::getenv("WAVELORY_GOLDEN_KEEP")) {
         const std::filesystem::path copy =
@@ -184,6 +186,7 @@ constexpr GoldenInput kGoldenInputs[] = {
     {"swf-adpcm-stereo-16bit", "1653463f1b08b701e64587cf99bc1870008be8352ea3090bdf5bb2effc821c54"},
     {"swf-adpcm-mono-8bit", "e71d92243da09ea138e7eec9f9ceab85fb745537db2d3715852b867dc0cc2189"},
     {"swf-adpcm-stereo-8bit", "886f7c7392a4db4df412f5cc6718f0470ec01c851a3ab07ce114624975a04290"},
+    {"swf-long-adpcm", "61db7eb719869752a42545c7d13ce8bc9a7051ce68fc389d29eb8e66e92f7536"},
     {"swf-mp3-mono-22k", "fa0b4a10f419ee4720a5b0e5efbe41e369eefc604422c7dd0e1284f736be96e2"},
     {"swf-mp3-stereo-44k", "58b24ee54b60ac4f2d65054e159e4da47ef474c64b3e4242dfcc29ec235bde9b"},
     {"swf-mp3-mono-11k", "7e77eff1dd7af55ac5e00462f99a167f2bbf088771ac3522e28b472efd6e0cae"},
@@ -342,6 +345,14 @@ constexpr GoldenRun kGoldenRuns[] = {
     {"swf-adpcm-stereo-8bit", "wav", 0,
         {{
             {"movie.wav", "863ce0b16910b7f68c1d148653c91553aed8930140c6d1a9932cbe93911884fd"},
+        }}},
+    {"swf-long-adpcm", "mp3", 0,
+        {{
+            {"movie.mp3", "b467a9957882a19a53de15f059a635ea6e19b4f442a8383731a76499bd6171b9"},
+        }}},
+    {"swf-long-adpcm", "wav", 0,
+        {{
+            {"movie.wav", "e80c5331194d59a0e28d68d68b14abbf4c2bd48c662f78179d639ad6d2f7490d"},
         }}},
     {"swf-mp3-mono-22k", "mp3", 0,
         {{
@@ -821,6 +832,26 @@ TEST(GoldenOutputsTest, EveryOutputIsByteForByteAsRecorded)
     }
     for (const auto& [key, run] : recorded)
         ADD_FAILURE() << key.first << " to " << key.second << ": recorded, but not run";
+}
+
+// A long sound's MP3 is encoded in segments on as many threads as there are
+// workers; the files must not tell how many there were.
+TEST(GoldenOutputsTest, ALongSoundIsTheSameWithOneWorkerOrTwo)
+{
+    const std::vector<Input> inputs = SwfInputs();
+    const auto input = std::find_if(inputs.begin(), inputs.end(),
+        [](const Input& candidate) { return candidate.name == golden::kLongInput; });
+    ASSERT_NE(input, inputs.end());
+    const Conversion one = Convert(*input, "mp3", "1");
+    const Conversion two = Convert(*input, "mp3", "2");
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(Describe(two.status, two.files), Describe(one.status, one.files));
+    const auto recorded =
+        std::find_if(std::begin(kGoldenRuns), std::end(kGoldenRuns), [](const GoldenRun& run) {
+            return run.input == golden::kLongInput && run.target == "mp3";
+        });
+    ASSERT_NE(recorded, std::end(kGoldenRuns));
+    EXPECT_EQ(Describe(one.status, one.files), Describe(*recorded));
 }
 
 // The digest is checked against the standard's own examples, so that the

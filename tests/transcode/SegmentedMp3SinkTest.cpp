@@ -6,8 +6,10 @@
 #include "core/common/File.h"
 #include "core/common/WorkShare.h"
 #include "core/transcode/Mp3FrameParts.h"
+#include "core/transcode/Mp3InfoFrame.h"
 #include "core/transcode/Mp3SegmentGrid.h"
 #include "core/transcode/Mp3Sink.h"
+#include "tests/support/BitWriter.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/ReferenceDecoders.h"
 #include "tests/support/TempFolder.h"
@@ -153,6 +155,39 @@ double Snr(const std::vector<std::int16_t>& source, const std::vector<std::int16
     return 10 * std::log10((signal + 1) / (noise + 1));
 }
 
+// The frames after the Info frame, taken apart: nothing when a frame's main
+// data begins before the bytes the stream holds.
+std::optional<Mp3FrameParts> AudioFrames(const Bytes& file, int rate, unsigned channels)
+{
+    const std::size_t info = Mp3InfoFrameSize(static_cast<std::uint32_t>(rate), channels == 1);
+    return UnpackMp3Frames(std::span(file).subspan(info), 0, file.size());
+}
+
+// What libmpg123 says on standard error while it decodes `file`.
+std::string Mpg123Complaints(const Bytes& file)
+{
+    std::fflush(stderr);
+    TempFolder folder;
+    const std::string path = folder / "stderr.txt";
+    const int saved = dup(2);
+    std::FILE* capture = std::fopen(path.c_str(), "w");
+    dup2(fileno(capture), 2);
+    const auto decoded = test::DecodeMp3WithMpg123(file, Mp3Trim::Gapless, false, false);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(capture);
+    const Bytes said = test::ReadWholeFile(path);
+    return decoded ? std::string(said.begin(), said.end()) : "no decoding";
+}
+
+// Where join s lies in what a gapless decoder gives back: LAME's delay and
+// the decoder's own are trimmed from the start.
+std::size_t JoinSample(const Mp3SegmentGrid& grid, std::uint64_t s)
+{
+    return static_cast<std::size_t>(s * grid.segmentFrames * grid.frameSamples) - 576 - 529;
+}
+
 TEST(SegmentedMp3SinkTest, JoinsIntoOneStreamAsLongAndAsGoodAsLameAlone)
 {
     const struct {
@@ -161,7 +196,7 @@ TEST(SegmentedMp3SinkTest, JoinsIntoOneStreamAsLongAndAsGoodAsLameAlone)
         double seconds;
     } cases[] = {
         {44100, 2, 75.3}, {22050, 1, 41}, {11025, 2, 52.7},
-        {16000, 1, 45}, // resampled to 22050 Hz: joins every 49 frames
+        {16000, 1, 45}, // resampled to 22050 Hz: encoders start every 49 frames
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
@@ -170,38 +205,151 @@ TEST(SegmentedMp3SinkTest, JoinsIntoOneStreamAsLongAndAsGoodAsLameAlone)
         const Encoded alone = Encode(pcm, c.rate, c.channels, true, 0, true);
         const Encoded joined = Encode(pcm, c.rate, c.channels, true, 0);
         EXPECT_GT(joined.segments, 3u);
+        const auto outputRate = static_cast<int>(joined.written.sampleRate);
 
-        // Every frame's main data lies in bytes the joined stream holds.
-        const std::size_t info = alone.bytes.size() - alone.bytes.size(); // placeholder
-        (void)info;
+        // Every main_data_begin points at bytes the joined stream holds, and
+        // it has as many frames as LAME alone makes.
+        const std::optional<Mp3FrameParts> joinedFrames =
+            AudioFrames(joined.bytes, outputRate, c.channels);
+        const std::optional<Mp3FrameParts> aloneFrames =
+            AudioFrames(alone.bytes, outputRate, c.channels);
+        ASSERT_TRUE(joinedFrames && aloneFrames);
+        EXPECT_EQ(joinedFrames->frames.size(), aloneFrames->frames.size());
+        EXPECT_EQ(Mpg123Complaints(joined.bytes), "");
+
         const auto aloneDecoded = test::DecodeMp3WithMpg123(alone.bytes, Mp3Trim::Gapless, true);
         const auto joinedDecoded = test::DecodeMp3WithMpg123(joined.bytes, Mp3Trim::Gapless, true);
         ASSERT_TRUE(aloneDecoded && joinedDecoded);
         EXPECT_EQ(joinedDecoded->sampleCount, aloneDecoded->sampleCount);
         EXPECT_EQ(joined.written.frames, alone.written.frames);
         EXPECT_EQ(joined.written.frames, joinedDecoded->sampleCount);
+        if (outputRate != c.rate)
+            continue; // the decoded sound is not at the source's rate
 
-        const std::optional<Mp3SegmentGrid> grid =
-            Mp3SegmentGridFor(c.rate, static_cast<std::int32_t>(joined.written.sampleRate));
+        const std::size_t whole = aloneDecoded->sampleCount;
+        EXPECT_GT(Snr(pcm, joinedDecoded->samples, c.channels, 0, whole),
+            Snr(pcm, aloneDecoded->samples, c.channels, 0, whole) - 0.3);
+        const std::optional<Mp3SegmentGrid> grid = Mp3SegmentGridFor(c.rate, outputRate);
         ASSERT_TRUE(grid);
-        if (static_cast<std::uint32_t>(c.rate) == joined.written.sampleRate) {
-            const std::size_t whole = aloneDecoded->sampleCount;
-            const double aloneSnr = Snr(pcm, aloneDecoded->samples, c.channels, 0, whole);
-            const double joinedSnr = Snr(pcm, joinedDecoded->samples, c.channels, 0, whole);
-            std::printf("whole: alone %.2f dB joined %.2f dB, raised %llu\n", aloneSnr, joinedSnr,
-                static_cast<unsigned long long>(joined.raised));
-            const std::size_t window = c.rate / 20;
-            double worst = 100;
-            for (std::uint64_t s = 1; s < joined.segments; ++s) {
-                const std::size_t join = s * grid->segmentFrames * grid->frameSamples - 1105;
-                const double a = Snr(
-                    pcm, aloneDecoded->samples, c.channels, join - window / 2, join + window / 2);
-                const double j = Snr(
-                    pcm, joinedDecoded->samples, c.channels, join - window / 2, join + window / 2);
-                worst = std::min(worst, j - a);
-            }
-            std::printf("worst join difference %.2f dB\n", worst);
+        const std::size_t half = static_cast<std::size_t>(c.rate) / 40; // 50 ms around
+        for (std::uint64_t s = 1; s < joined.segments; ++s) {
+            const std::size_t join = JoinSample(*grid, s);
+            EXPECT_GT(Snr(pcm, joinedDecoded->samples, c.channels, join - half, join + half),
+                Snr(pcm, aloneDecoded->samples, c.channels, join - half, join + half) - 1.0)
+                << "join " << s;
         }
+    }
+}
+
+TEST(SegmentedMp3SinkTest, ASineSweepCrossesTheJoinsWithoutAStep)
+{
+    const int rate = 44100;
+    const std::vector<std::int16_t> pcm = Programme(rate * 50, 1, rate, true);
+    const Encoded joined = Encode(pcm, rate, 1, true, 1);
+    const auto decoded = test::DecodeMp3WithMpg123(joined.bytes, Mp3Trim::Gapless, true);
+    ASSERT_TRUE(decoded);
+    const Mp3SegmentGrid grid = *Mp3SegmentGridFor(rate, rate);
+    // A step would stand out as error far above the encoder's own noise.
+    const double overall = Snr(pcm, decoded->samples, 1, 0, decoded->sampleCount);
+    EXPECT_GT(overall, 25.0);
+    for (std::uint64_t s = 1; s < joined.segments; ++s) {
+        const std::size_t join = JoinSample(grid, s);
+        EXPECT_GT(Snr(pcm, decoded->samples, 1, join - 64, join + 64), overall - 6) << "join " << s;
+    }
+}
+
+TEST(SegmentedMp3SinkTest, TheBytesDoNotDependOnTheThreads)
+{
+    const int rate = 44100;
+    const std::vector<std::int16_t> pcm = Programme(rate * 42, 2, rate);
+    const Encoded none = Encode(pcm, rate, 2, false, 0);
+    EXPECT_GT(none.segments, 3u);
+    for (const std::size_t helpers : {1, 3}) {
+        const Encoded helped = Encode(pcm, rate, 2, false, helpers);
+        EXPECT_TRUE(helped.bytes == none.bytes) << helpers << " helpers";
+        EXPECT_EQ(helped.written.frames, none.written.frames);
+    }
+}
+
+TEST(SegmentedMp3SinkTest, ShortSoundsAndRatesWithoutJoinsAreEncodedWhole)
+{
+    const struct {
+        int rate;
+        double seconds;
+    } cases[] = {
+        {44100, 29}, // too short to pay for the joins
+        {5512, 70}, // resampled to 11025 Hz, encoders could only start every minute
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::vector<std::int16_t> pcm =
+            Programme(static_cast<std::size_t>(c.seconds * c.rate), 1, c.rate);
+        const Encoded sink = Encode(pcm, c.rate, 1, true, 1);
+        EXPECT_EQ(sink.segments, 0u);
+        EXPECT_TRUE(sink.bytes == Encode(pcm, c.rate, 1, true, 0, true).bytes);
+    }
+}
+
+TEST(SegmentedMp3SinkTest, ASinkLeftUnfinishedLetsItsHelpersGo)
+{
+    const int rate = 22050;
+    const Bytes bytes = PcmBytes(Programme(rate * 70, 2, rate));
+    TempFolder folder;
+    std::optional<File> file = File::CreateOrReplace(folder / "out.mp3");
+    ASSERT_TRUE(file);
+    Helpers threads(2);
+    {
+        SegmentedMp3Sink sink(*file, 0, false, threads.share());
+        ASSERT_TRUE(sink.Begin({rate, 2, 16}));
+        ASSERT_TRUE(sink.Write(bytes));
+        EXPECT_GT(sink.Segments(), 3u);
+    }
+}
+
+// Frames whose main data the room before them cannot hold, as at a join
+// where the frames before left too little: each gets the next bitrate that
+// holds it, and every frame's data is still found where its header says.
+TEST(Mp3FramePackerTest, AFrameTheReservoirCannotHoldGetsAHigherBitrate)
+{
+    Mp3FrameParts parts;
+    const std::uint32_t header = 0xFFFB9004; // MPEG 1 layer III, 128 kbit/s, 44100 Hz, stereo
+    const std::uint32_t sizes[] = {300, 380, 900, 100, 0, 420, 1000};
+    for (const std::uint32_t size : sizes) {
+        Mp3FramePart part;
+        part.header = header;
+        part.sideSize = 32;
+        // The data's bits as the part2_3_length of two granules of two
+        // channels, after main_data_begin, the private bits and scfsi.
+        test::BitWriter side;
+        side.WriteBits(0, 20);
+        for (int i = 0; i < 4; ++i) {
+            side.WriteBits(size * 2, 12);
+            side.WriteBits(0, 23);
+            side.WriteBits(0, 24);
+        }
+        const std::vector<std::uint8_t> sideBytes = side.Bytes();
+        std::copy(sideBytes.begin(), sideBytes.end(), part.side.begin());
+        part.dataOffset = static_cast<std::uint32_t>(parts.mainData.size());
+        part.dataSize = size;
+        for (std::uint32_t i = 0; i < size; ++i)
+            parts.mainData.push_back(static_cast<std::uint8_t>(i * 7 + size));
+        parts.frames.push_back(part);
+    }
+    Mp3FramePacker packer(true, 44100, 128);
+    for (const Mp3FramePart& part : parts.frames)
+        ASSERT_TRUE(packer.Add(part, parts.DataOf(part)));
+    packer.Finish();
+    const std::vector<std::uint8_t> stream = packer.Take();
+    EXPECT_EQ(packer.RaisedFrames(), 2u);
+
+    const std::optional<Mp3FrameParts> again = UnpackMp3Frames(stream, 0, 100);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->frames.size(), parts.frames.size());
+    for (std::size_t i = 0; i < parts.frames.size(); ++i) {
+        const std::span<const std::uint8_t> data = again->DataOf(again->frames[i]);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), parts.DataOf(parts.frames[i]).begin(),
+            parts.DataOf(parts.frames[i]).end()))
+            << "frame " << i;
     }
 }
 
