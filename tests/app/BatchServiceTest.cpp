@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace wavelory {
@@ -58,6 +60,47 @@ TEST(BatchServiceTest, EachResultIsToldAsItsSourceEnds)
     EXPECT_EQ(recorder.told.back(), "0 converted");
     EXPECT_EQ(results.size(), 3u);
     EXPECT_TRUE(service.stopReason().empty());
+}
+
+// A worker with no source left takes the segments the long source still
+// converting offers, and the batch ends only once they are done.
+TEST(BatchServiceTest, IdleWorkersTakeTheSegmentsOfALongSource)
+{
+    std::mutex mutex;
+    std::set<std::thread::id> segmentThreads;
+    std::thread::id longThread;
+    BatchSettings settings;
+    settings.workers = 2;
+    settings.convert = [&](const ConversionRequest& request, ProgressSink&) {
+        ConversionResult result;
+        result.status = ConversionStatus::Converted;
+        if (files::FileName(request.path) != "0.swf")
+            return result;
+        EXPECT_NE(request.share, nullptr);
+        std::vector<std::shared_ptr<SharedTask>> segments;
+        for (int i = 0; i < 8; ++i) {
+            segments.push_back(std::make_shared<SharedTask>([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                const std::lock_guard lock(mutex);
+                segmentThreads.insert(std::this_thread::get_id());
+            }));
+            request.share->Offer(segments.back());
+        }
+        {
+            const std::lock_guard lock(mutex);
+            longThread = std::this_thread::get_id();
+        }
+        for (const std::shared_ptr<SharedTask>& segment : segments)
+            segment->Wait();
+        return result;
+    };
+    BatchService service(std::move(settings));
+    Recorder recorder;
+    BlockingWorkWait wait;
+    const std::vector<ConversionResult> results = service.run(Sources(3), recorder, wait);
+    EXPECT_EQ(results.size(), 3u);
+    EXPECT_EQ(segmentThreads.size(), 2u);
+    EXPECT_TRUE(segmentThreads.count(longThread) == 1);
 }
 
 // A destination that takes no file stops the batch after the first source
