@@ -62,12 +62,9 @@ SegmentedMp3Sink::SegmentedMp3Sink(File& output, int kbps, bool gapless, WorkSha
 {
 }
 
-SegmentedMp3Sink::~SegmentedMp3Sink()
-{
-    // A helper may still be encoding a segment; it holds all it uses.
-    for (const std::shared_ptr<Segment>& segment : inFlight_)
-        segment->task->TryRun();
-}
+// A segment no thread has taken goes with the sink (the share holds it
+// weakly); one a helper is encoding holds all it uses and is dropped there.
+SegmentedMp3Sink::~SegmentedMp3Sink() = default;
 
 bool SegmentedMp3Sink::Begin(const PcmFormat& format)
 {
