@@ -1,60 +1,33 @@
 #include "core/transcode/FlacSink.h"
 
-#include <FLAC/stream_encoder.h>
+#include <algorithm>
+#include <cstring>
 
 namespace wavelory {
+namespace {
 
-class FlacSink::Encoder {
-public:
-    Encoder()
-        : handle(FLAC__stream_encoder_new())
-    {
-    }
-    ~Encoder()
-    {
-        if (handle)
-            FLAC__stream_encoder_delete(handle);
-    }
-    Encoder(const Encoder&) = delete;
-    Encoder& operator=(const Encoder&) = delete;
+// "fLaC", then the STREAMINFO's block header (type 0, 34 bytes of data).
+constexpr std::size_t kStreamInfoAt = 8;
+constexpr std::size_t kStreamInfoBytes = 34;
+// libFLAC's start for the smallest frame: the largest the field holds.
+constexpr std::uint32_t kNoFrameBytes = (1u << 24) - 1;
 
-    FLAC__StreamEncoder* const handle;
-};
+void PutBigEndian(std::uint8_t* at, std::uint64_t value, unsigned bytes)
+{
+    for (unsigned i = 0; i < bytes; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
 
-struct FlacCallbacks {
-    static FLAC__StreamEncoderWriteStatus Write(const FLAC__StreamEncoder*,
-        const FLAC__byte buffer[], size_t bytes, uint32_t, uint32_t, void* data)
-    {
-        auto& sink = *static_cast<FlacSink*>(data);
-        if (!sink.output_.Write(buffer, bytes))
-            return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
-        sink.position_ += bytes;
-        return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
-    }
+} // namespace
 
-    static FLAC__StreamEncoderSeekStatus Seek(
-        const FLAC__StreamEncoder*, FLAC__uint64 offset, void* data)
-    {
-        auto& sink = *static_cast<FlacSink*>(data);
-        if (!sink.output_.Seek(offset))
-            return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
-        sink.position_ = offset;
-        return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
-    }
-
-    static FLAC__StreamEncoderTellStatus Tell(
-        const FLAC__StreamEncoder*, FLAC__uint64* offset, void* data)
-    {
-        *offset = static_cast<FlacSink*>(data)->position_;
-        return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
-    }
-};
-
-FlacSink::FlacSink(File& output)
+FlacSink::FlacSink(File& output, WorkShare* share)
     : output_(output)
+    , share_(share)
 {
 }
 
+// Tasks still pending own their segments; a thread running one finishes
+// it on its own.
 FlacSink::~FlacSink() = default;
 
 bool FlacSink::Begin(const PcmFormat& format)
@@ -62,36 +35,70 @@ bool FlacSink::Begin(const PcmFormat& format)
     if (state_ != State::Idle)
         return false;
     state_ = State::Failed;
-    if (!blocks_.Configure(format, kBlockFrames))
+    if (!blocks_.Configure(format, kBlockFrames) || !md5_.Valid())
         return false;
-    encoder_ = std::make_unique<Encoder>();
-    FLAC__StreamEncoder* const encoder = encoder_->handle;
-    if (!encoder)
+    settings_.channels = blocks_.Channels();
+    settings_.sampleRate = format.sampleRate;
+    const std::optional<std::vector<std::uint8_t>> header = FlacStreamHeader(settings_);
+    // The STREAMINFO comes first, as libFLAC always writes it.
+    if (!header || header->size() < kStreamInfoAt + kStreamInfoBytes ||
+        std::memcmp(header->data(), "fLaC\0\0\0\x22", kStreamInfoAt) != 0)
         return false;
-    // Level 5 is the flac tool's default: a good size for little time.
-    if (!FLAC__stream_encoder_set_channels(encoder, blocks_.Channels()) ||
-        !FLAC__stream_encoder_set_bits_per_sample(encoder, 16) ||
-        !FLAC__stream_encoder_set_sample_rate(encoder, format.sampleRate) ||
-        !FLAC__stream_encoder_set_compression_level(encoder, 5))
+    std::copy_n(header->begin() + kStreamInfoAt, kStreamInfoBytes, streamInfo_.begin());
+    if (!output_.Write(header->data(), header->size()))
         return false;
-    if (FLAC__stream_encoder_init_stream(encoder, FlacCallbacks::Write, FlacCallbacks::Seek,
-            FlacCallbacks::Tell, nullptr, this) != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
-        return false;
-    wide_.resize(kBlockFrames * blocks_.Channels());
-    sampleRate_ = format.sampleRate;
+    // The one segment filling, the one each helper may be encoding, and one
+    // more waiting so that no helper is idle while the next fills.
+    maxPending_ = share_ ? share_->Helpers() + 1 : 0;
+    gathered_.reserve(kSegmentBlocks * kBlockFrames * settings_.channels);
+    minFrameBytes_ = kNoFrameBytes;
     state_ = State::Running;
     return true;
 }
 
-bool FlacSink::Encode(const std::int16_t* samples, std::size_t frames)
+bool FlacSink::Gather(const std::int16_t* samples, std::size_t frames)
 {
-    const std::size_t count = frames * blocks_.Channels();
-    for (std::size_t i = 0; i < count; ++i)
-        wide_[i] = samples[i];
-    if (!FLAC__stream_encoder_process_interleaved(
-            encoder_->handle, wide_.data(), static_cast<std::uint32_t>(frames)))
-        return false;
+    const std::size_t count = frames * settings_.channels;
+    md5_.AddSamples({samples, count});
+    gathered_.insert(gathered_.end(), samples, samples + count);
     frames_ += frames;
+    if (gathered_.size() == kSegmentBlocks * kBlockFrames * settings_.channels)
+        return StartSegment();
+    return true;
+}
+
+bool FlacSink::StartSegment()
+{
+    auto segment = std::make_shared<FlacSegment>();
+    segment->firstFrame = nextFrame_;
+    const std::size_t frames = gathered_.size() / settings_.channels;
+    nextFrame_ += (frames + kBlockFrames - 1) / kBlockFrames;
+    segment->pcm = std::move(gathered_);
+    gathered_ = {};
+    gathered_.reserve(kSegmentBlocks * kBlockFrames * settings_.channels);
+    // The task owns what it works on, so it may outlive the sink.
+    auto task = std::make_shared<SharedTask>(
+        [settings = settings_, segment] { EncodeFlacSegment(settings, *segment); });
+    if (share_)
+        share_->Offer(task);
+    pending_.push_back({std::move(segment), std::move(task)});
+    while (pending_.size() > maxPending_) {
+        if (!WriteOldest())
+            return false;
+    }
+    return true;
+}
+
+bool FlacSink::WriteOldest()
+{
+    const Pending oldest = std::move(pending_.front());
+    pending_.pop_front();
+    oldest.task->Wait();
+    const FlacSegment& segment = *oldest.segment;
+    if (!segment.encoded || !output_.Write(segment.frames.data(), segment.frames.size()))
+        return false;
+    minFrameBytes_ = std::min(minFrameBytes_, segment.minFrameBytes);
+    maxFrameBytes_ = std::max(maxFrameBytes_, segment.maxFrameBytes);
     return true;
 }
 
@@ -100,7 +107,7 @@ bool FlacSink::Write(std::span<const std::uint8_t> frames)
     if (state_ != State::Running)
         return false;
     if (!blocks_.Add(frames, [this](const std::int16_t* samples, std::size_t count) {
-            return Encode(samples, count);
+            return Gather(samples, count);
         })) {
         state_ = State::Failed;
         return false;
@@ -108,23 +115,50 @@ bool FlacSink::Write(std::span<const std::uint8_t> frames)
     return true;
 }
 
+bool FlacSink::CompleteStreamInfo()
+{
+    // Block sizes (as libFLAC gives them, the last block's aside), frame
+    // sizes, then the rate, channels and bits, whose last four bits share a
+    // byte with the length.
+    std::uint8_t* const info = streamInfo_.data();
+    PutBigEndian(info, kBlockFrames, 2);
+    PutBigEndian(info + 2, kBlockFrames, 2);
+    PutBigEndian(info + 4, minFrameBytes_, 3);
+    PutBigEndian(info + 7, maxFrameBytes_, 3);
+    info[13] = static_cast<std::uint8_t>((info[13] & 0xF0) | ((frames_ >> 32) & 0x0F));
+    PutBigEndian(info + 14, frames_, 4);
+    const std::array<std::uint8_t, 16> md5 = md5_.Finish();
+    std::copy(md5.begin(), md5.end(), info + 18);
+    return output_.WriteAt(kStreamInfoAt, info, kStreamInfoBytes);
+}
+
 bool FlacSink::Finish()
 {
     if (state_ != State::Running)
         return false;
-    const bool flushed = blocks_.Flush(
-        [this](const std::int16_t* samples, std::size_t count) { return Encode(samples, count); });
-    // Finishing writes the last frame and rewrites the STREAMINFO.
-    const bool finished = FLAC__stream_encoder_finish(encoder_->handle) != 0;
-    state_ = flushed && finished ? State::Finished : State::Failed;
-    return state_ == State::Finished;
+    state_ = State::Failed;
+    if (!blocks_.Flush([this](const std::int16_t* samples, std::size_t count) {
+            return Gather(samples, count);
+        }))
+        return false;
+    if (!gathered_.empty() && !StartSegment())
+        return false;
+    while (!pending_.empty()) {
+        if (!WriteOldest())
+            return false;
+    }
+    // The length field holds 36 bits.
+    if (frames_ >> 36 != 0 || !CompleteStreamInfo())
+        return false;
+    state_ = State::Finished;
+    return true;
 }
 
 WrittenSound FlacSink::Written() const
 {
     WrittenSound written;
     written.format = OutputFormat::Flac;
-    written.sampleRate = sampleRate_;
+    written.sampleRate = settings_.sampleRate;
     written.channels = static_cast<std::uint16_t>(blocks_.Channels());
     written.bitsPerSample = 16;
     written.frames = frames_;
