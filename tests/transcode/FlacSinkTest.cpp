@@ -1,14 +1,19 @@
 #include "core/transcode/FlacSink.h"
 
 #include "core/common/File.h"
+#include "core/common/WorkShare.h"
+#include "core/transcode/FlacFrames.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FlacFiles.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <thread>
 
 namespace wavelory {
 namespace {
@@ -119,6 +124,178 @@ TEST(FlacSinkTest, RefusesWhatItCannotWrite)
     ok = ok && sink.Write(pcm);
     EXPECT_FALSE(ok && sink.Finish());
     EXPECT_FALSE(sink.Finish());
+}
+
+// A sweep from 40 Hz to 16 kHz under noise, the channels apart: content
+// that changes from block to block, so frames differ in size and coding.
+std::vector<std::int16_t> SweepWithNoise(std::size_t frames, unsigned channels, int sampleRate)
+{
+    std::vector<std::int16_t> samples;
+    samples.reserve(frames * channels);
+    const double seconds = static_cast<double>(frames) / sampleRate;
+    std::uint32_t noise = 12345;
+    double phase = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        phase +=
+            2 * std::numbers::pi * (40 + (16000 - 40) * t / std::max(seconds, 1.0)) / sampleRate;
+        for (unsigned c = 0; c < channels; ++c) {
+            noise = noise * 1664525 + 1013904223;
+            const double value = 9000 * std::sin(phase + c) + static_cast<int>(noise >> 21) - 1024;
+            samples.push_back(static_cast<std::int16_t>(std::lround(value)));
+        }
+    }
+    return samples;
+}
+
+// The sink's file of 16-bit `samples`, fed in pieces of an odd number of
+// frames, its segments offered to `share` when given.
+Bytes SinkFile(const std::vector<std::int16_t>& samples, unsigned channels, std::uint32_t rate,
+    WorkShare* share)
+{
+    TempFolder folder;
+    const std::string path = folder / "out.flac";
+    std::optional<File> file = File::CreateOrReplace(path);
+    EXPECT_TRUE(file);
+    const Bytes pcm = Pcm16Bytes(samples);
+    {
+        FlacSink sink(*file, share);
+        EXPECT_TRUE(sink.Begin({rate, channels, 16}));
+        const std::size_t step = 9973 * channels * 2;
+        for (std::size_t at = 0; at < pcm.size(); at += step)
+            EXPECT_TRUE(sink.Write({pcm.data() + at, std::min(step, pcm.size() - at)}));
+        EXPECT_TRUE(sink.Finish());
+        EXPECT_EQ(sink.Written().frames, samples.size() / channels);
+    }
+    file->Close();
+    return test::ReadWholeFile(path);
+}
+
+// A thread of the batch taking offered segments until the scope ends.
+class HelperThread {
+public:
+    HelperThread()
+        : thread_([this] {
+            while (queue_.RunNext()) { }
+        })
+    {
+    }
+    ~HelperThread()
+    {
+        queue_.Close();
+        thread_.join();
+    }
+    WorkShare* Share() { return &queue_; }
+
+private:
+    WorkQueue queue_{1};
+    std::thread thread_;
+};
+
+constexpr std::size_t kSegmentFrames = FlacSink::kSegmentBlocks * FlacSink::kBlockFrames;
+
+// libFLAC codes each block on its own, so segments encoded apart and
+// joined are byte for byte what one libFLAC encoder writes of the whole,
+// metadata and all, whichever thread encoded what.
+TEST(FlacSinkTest, WritesWhatOneLibFlacEncoderWritesWhoeverEncodes)
+{
+    const struct {
+        const char* name;
+        unsigned channels;
+        std::uint32_t rate;
+        std::size_t frames;
+    } cases[] = {
+        {"70 s of stereo, a short last block", 2, 44100, 70 * 44100 + 1000},
+        {"mono ending with a segment", 1, 48000, 24 * kSegmentFrames},
+        {"a segment and one frame", 1, 22050, kSegmentFrames + 1},
+        {"shorter than a segment", 2, 8000, 3 * FlacSink::kBlockFrames + 123},
+        {"nothing", 2, 44100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::int16_t> samples = SweepWithNoise(c.frames, c.channels, c.rate);
+        const Bytes whole = test::EncodeFlacWhole(samples, c.channels, c.rate);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_TRUE(SinkFile(samples, c.channels, c.rate, nullptr) == whole);
+        HelperThread helper;
+        EXPECT_TRUE(SinkFile(samples, c.channels, c.rate, helper.Share()) == whole);
+    }
+}
+
+// Read back by libFLAC, CRCs and MD5 checked: frames numbered 0, 1, 2...
+// across the joins (the number's code grows a byte at frame 128), and a
+// STREAMINFO that tells the frames' true sizes, the length and the MD5.
+TEST(FlacSinkTest, NumbersFramesAcrossSegmentsAndDescribesThemInTheStreamInfo)
+{
+    const std::size_t frames = 5 * kSegmentFrames + 777;
+    const std::vector<std::int16_t> samples = SweepWithNoise(frames, 2, 44100);
+    HelperThread helper;
+    const Bytes file = SinkFile(samples, 2, 44100, helper.Share());
+    const std::optional<test::DecodedFlac> decoded = test::DecodeFlac(file);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->samples, samples);
+    EXPECT_EQ(decoded->totalSamples, frames);
+    EXPECT_NE(decoded->md5, (std::array<std::uint8_t, 16>{})); // zeros would go unchecked
+    EXPECT_EQ(decoded->minBlockSize, FlacSink::kBlockFrames);
+    EXPECT_EQ(decoded->maxBlockSize, FlacSink::kBlockFrames);
+
+    const std::size_t blocks = (frames + FlacSink::kBlockFrames - 1) / FlacSink::kBlockFrames;
+    ASSERT_EQ(decoded->frameOffsets.size(), blocks);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        const auto at = static_cast<std::ptrdiff_t>(decoded->frameOffsets[i]);
+        const auto layout = ReadFlacFrameLayout(
+            {file.data() + at, static_cast<std::size_t>(decoded->frameBytes[i])});
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->number, i);
+    }
+    EXPECT_EQ(decoded->minFrameSize,
+        *std::min_element(decoded->frameBytes.begin(), decoded->frameBytes.end()));
+    EXPECT_EQ(decoded->maxFrameSize,
+        *std::max_element(decoded->frameBytes.begin(), decoded->frameBytes.end()));
+    EXPECT_LT(decoded->minFrameSize, decoded->maxFrameSize);
+}
+
+// A share whose helpers never take anything: it keeps what was offered and
+// notes the most segments offered and not yet encoded at any one time.
+class IdleShare final : public WorkShare {
+public:
+    explicit IdleShare(std::size_t helpers)
+        : helpers_(helpers)
+    {
+    }
+    void Offer(std::shared_ptr<SharedTask> task) override
+    {
+        offered_.push_back(task);
+        std::size_t open = 0;
+        for (const std::weak_ptr<SharedTask>& held : offered_) {
+            const std::shared_ptr<SharedTask> live = held.lock();
+            open += live && !live->Done() ? 1 : 0;
+        }
+        mostOpen_ = std::max(mostOpen_, open);
+    }
+    std::size_t Helpers() const override { return helpers_; }
+    std::size_t MostOpen() const { return mostOpen_; }
+    std::size_t Offered() const { return offered_.size(); }
+
+private:
+    std::size_t helpers_;
+    std::vector<std::weak_ptr<SharedTask>> offered_;
+    std::size_t mostOpen_ = 0;
+};
+
+// The sink holds a segment for each helper, one more waiting, and the one
+// filling: handing that one over, it encodes the oldest when nobody has.
+TEST(FlacSinkTest, HoldsAFewSegmentsAtOnce)
+{
+    const std::vector<std::int16_t> silence(10 * kSegmentFrames);
+    for (const std::size_t helpers : {0, 1, 3}) {
+        SCOPED_TRACE(std::to_string(helpers) + " helpers");
+        IdleShare share(helpers);
+        const Bytes file = SinkFile(silence, 1, 8000, &share);
+        EXPECT_EQ(share.Offered(), 10u);
+        EXPECT_EQ(share.MostOpen(), helpers + 2);
+        EXPECT_TRUE(file == test::EncodeFlacWhole(silence, 1, 8000));
+    }
 }
 
 } // namespace
