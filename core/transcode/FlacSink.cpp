@@ -83,10 +83,21 @@ bool FlacSink::StartSegment()
         share_->Offer(task);
     pending_.push_back({std::move(segment), std::move(task)});
     while (pending_.size() > maxPending_) {
-        if (!WriteOldest())
+        if (!RunAnotherWhileTheOldestRuns() && !WriteOldest())
             return false;
     }
     return true;
+}
+
+bool FlacSink::RunAnotherWhileTheOldestRuns()
+{
+    if (pending_.front().task->Done())
+        return false;
+    for (auto later = pending_.begin() + 1; later != pending_.end(); ++later) {
+        if (later->task->TryRun())
+            return true;
+    }
+    return false;
 }
 
 bool FlacSink::WriteOldest()

@@ -69,6 +69,10 @@ private:
     bool StartSegment();
     // Waits for the oldest segment and writes its frames.
     bool WriteOldest();
+    // Encodes a later segment that no thread has taken, rather than wait
+    // idle while another thread encodes the oldest; false when there is
+    // none or the oldest is done.
+    bool RunAnotherWhileTheOldestRuns();
     bool CompleteStreamInfo();
 
     File& output_;
