@@ -50,7 +50,6 @@ bool FlacSink::Begin(const PcmFormat& format)
     // The one segment filling, the one each helper may be encoding, and one
     // more waiting so that no helper is idle while the next fills.
     maxPending_ = share_ ? share_->Helpers() + 1 : 0;
-    gathered_.reserve(kSegmentBlocks * kBlockFrames * settings_.channels);
     minFrameBytes_ = kNoFrameBytes;
     state_ = State::Running;
     return true;
@@ -60,9 +59,12 @@ bool FlacSink::Gather(const std::int16_t* samples, std::size_t frames)
 {
     const std::size_t count = frames * settings_.channels;
     md5_.AddSamples({samples, count});
+    const std::size_t segmentSamples = kSegmentBlocks * kBlockFrames * settings_.channels;
+    if (gathered_.capacity() == 0)
+        gathered_.reserve(segmentSamples);
     gathered_.insert(gathered_.end(), samples, samples + count);
     frames_ += frames;
-    if (gathered_.size() == kSegmentBlocks * kBlockFrames * settings_.channels)
+    if (gathered_.size() == segmentSamples)
         return StartSegment();
     return true;
 }
@@ -75,7 +77,6 @@ bool FlacSink::StartSegment()
     nextFrame_ += (frames + kBlockFrames - 1) / kBlockFrames;
     segment->pcm = std::move(gathered_);
     gathered_ = {};
-    gathered_.reserve(kSegmentBlocks * kBlockFrames * settings_.channels);
     // The task owns what it works on, so it may outlive the sink.
     auto task = std::make_shared<SharedTask>(
         [settings = settings_, segment] { EncodeFlacSegment(settings, *segment); });
