@@ -54,6 +54,32 @@ void AppendCodedNumber(std::uint64_t number, std::vector<std::uint8_t>& out)
         out.push_back(static_cast<std::uint8_t>(0x80 | ((number >> (at - 6)) & 0x3F)));
 }
 
+// a·b modulo the CRC-16's polynomial, both residues of it.
+std::uint16_t MultiplyModCrc16(std::uint16_t a, std::uint16_t b)
+{
+    unsigned product = 0;
+    for (int bit = 15; bit >= 0; --bit) {
+        product = (product & 0x8000) != 0 ? (product << 1) ^ 0x8005 : product << 1;
+        if ((b >> bit & 1) != 0)
+            product ^= a;
+    }
+    return static_cast<std::uint16_t>(product);
+}
+
+// What a CRC-16 register of `value` becomes over `bytes` zero bytes:
+// value·x^(8·bytes) modulo the polynomial.
+std::uint16_t Crc16OverZeros(std::uint16_t value, std::uint64_t bytes)
+{
+    std::uint16_t power = 1;
+    std::uint16_t square = 0x0100; // x^8
+    for (; bytes != 0; bytes >>= 1) {
+        if ((bytes & 1) != 0)
+            power = MultiplyModCrc16(power, square);
+        square = MultiplyModCrc16(square, square);
+    }
+    return MultiplyModCrc16(value, power);
+}
+
 } // namespace
 
 std::uint8_t FlacCrc8(std::span<const std::uint8_t> bytes)
@@ -129,9 +155,16 @@ bool AppendRenumberedFlacFrame(
     out.insert(out.end(), frame.begin() + static_cast<std::ptrdiff_t>(layout->numberEnd),
         frame.begin() + static_cast<std::ptrdiff_t>(layout->headerEnd));
     out.push_back(FlacCrc8(std::span(out).subspan(start)));
-    out.insert(out.end(), frame.begin() + static_cast<std::ptrdiff_t>(layout->headerEnd) + 1,
-        frame.end() - 2);
-    const std::uint16_t crc = FlacCrc16(0, std::span(out).subspan(start));
+    // The CRC-16 is linear in its register: the frame's own, corrected by
+    // how the new header's register differs from the old one's over the
+    // rest, costs the headers alone where a new sum would cost the frame.
+    const std::size_t bodyAt = layout->headerEnd + 1;
+    const std::uint16_t oldHeader = FlacCrc16(0, frame.first(bodyAt));
+    const std::uint16_t newHeader = FlacCrc16(0, std::span(out).subspan(start));
+    const auto oldCrc = static_cast<std::uint16_t>(frame[frame.size() - 2] << 8 | frame.back());
+    const auto crc = static_cast<std::uint16_t>(
+        oldCrc ^ Crc16OverZeros(oldHeader ^ newHeader, frame.size() - bodyAt - 2));
+    out.insert(out.end(), frame.begin() + static_cast<std::ptrdiff_t>(bodyAt), frame.end() - 2);
     out.push_back(static_cast<std::uint8_t>(crc >> 8));
     out.push_back(static_cast<std::uint8_t>(crc));
     return true;

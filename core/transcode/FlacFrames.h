@@ -30,7 +30,8 @@ struct FlacFrameLayout {
 // and is long enough to hold it and both CRCs. Reads nothing outside it.
 std::optional<FlacFrameLayout> ReadFlacFrameLayout(std::span<const std::uint8_t> frame);
 
-// Appends `frame` to `out` numbered `number` instead, both CRCs made anew.
+// Appends `frame` to `out` numbered `number` instead, both CRCs made anew;
+// the CRC-16 from the frame's own, so a frame that was whole stays whole.
 // False, appending nothing, when `frame` has no layout or `number` is
 // beyond what a fixed-blocksize frame can carry (31 bits).
 bool AppendRenumberedFlacFrame(
