@@ -58,7 +58,7 @@ std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps,
         return mp3;
     }
     case OutputFormat::Flac:
-        return std::make_unique<FlacSink>(file);
+        return std::make_unique<FlacSink>(file, finishing.share);
     case OutputFormat::Wav:
     case OutputFormat::Aac:
         break;

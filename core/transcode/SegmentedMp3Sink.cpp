@@ -178,6 +178,12 @@ void SegmentedMp3Sink::Dispatch(bool last)
 bool SegmentedMp3Sink::Join(std::size_t inFlight)
 {
     while (!inFlight_.empty() && (inFlight_.size() > inFlight || inFlight_.front()->task->Done())) {
+        // Rather than wait idle while a helper encodes the oldest, encode a
+        // later one nobody has taken.
+        if (!inFlight_.front()->task->Done() &&
+            std::any_of(inFlight_.begin() + 1, inFlight_.end(),
+                [](const std::shared_ptr<Segment>& later) { return later->task->TryRun(); }))
+            continue;
         const std::shared_ptr<Segment> segment = std::move(inFlight_.front());
         inFlight_.pop_front();
         segment->task->Wait();
