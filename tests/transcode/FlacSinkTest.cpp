@@ -5,6 +5,7 @@
 #include "core/transcode/FlacFrames.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FlacFiles.h"
+#include "tests/support/HelperThreads.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/TempFolder.h"
 
@@ -171,27 +172,6 @@ Bytes SinkFile(const std::vector<std::int16_t>& samples, unsigned channels, std:
     return test::ReadWholeFile(path);
 }
 
-// A thread of the batch taking offered segments until the scope ends.
-class HelperThread {
-public:
-    HelperThread()
-        : thread_([this] {
-            while (queue_.RunNext()) { }
-        })
-    {
-    }
-    ~HelperThread()
-    {
-        queue_.Close();
-        thread_.join();
-    }
-    WorkShare* Share() { return &queue_; }
-
-private:
-    WorkQueue queue_{1};
-    std::thread thread_;
-};
-
 constexpr std::size_t kSegmentFrames = FlacSink::kSegmentBlocks * FlacSink::kBlockFrames;
 
 // libFLAC codes each block on its own, so segments encoded apart and
@@ -217,8 +197,8 @@ TEST(FlacSinkTest, WritesWhatOneLibFlacEncoderWritesWhoeverEncodes)
         const Bytes whole = test::EncodeFlacWhole(samples, c.channels, c.rate);
         ASSERT_FALSE(whole.empty());
         EXPECT_TRUE(SinkFile(samples, c.channels, c.rate, nullptr) == whole);
-        HelperThread helper;
-        EXPECT_TRUE(SinkFile(samples, c.channels, c.rate, helper.Share()) == whole);
+        test::HelperThreads helper(1);
+        EXPECT_TRUE(SinkFile(samples, c.channels, c.rate, helper.share()) == whole);
     }
 }
 
@@ -229,8 +209,8 @@ TEST(FlacSinkTest, NumbersFramesAcrossSegmentsAndDescribesThemInTheStreamInfo)
 {
     const std::size_t frames = 5 * kSegmentFrames + 777;
     const std::vector<std::int16_t> samples = SweepWithNoise(frames, 2, 44100);
-    HelperThread helper;
-    const Bytes file = SinkFile(samples, 2, 44100, helper.Share());
+    test::HelperThreads helper(1);
+    const Bytes file = SinkFile(samples, 2, 44100, helper.share());
     const std::optional<test::DecodedFlac> decoded = test::DecodeFlac(file);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->samples, samples);

@@ -10,6 +10,7 @@
 #include "core/transcode/Mp3SegmentGrid.h"
 #include "core/transcode/Mp3Sink.h"
 #include "tests/support/BitWriter.h"
+#include "tests/support/HelperThreads.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/ReferenceDecoders.h"
 #include "tests/support/TempFolder.h"
@@ -78,30 +79,6 @@ struct Encoded {
     std::uint64_t raised = 0;
 };
 
-// Runs the queue's tasks on `helpers` threads while the sink encodes.
-class Helpers {
-public:
-    explicit Helpers(std::size_t count)
-        : queue_(count)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            threads_.emplace_back([this] {
-                while (queue_.RunNext()) { }
-            });
-    }
-    ~Helpers()
-    {
-        queue_.Close();
-        for (std::thread& thread : threads_)
-            thread.join();
-    }
-    WorkShare* share() { return threads_.empty() ? nullptr : &queue_; }
-
-private:
-    WorkQueue queue_;
-    std::vector<std::thread> threads_;
-};
-
 // Into a fresh file in pieces of an odd size; LAME alone when `whole`.
 Encoded Encode(const std::vector<std::int16_t>& pcm, int rate, unsigned channels, bool gapless,
     std::size_t helpers, bool whole = false, int kbps = 0)
@@ -112,7 +89,7 @@ Encoded Encode(const std::vector<std::int16_t>& pcm, int rate, unsigned channels
     EXPECT_TRUE(file);
     Encoded encoded;
     {
-        Helpers threads(helpers);
+        test::HelperThreads threads(helpers);
         std::unique_ptr<PcmSink> sink;
         SegmentedMp3Sink* segmented = nullptr;
         if (whole) {
@@ -297,7 +274,7 @@ TEST(SegmentedMp3SinkTest, ASinkLeftUnfinishedLetsItsHelpersGo)
     TempFolder folder;
     std::optional<File> file = File::CreateOrReplace(folder / "out.mp3");
     ASSERT_TRUE(file);
-    Helpers threads(2);
+    test::HelperThreads threads(2);
     {
         SegmentedMp3Sink sink(*file, 0, false, threads.share());
         ASSERT_TRUE(sink.Begin({rate, 2, 16}));
