@@ -203,6 +203,46 @@ std::optional<std::string> FfmpegComplaints(const std::string& path)
     return said;
 }
 
+// The lag, within a frame either way, at which `decoded` best matches
+// `source` over a second from a minute in: 0 when gapless trimming did its job.
+int BestLag(const std::vector<std::int16_t>& source, const std::vector<std::int16_t>& decoded)
+{
+    constexpr std::size_t kFrom = 60 * kRate;
+    int best = 0;
+    double least = -1;
+    for (int lag = -1152; lag <= 1152; ++lag) {
+        double noise = 0;
+        for (std::size_t i = 2 * kFrom; i < 2 * (kFrom + kRate); ++i) {
+            const double d = double(source[i]) -
+                decoded[static_cast<std::size_t>(static_cast<std::int64_t>(i) + 2 * lag)];
+            noise += d * d;
+        }
+        if (least < 0 || noise < least) {
+            least = noise;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+// Windows of 50 ms centred on `centres` where the segmented file's SNR is
+// more than `margin` dB below LAME's alone.
+std::size_t WindowsBelow(const std::vector<std::int16_t>& source,
+    const std::vector<std::int16_t>& whole, const std::vector<std::int16_t>& segmented,
+    const std::vector<std::int64_t>& centres, double margin)
+{
+    std::size_t count = 0;
+    for (const std::int64_t centre : centres) {
+        const std::int64_t from = centre - static_cast<std::int64_t>(kWindow / 2);
+        if (from < 0 || static_cast<std::size_t>(from) + kWindow > source.size() / 2)
+            continue;
+        const auto begin = static_cast<std::size_t>(from);
+        count += Snr(source, segmented, begin, begin + kWindow) <
+            Snr(source, whole, begin, begin + kWindow) - margin;
+    }
+    return count;
+}
+
 // The worst difference, segmented minus alone, of the SNR over 50 ms
 // centred on each of `centres`; sets `at` to the worst one's index.
 double WorstWindow(const std::vector<std::int16_t>& source, const std::vector<std::int16_t>& whole,
@@ -267,6 +307,8 @@ bool Measure(const char* name, const std::vector<std::int16_t>& pcm, const test:
     std::printf("  SNR over the whole: alone %.3f dB, segmented %.3f dB, difference %+.3f dB\n",
         snrAlone, snrSegmented, snrSegmented - snrAlone);
 
+    std::printf("  best lag against the source: alone %d, segmented %d samples\n", BestLag(pcm, a),
+        BestLag(pcm, s));
     const std::optional<Mp3SegmentGrid> grid = Mp3SegmentGridFor(kRate, kRate);
     const auto step = static_cast<std::int64_t>(grid->segmentFrames * grid->frameSamples);
     std::vector<std::int64_t> joins;
@@ -287,6 +329,18 @@ bool Measure(const char* name, const std::vector<std::int16_t>& pcm, const test:
     std::printf("  worst 50 ms at a join (%zu joins): %+.3f dB (join %zu: alone %.3f, segmented "
                 "%.3f dB)\n",
         joins.size(), atJoins, worstJoin + 1, joinAlone, joinSegmented);
+    // Where around the worst join the loss lies, frame by frame (the frames
+    // as decoded, the join between frames -1 and 0).
+    std::printf("  around join %zu, SNR difference frame by frame from -4 to 11:", worstJoin + 1);
+    for (std::int64_t f = -4; f < 12; ++f) {
+        const auto begin = static_cast<std::size_t>(joins[worstJoin] + f * grid->frameSamples);
+        std::printf(" %+.1f",
+            Snr(pcm, s, begin, begin + grid->frameSamples) -
+                Snr(pcm, a, begin, begin + grid->frameSamples));
+    }
+    std::printf("\n");
+    std::printf("  50 ms windows more than 0.3 dB below: %zu of the joins, %zu of the middles\n",
+        WindowsBelow(pcm, a, s, joins, 0.3), WindowsBelow(pcm, a, s, middles, 0.3));
     std::printf("  worst 50 ms mid-segment, for comparison: %+.3f dB (segment %zu: alone %.3f, "
                 "segmented %.3f dB)\n",
         inMiddles, worstMiddle, middleAlone, middleSegmented);
