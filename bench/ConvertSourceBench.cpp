@@ -1,6 +1,7 @@
 #include "bench/References.h"
 #include "core/codecs/AdpcmDecoder.h"
 #include "core/common/BitReader.h"
+#include "core/common/WorkShare.h"
 #include "core/convert/ConvertSource.h"
 #include "core/transcode/AacStreamDecoder.h"
 #include "tests/support/AdpcmEncoder.h"
@@ -18,7 +19,9 @@
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 // Whole conversions through ConvertSource, reader to file on disk, against
@@ -141,13 +144,16 @@ const AacTrack& GetAacTrack()
     return track;
 }
 
-// Converts `path` and returns its one output's path, or nothing.
-std::string Convert(const std::string& path, SourceKind kind, OutputFormat target)
+// Converts `path` and returns its one output's path, or nothing. `share`:
+// where its long sounds offer their segments.
+std::string Convert(
+    const std::string& path, SourceKind kind, OutputFormat target, WorkShare* share = nullptr)
 {
     ConversionRequest request;
     request.path = path;
     request.kind = kind;
     request.output = target;
+    request.share = share;
     NullProgressSink progress;
     const ConversionResult result = ConvertSource(request, progress);
     return result.converted() && result.outputs.size() == 1 ? result.outputs[0].path : "";
@@ -163,13 +169,40 @@ double Sum(const std::vector<double>& v)
     return std::accumulate(v.begin(), v.end(), 0.0);
 }
 
+// A second worker of a batch: a thread that takes the segments offered to
+// its queue from the moment it is made until it is gone.
+class Helper {
+public:
+    Helper()
+        : thread_([this] {
+            while (queue_.RunNext()) { }
+        })
+    {
+    }
+    ~Helper()
+    {
+        queue_.Close();
+        thread_.join();
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    WorkShare* share() { return &queue_; }
+
+private:
+    WorkQueue queue_{1};
+    std::thread thread_;
+};
+
 // Times the conversion of `path` and `reference` in turn by `clock`.
 // `reference` returns the bytes it made; `sameOutput` tells whether the
-// written file holds them.
+// written file holds them. `helped`: the conversion offers its segments to
+// a second worker, started before and stopped after its timed run.
 void Compare(benchmark::State& state, double (*clock)(), const std::string& path, SourceKind kind,
     OutputFormat target, const std::function<std::vector<std::uint8_t>()>& reference,
     const std::function<bool(
-        const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& made)>& sameOutput)
+        const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& made)>& sameOutput,
+    bool helped = false)
 {
     std::vector<double> convertSeconds;
     std::vector<double> referenceSeconds;
@@ -184,9 +217,13 @@ void Compare(benchmark::State& state, double (*clock)(), const std::string& path
         };
         if (referenceFirst)
             runReference();
+        std::optional<Helper> helper;
+        if (helped)
+            helper.emplace();
         const double start = clock();
-        const std::string output = Convert(path, kind, target);
+        const std::string output = Convert(path, kind, target, helper ? helper->share() : nullptr);
         convertSeconds.push_back(clock() - start);
+        helper.reset();
         state.SetIterationTime(convertSeconds.back());
         if (!referenceFirst)
             runReference();
@@ -318,6 +355,85 @@ void BM_FlvAacToMp3OneCore(benchmark::State& state)
         Equal);
 }
 BENCHMARK(BM_FlvAacToMp3OneCore)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+// The bytes of the conversion of `path` with no second worker.
+std::vector<std::uint8_t> ConvertedAlone(
+    const std::string& path, SourceKind kind, OutputFormat target)
+{
+    const std::string output = Convert(path, kind, target);
+    if (output.empty())
+        return {};
+    std::vector<std::uint8_t> bytes = test::ReadWholeFile(output);
+    std::filesystem::remove(output);
+    return bytes;
+}
+
+// With a second worker taking segments of the long sound's MP3, against
+// LAME alone on one thread (the cores free, on the wall clock);
+// "same_output": the file holds the bytes of the conversion with no second
+// worker.
+void CompareTwoWorkersToLame(benchmark::State& state, const std::string& path, SourceKind kind,
+    const std::vector<std::int16_t>& pcm)
+{
+    const std::vector<std::uint8_t> alone = ConvertedAlone(path, kind, OutputFormat::Mp3);
+    Compare(
+        state, bench::WallSeconds, path, kind, OutputFormat::Mp3,
+        [&] { return bench::LameAlone44kStereo(pcm); },
+        [&](const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>&) {
+            return !alone.empty() && file == alone;
+        },
+        true);
+}
+
+void BM_AdpcmStreamToMp3TwoWorkers(benchmark::State& state)
+{
+    const AdpcmStream& stream = GetAdpcmStream();
+    CompareTwoWorkersToLame(state, stream.movie, SourceKind::Swf, stream.pcm);
+}
+BENCHMARK(BM_AdpcmStreamToMp3TwoWorkers)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+void BM_FlvAacToMp3TwoWorkers(benchmark::State& state)
+{
+    const AacTrack& track = GetAacTrack();
+    CompareTwoWorkersToLame(state, track.video, SourceKind::Flv, track.pcm);
+}
+BENCHMARK(BM_FlvAacToMp3TwoWorkers)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
+
+// The ADPCM stream to FLAC with a second worker, against the same
+// conversion with none, on the wall clock; "same_output": the same bytes.
+// "decoding_alone": decoding the blocks into memory, over the conversion
+// with none, the part no worker shares.
+void BM_AdpcmStreamToFlacTwoWorkers(benchmark::State& state)
+{
+    const AdpcmStream& stream = GetAdpcmStream();
+    std::string aloneOutput;
+    Compare(
+        state, bench::WallSeconds, stream.movie, SourceKind::Swf, OutputFormat::Flac,
+        [&] {
+            aloneOutput = Convert(stream.movie, SourceKind::Swf, OutputFormat::Flac);
+            return std::vector<std::uint8_t>();
+        },
+        [&](const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>&) {
+            if (aloneOutput.empty())
+                return false;
+            const bool same = file == test::ReadWholeFile(aloneOutput);
+            std::filesystem::remove(aloneOutput);
+            return same;
+        },
+        true);
+    std::vector<std::uint8_t> memory(kFrames * 4);
+    std::vector<double> decodeSeconds;
+    for (int i = 0; i < 3; ++i) {
+        const double start = bench::WallSeconds();
+        stream.Decode(memory.data());
+        decodeSeconds.push_back(bench::WallSeconds() - start);
+    }
+    state.counters["decoding_alone"] = Least(decodeSeconds) / state.counters["reference_s"];
+}
+BENCHMARK(BM_AdpcmStreamToFlacTwoWorkers)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 } // namespace
 } // namespace wavelory

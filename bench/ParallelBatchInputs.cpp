@@ -4,7 +4,10 @@
 // "adpcm", 20 movies of one minute of 22 kHz stereo ADPCM (4-bit codes)
 // each, as one event sound. With --archives it writes the small batch alone,
 // and the same 200 movies as two ZIPs for bench/archive-batch.sh:
-// "stored/pack.zip" and "deflated/pack.zip".
+// "stored/pack.zip" and "deflated/pack.zip". With --long it writes the
+// inputs of bench/long-sound-batch.sh: "mixed", 100 small movies and, last
+// in name order, "zz-long.swf", ten minutes of 44.1 kHz stereo ADPCM as a
+// sound stream; "long", that movie alone.
 #include "tests/app/SourceFixtures.h"
 #include "tests/support/AdpcmEncoder.h"
 #include "tests/support/ArchiveFixtures.h"
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -58,12 +62,46 @@ Bytes AdpcmMinute()
     return wavelory::test::BuildSwf(tags);
 }
 
+// Ten minutes of 44.1 kHz stereo ADPCM (4-bit codes) as a sound stream, a
+// block of 1470 frames a movie frame, as convert_source_bench's.
+Bytes AdpcmStreamTenMinutes()
+{
+    constexpr int kRate = 44100;
+    constexpr std::size_t kFrames = std::size_t{kRate} * 600;
+    constexpr std::uint16_t kBlock = 1470;
+    const std::vector<std::int16_t> samples =
+        wavelory::test::Sines(kFrames, 2, kRate, {440, 1250}, 9000);
+    wavelory::test::SwfTimeline tags;
+    tags.SoundStreamHead({1, 3, true, true}, kBlock);
+    std::uint16_t blocks = 0;
+    for (std::size_t at = 0; at < kFrames; at += kBlock, ++blocks) {
+        tags.SoundStreamBlock(
+                wavelory::test::EncodeAdpcm(
+                    std::span(samples).subspan(2 * at, 2 * std::size_t{kBlock}), true, 4))
+            .ShowFrame();
+    }
+    return wavelory::test::BuildSwf(tags.End(), {.frameRate = 30 << 8, .frameCount = blocks});
+}
+
 std::string SmallName(int i)
 {
     return "m" + std::to_string(i) + ".swf";
 }
 
 // The small batch as a folder and as two ZIPs of the same 200 movies.
+// The long movie among 100 small ones, and alone.
+void WriteLong(const std::filesystem::path& folder)
+{
+    const Bytes small = PcmSeconds(4);
+    const Bytes movie = AdpcmStreamTenMinutes();
+    std::filesystem::create_directories(folder / "mixed");
+    std::filesystem::create_directories(folder / "long");
+    for (int i = 0; i < 100; ++i)
+        Write(folder / "mixed" / SmallName(i), small);
+    Write(folder / "mixed" / "zz-long.swf", movie);
+    Write(folder / "long" / "zz-long.swf", movie);
+}
+
 void WriteSmallAndArchives(const std::filesystem::path& folder)
 {
     const Bytes small = PcmSeconds(4);
@@ -92,12 +130,17 @@ void WriteSmallAndArchives(const std::filesystem::path& folder)
 int main(int argc, char** argv)
 {
     const bool archives = argc == 3 && std::string(argv[1]) == "--archives";
-    if (argc != 2 && !archives) {
-        std::fprintf(stderr, "usage: %s [--archives] FOLDER\n", argv[0]);
+    const bool longSound = argc == 3 && std::string(argv[1]) == "--long";
+    if (argc != 2 && !archives && !longSound) {
+        std::fprintf(stderr, "usage: %s [--archives|--long] FOLDER\n", argv[0]);
         return 2;
     }
     try {
         const std::filesystem::path folder = argv[argc - 1];
+        if (longSound) {
+            WriteLong(folder);
+            return 0;
+        }
         if (archives) {
             WriteSmallAndArchives(folder);
             return 0;
