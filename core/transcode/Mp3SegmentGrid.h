@@ -28,9 +28,9 @@ struct Mp3SegmentGrid {
     // the output rate, frame * frameSamples), rounded up; exact for the
     // frames where an encoder starts.
     std::uint64_t InputSampleOf(std::uint64_t frame) const;
-    // Sounds of more input samples than this are cut: three segments and
-    // the post-roll, about half a minute.
-    std::uint64_t CutAbove() const { return InputSampleOf(3 * segmentFrames + postRollFrames); }
+    // Sounds of more input samples than this are cut: half a minute, and
+    // at least one whole segment and its post-roll.
+    std::uint64_t CutAbove() const;
 };
 
 // The grid for a sound at `inputRate` encoded at `outputRate`. An encoder

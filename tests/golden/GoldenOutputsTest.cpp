@@ -348,7 +348,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"swf-long-adpcm", "mp3", 0,
         {{
-            {"movie.mp3", "b467a9957882a19a53de15f059a635ea6e19b4f442a8383731a76499bd6171b9"},
+            {"movie.mp3", "b0e35e5cdfdfcfa2d6b32552664a7052765168bd52ebcf161246d16763fec427"},
         }}},
     {"swf-long-adpcm", "wav", 0,
         {{

@@ -181,7 +181,7 @@ TEST(SegmentedMp3SinkTest, JoinsIntoOneStreamAsLongAndAsGoodAsLameAlone)
         const std::vector<std::int16_t> pcm = Programme(frames, c.channels, c.rate);
         const Encoded alone = Encode(pcm, c.rate, c.channels, true, 0, true);
         const Encoded joined = Encode(pcm, c.rate, c.channels, true, 0);
-        EXPECT_GT(joined.segments, 3u);
+        EXPECT_GE(joined.segments, 3u);
         const auto outputRate = static_cast<int>(joined.written.sampleRate);
 
         // Every main_data_begin points at bytes the joined stream holds, and
@@ -223,6 +223,7 @@ TEST(SegmentedMp3SinkTest, ASineSweepCrossesTheJoinsWithoutAStep)
     const int rate = 44100;
     const std::vector<std::int16_t> pcm = Programme(rate * 50, 1, rate, true);
     const Encoded joined = Encode(pcm, rate, 1, true, 1);
+    EXPECT_GE(joined.segments, 3u);
     const auto decoded = test::DecodeMp3WithMpg123(joined.bytes, Mp3Trim::Gapless, true);
     ASSERT_TRUE(decoded);
     const Mp3SegmentGrid grid = *Mp3SegmentGridFor(rate, rate);
@@ -238,9 +239,9 @@ TEST(SegmentedMp3SinkTest, ASineSweepCrossesTheJoinsWithoutAStep)
 TEST(SegmentedMp3SinkTest, TheBytesDoNotDependOnTheThreads)
 {
     const int rate = 44100;
-    const std::vector<std::int16_t> pcm = Programme(rate * 42, 2, rate);
+    const std::vector<std::int16_t> pcm = Programme(rate * 45, 2, rate);
     const Encoded none = Encode(pcm, rate, 2, false, 0);
-    EXPECT_GT(none.segments, 3u);
+    EXPECT_GE(none.segments, 3u);
     for (const std::size_t helpers : {1, 3}) {
         const Encoded helped = Encode(pcm, rate, 2, false, helpers);
         EXPECT_TRUE(helped.bytes == none.bytes) << helpers << " helpers";
@@ -279,7 +280,7 @@ TEST(SegmentedMp3SinkTest, ASinkLeftUnfinishedLetsItsHelpersGo)
         SegmentedMp3Sink sink(*file, 0, false, threads.share());
         ASSERT_TRUE(sink.Begin({rate, 2, 16}));
         ASSERT_TRUE(sink.Write(bytes));
-        EXPECT_GT(sink.Segments(), 3u);
+        EXPECT_GE(sink.Segments(), 3u);
     }
 }
 
