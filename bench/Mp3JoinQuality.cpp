@@ -12,7 +12,6 @@
 // say of the segmented file; and the frames the packer had to raise.
 // Usage: mp3_join_quality
 #include "core/common/File.h"
-#include "core/transcode/Mp3SegmentGrid.h"
 #include "core/transcode/Mp3Sink.h"
 #include "core/transcode/SegmentedMp3Sink.h"
 #include "tests/support/AudioFixtures.h"
@@ -130,6 +129,7 @@ struct Encoded {
     std::vector<std::uint8_t> bytes;
     std::uint64_t segments = 0;
     std::uint64_t raised = 0;
+    std::vector<std::uint64_t> joins; // first frames of the segments after the first
 };
 
 // The PCM through a gapless MP3 sink, segmented or LAME alone, into the
@@ -157,6 +157,7 @@ std::optional<Encoded> Encode(
     if (joined) {
         encoded.segments = joined->Segments();
         encoded.raised = joined->RaisedFrames();
+        encoded.joins = joined->Joins();
     }
     sink.reset();
     file.reset();
@@ -309,14 +310,17 @@ bool Measure(const char* name, const std::vector<std::int16_t>& pcm, const test:
 
     std::printf("  best lag against the source: alone %d, segmented %d samples\n", BestLag(pcm, a),
         BestLag(pcm, s));
-    const std::optional<Mp3SegmentGrid> grid = Mp3SegmentGridFor(kRate, kRate);
-    const auto step = static_cast<std::int64_t>(grid->segmentFrames * grid->frameSamples);
+    // Each join, and the middle of the segment before it, in decoded samples.
+    const std::int64_t frameSamples = 1152;
     std::vector<std::int64_t> joins;
     std::vector<std::int64_t> middles;
-    for (std::uint64_t j = 1; j < segmented->segments; ++j)
-        joins.push_back(static_cast<std::int64_t>(j) * step - kTrimmed);
-    for (std::uint64_t j = 0; j + 1 < segmented->segments; ++j)
-        middles.push_back(static_cast<std::int64_t>(j) * step + step / 2 - kTrimmed);
+    std::int64_t previous = 0;
+    for (const std::uint64_t frame : segmented->joins) {
+        const auto at = static_cast<std::int64_t>(frame) * frameSamples;
+        joins.push_back(at - kTrimmed);
+        middles.push_back((previous + at) / 2 - kTrimmed);
+        previous = at;
+    }
     std::size_t worstJoin = 0;
     double joinAlone = 0;
     double joinSegmented = 0;
@@ -333,10 +337,9 @@ bool Measure(const char* name, const std::vector<std::int16_t>& pcm, const test:
     // as decoded, the join between frames -1 and 0).
     std::printf("  around join %zu, SNR difference frame by frame from -4 to 11:", worstJoin + 1);
     for (std::int64_t f = -4; f < 12; ++f) {
-        const auto begin = static_cast<std::size_t>(joins[worstJoin] + f * grid->frameSamples);
-        std::printf(" %+.1f",
-            Snr(pcm, s, begin, begin + grid->frameSamples) -
-                Snr(pcm, a, begin, begin + grid->frameSamples));
+        const auto begin = static_cast<std::size_t>(joins[worstJoin] + f * frameSamples);
+        const auto end = begin + static_cast<std::size_t>(frameSamples);
+        std::printf(" %+.1f", Snr(pcm, s, begin, end) - Snr(pcm, a, begin, end));
     }
     std::printf("\n");
     std::printf("  50 ms windows more than 0.3 dB below: %zu of the joins, %zu of the middles\n",

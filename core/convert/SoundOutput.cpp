@@ -8,13 +8,11 @@
 #include "core/transcode/OutputTags.h"
 #include "core/transcode/SegmentedMp3Sink.h"
 #include "core/transcode/StreamDecoders.h"
-#include "core/transcode/ThreadedPcmSink.h"
 #include "core/transcode/WavSink.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <thread>
 
 namespace wavelory {
 namespace {
@@ -41,21 +39,15 @@ std::uint64_t WavDataRoom(const SoundOutput::Finishing& finishing)
 }
 
 // The sink that makes a file of `target` (MP3, FLAC, else WAV) of the PCM
-// of a sound of `source`. A long sound's MP3 is encoded in segments that
-// the share's threads may take; the sink itself runs on a thread of its own
-// when the sound's decoder costs enough to be worth running beside it and
-// another core may take it. The file is the same either way.
-std::unique_ptr<PcmSink> SinkFor(File& file, OutputFormat target, int mp3Kbps,
-    const SoundOutput::Finishing& finishing, FlashSoundFormat source)
+// of a sound. A long sound's MP3 or FLAC is encoded in segments that the
+// share's threads may take; the file is the same whoever encodes them.
+std::unique_ptr<PcmSink> SinkFor(
+    File& file, OutputFormat target, int mp3Kbps, const SoundOutput::Finishing& finishing)
 {
     switch (target) {
     case OutputFormat::Mp3: {
-        auto mp3 =
-            std::make_unique<SegmentedMp3Sink>(file, mp3Kbps, finishing.gapless, finishing.share);
-        if ((source.codec == kFlashCodecAac || IsMp3(source)) &&
-            std::thread::hardware_concurrency() > 1)
-            return std::make_unique<ThreadedPcmSink>(std::move(mp3));
-        return mp3;
+        return std::make_unique<SegmentedMp3Sink>(
+            file, mp3Kbps, finishing.gapless, finishing.share);
     }
     case OutputFormat::Flac:
         return std::make_unique<FlacSink>(file, finishing.share);
@@ -127,7 +119,7 @@ public:
         , copy_(std::move(copy))
         , sound_(sound)
         , target_(target)
-        , sink_(SinkFor(file_.file(), target, mp3Kbps, finishing, sound.format))
+        , sink_(SinkFor(file_.file(), target, mp3Kbps, finishing))
         , decoder_(MakeStreamDecoder(sound, *sink_, noise))
     {
         if (copy_)

@@ -6,9 +6,9 @@
 namespace wavelory {
 namespace {
 
-// About twenty seconds a segment: joins cost their pre-roll (a twentieth
+// About thirty seconds a segment: joins cost their pre-roll (a thirtieth
 // of that), and a batch's threads still find enough segments to share.
-constexpr std::uint64_t kSegmentSeconds = 20;
+constexpr std::uint64_t kSegmentSeconds = 30;
 // LAME's encoder starts with an empty bit reservoir. Eight frames settle
 // its model and filters, but an attack just after the join then gets fewer
 // bits than LAME alone would give it (1.8 dB less over 50 ms of music);
@@ -17,6 +17,8 @@ constexpr std::uint64_t kSegmentSeconds = 20;
 constexpr std::uint64_t kMinPreRollFrames = 32;
 // LAME looks a little over a frame ahead; four frames leave room.
 constexpr std::uint64_t kPostRollFrames = 4;
+// Segments made once the sound has ended are a quarter as long.
+constexpr std::uint64_t kTailParts = 4;
 // Shorter sounds are not worth the joins.
 constexpr std::uint64_t kCutSeconds = 30;
 // Starting points further apart than this make pre-rolls too costly.
@@ -58,6 +60,7 @@ std::optional<Mp3SegmentGrid> Mp3SegmentGridFor(std::int32_t inputRate, std::int
     if (step * grid.frameSamples > kMaxStepSeconds * output)
         return std::nullopt;
     grid.segmentFrames = RoundUp(kSegmentSeconds * output / grid.frameSamples, step);
+    grid.tailFrames = RoundUp(grid.segmentFrames / kTailParts, step);
     grid.preRollFrames = RoundUp(kMinPreRollFrames, step);
     grid.postRollFrames = kPostRollFrames;
     return grid;

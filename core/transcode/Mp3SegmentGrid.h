@@ -9,8 +9,10 @@ namespace wavelory {
 // side by side and joined. It depends on the sound's rates alone, never on
 // how many threads encode, so the file is the same however it was made.
 //
-// Segment i keeps MPEG frames [i * segmentFrames, (i + 1) * segmentFrames)
-// (the last keeps the rest). Its encoder starts preRollFrames earlier, so
+// Segments keep segmentFrames MPEG frames each, in order, but for those
+// made once the sound has ended: tailFrames each, then the rest, so that
+// the threads run out of work at much the same time; the cuts depend on
+// the sound's rates and length alone. Its encoder starts preRollFrames earlier, so
 // that its psychoacoustic model, filters and resampler have settled on the
 // sound before the first frame kept (and the kept frames overlap the frame
 // before them as the one encoder would have made them), and runs on
@@ -21,6 +23,7 @@ struct Mp3SegmentGrid {
     std::int32_t outputRate = 0;
     std::uint32_t frameSamples = 0; // per MPEG frame at the output rate
     std::uint64_t segmentFrames = 0;
+    std::uint64_t tailFrames = 0;
     std::uint64_t preRollFrames = 0;
     std::uint64_t postRollFrames = 0;
 

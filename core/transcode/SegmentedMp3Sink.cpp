@@ -111,9 +111,9 @@ bool SegmentedMp3Sink::Add(const std::int16_t* samples, std::size_t frames)
     if (state_ != State::Segmenting)
         return true;
     const std::size_t inFlight = share_ ? share_->Helpers() + 2 : 1;
-    while (input_ >=
-        grid_->InputSampleOf((segments_ + 1) * grid_->segmentFrames + grid_->postRollFrames)) {
-        Dispatch(false);
+    while (
+        input_ >= grid_->InputSampleOf(nextFrame_ + grid_->segmentFrames + grid_->postRollFrames)) {
+        Dispatch(grid_->segmentFrames);
         if (!Join(inFlight))
             return false;
     }
@@ -141,23 +141,26 @@ bool SegmentedMp3Sink::StartSegmenting()
     return true;
 }
 
-void SegmentedMp3Sink::Dispatch(bool last)
+void SegmentedMp3Sink::Dispatch(std::uint64_t frames)
 {
     const Mp3SegmentGrid& grid = *grid_;
-    const std::uint64_t index = segments_++;
-    const std::uint64_t firstKept = index * grid.segmentFrames;
-    const std::uint64_t firstEncoded = index == 0 ? 0 : firstKept - grid.preRollFrames;
+    const bool last = frames == 0;
+    const std::uint64_t firstKept = nextFrame_;
+    const std::uint64_t firstEncoded = firstKept == 0 ? 0 : firstKept - grid.preRollFrames;
+    ++segments_;
+    if (firstKept != 0)
+        joins_.push_back(firstKept);
+    nextFrame_ += frames;
     const std::uint64_t from = grid.InputSampleOf(firstEncoded);
     const std::uint64_t to =
-        last ? input_ : grid.InputSampleOf(firstKept + grid.segmentFrames + grid.postRollFrames);
+        last ? input_ : grid.InputSampleOf(firstKept + frames + grid.postRollFrames);
     const std::size_t channels = plan_.channels;
     const auto begin = pcm_.begin() + static_cast<std::ptrdiff_t>((from - pcmStart_) * channels);
     std::vector<std::int16_t> pcm(
         begin, pcm_.begin() + static_cast<std::ptrdiff_t>((to - pcmStart_) * channels));
     if (!last) {
         // What the next segment's pre-roll needs stays.
-        const std::uint64_t next =
-            grid.InputSampleOf(firstKept + grid.segmentFrames - grid.preRollFrames);
+        const std::uint64_t next = grid.InputSampleOf(nextFrame_ - grid.preRollFrames);
         pcm_.erase(pcm_.begin(),
             pcm_.begin() + static_cast<std::ptrdiff_t>((next - pcmStart_) * channels));
         pcmStart_ = next;
@@ -165,7 +168,7 @@ void SegmentedMp3Sink::Dispatch(bool last)
 
     auto segment = std::make_shared<Segment>();
     segment->result = std::make_shared<SegmentResult>();
-    segment->expected = last ? 0 : static_cast<std::size_t>(grid.segmentFrames);
+    segment->expected = static_cast<std::size_t>(frames);
     const std::size_t first = static_cast<std::size_t>(firstKept - firstEncoded);
     segment->task = std::make_shared<SharedTask>(
         [plan = plan_, pcm = std::move(pcm), first, count = segment->expected,
@@ -254,7 +257,12 @@ bool SegmentedMp3Sink::FinishWhole()
 
 bool SegmentedMp3Sink::FinishSegments()
 {
-    Dispatch(true);
+    // The sound's end is known now: what remains goes in shorter segments,
+    // so that the threads run out of work at much the same time.
+    const Mp3SegmentGrid& grid = *grid_;
+    while (input_ >= grid.InputSampleOf(nextFrame_ + 2 * grid.tailFrames + grid.postRollFrames))
+        Dispatch(grid.tailFrames);
+    Dispatch(0);
     pcm_ = {};
     if (!Join(0))
         return false;

@@ -54,6 +54,9 @@ public:
 
     // Segments the sound was encoded in; 0 when it was encoded whole.
     std::uint64_t Segments() const { return segments_; }
+    // The first MPEG frame of each segment after the first: where the joins
+    // are.
+    const std::vector<std::uint64_t>& Joins() const { return joins_; }
     // Frames of the joined stream given a higher bitrate (Mp3FramePacker).
     std::uint64_t RaisedFrames() const { return packer_ ? packer_->RaisedFrames() : 0; }
 
@@ -63,9 +66,8 @@ private:
 
     bool Add(const std::int16_t* samples, std::size_t frames);
     bool StartSegmenting();
-    // Hands the segment after the last one handed over to a task, the last
-    // of the sound when `last`.
-    void Dispatch(bool last);
+    // Hands the next `frames` frames (all the rest when 0) to a task.
+    void Dispatch(std::uint64_t frames);
     // Joins the finished segments at the front; waits for (or runs) the
     // oldest while more than `inFlight` remain.
     bool Join(std::size_t inFlight);
@@ -89,6 +91,8 @@ private:
     std::uint64_t pcmStart_ = 0;
     std::uint64_t input_ = 0; // input samples per channel so far
     std::uint64_t segments_ = 0; // handed over
+    std::uint64_t nextFrame_ = 0; // the first frame of the next segment
+    std::vector<std::uint64_t> joins_;
     std::deque<std::shared_ptr<Segment>> inFlight_;
     std::optional<Mp3FramePacker> packer_;
     // The joined stream's Info frame, when gapless.

@@ -348,7 +348,7 @@ constexpr GoldenRun kGoldenRuns[] = {
         }}},
     {"swf-long-adpcm", "mp3", 0,
         {{
-            {"movie.mp3", "b0e35e5cdfdfcfa2d6b32552664a7052765168bd52ebcf161246d16763fec427"},
+            {"movie.mp3", "94306784c94f435cc1f4ec9bae02bb950913fadddbfc37704f08857c582b2854"},
         }}},
     {"swf-long-adpcm", "wav", 0,
         {{

@@ -7,7 +7,6 @@
 #include "core/common/WorkShare.h"
 #include "core/transcode/Mp3FrameParts.h"
 #include "core/transcode/Mp3InfoFrame.h"
-#include "core/transcode/Mp3SegmentGrid.h"
 #include "core/transcode/Mp3Sink.h"
 #include "tests/support/BitWriter.h"
 #include "tests/support/HelperThreads.h"
@@ -76,6 +75,7 @@ struct Encoded {
     Bytes bytes;
     WrittenSound written;
     std::uint64_t segments = 0;
+    std::vector<std::uint64_t> joins; // the first frame of each segment after the first
     std::uint64_t raised = 0;
 };
 
@@ -109,6 +109,7 @@ Encoded Encode(const std::vector<std::int16_t>& pcm, int rate, unsigned channels
         encoded.written = sink->Written();
         if (segmented) {
             encoded.segments = segmented->Segments();
+            encoded.joins = segmented->Joins();
             encoded.raised = segmented->RaisedFrames();
         }
     }
@@ -160,9 +161,9 @@ std::string Mpg123Complaints(const Bytes& file)
 
 // Where join s lies in what a gapless decoder gives back: LAME's delay and
 // the decoder's own are trimmed from the start.
-std::size_t JoinSample(const Mp3SegmentGrid& grid, std::uint64_t s)
+std::size_t JoinSample(std::uint64_t frame, std::uint32_t frameSamples)
 {
-    return static_cast<std::size_t>(s * grid.segmentFrames * grid.frameSamples) - 576 - 529;
+    return static_cast<std::size_t>(frame * frameSamples) - 576 - 529;
 }
 
 TEST(SegmentedMp3SinkTest, JoinsIntoOneStreamAsLongAndAsGoodAsLameAlone)
@@ -172,8 +173,8 @@ TEST(SegmentedMp3SinkTest, JoinsIntoOneStreamAsLongAndAsGoodAsLameAlone)
         unsigned channels;
         double seconds;
     } cases[] = {
-        {44100, 2, 75.3}, {22050, 1, 41}, {11025, 2, 52.7},
-        {16000, 1, 45}, // resampled to 22050 Hz: encoders start every 49 frames
+        {44100, 2, 75.3}, {22050, 1, 70}, {11025, 2, 52.7},
+        {16000, 1, 50}, // resampled to 22050 Hz: encoders start every 49 frames
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
@@ -206,14 +207,13 @@ TEST(SegmentedMp3SinkTest, JoinsIntoOneStreamAsLongAndAsGoodAsLameAlone)
         const std::size_t whole = aloneDecoded->sampleCount;
         EXPECT_GT(Snr(pcm, joinedDecoded->samples, c.channels, 0, whole),
             Snr(pcm, aloneDecoded->samples, c.channels, 0, whole) - 0.3);
-        const std::optional<Mp3SegmentGrid> grid = Mp3SegmentGridFor(c.rate, outputRate);
-        ASSERT_TRUE(grid);
         const std::size_t half = static_cast<std::size_t>(c.rate) / 40; // 50 ms around
-        for (std::uint64_t s = 1; s < joined.segments; ++s) {
-            const std::size_t join = JoinSample(*grid, s);
+        ASSERT_EQ(joined.joins.size() + 1, joined.segments);
+        for (const std::uint64_t frame : joined.joins) {
+            const std::size_t join = JoinSample(frame, outputRate >= 32000 ? 1152 : 576);
             EXPECT_GT(Snr(pcm, joinedDecoded->samples, c.channels, join - half, join + half),
                 Snr(pcm, aloneDecoded->samples, c.channels, join - half, join + half) - 1.0)
-                << "join " << s;
+                << "join at frame " << frame;
         }
     }
 }
@@ -226,20 +226,20 @@ TEST(SegmentedMp3SinkTest, ASineSweepCrossesTheJoinsWithoutAStep)
     EXPECT_GE(joined.segments, 3u);
     const auto decoded = test::DecodeMp3WithMpg123(joined.bytes, Mp3Trim::Gapless, true);
     ASSERT_TRUE(decoded);
-    const Mp3SegmentGrid grid = *Mp3SegmentGridFor(rate, rate);
     // A step would stand out as error far above the encoder's own noise.
     const double overall = Snr(pcm, decoded->samples, 1, 0, decoded->sampleCount);
     EXPECT_GT(overall, 25.0);
-    for (std::uint64_t s = 1; s < joined.segments; ++s) {
-        const std::size_t join = JoinSample(grid, s);
-        EXPECT_GT(Snr(pcm, decoded->samples, 1, join - 64, join + 64), overall - 6) << "join " << s;
+    for (const std::uint64_t frame : joined.joins) {
+        const std::size_t join = JoinSample(frame, 1152);
+        EXPECT_GT(Snr(pcm, decoded->samples, 1, join - 64, join + 64), overall - 6)
+            << "join at frame " << frame;
     }
 }
 
 TEST(SegmentedMp3SinkTest, TheBytesDoNotDependOnTheThreads)
 {
     const int rate = 44100;
-    const std::vector<std::int16_t> pcm = Programme(rate * 45, 2, rate);
+    const std::vector<std::int16_t> pcm = Programme(rate * 50, 2, rate);
     const Encoded none = Encode(pcm, rate, 2, false, 0);
     EXPECT_GE(none.segments, 3u);
     for (const std::size_t helpers : {1, 3}) {
@@ -280,7 +280,7 @@ TEST(SegmentedMp3SinkTest, ASinkLeftUnfinishedLetsItsHelpersGo)
         SegmentedMp3Sink sink(*file, 0, false, threads.share());
         ASSERT_TRUE(sink.Begin({rate, 2, 16}));
         ASSERT_TRUE(sink.Write(bytes));
-        EXPECT_GE(sink.Segments(), 3u);
+        EXPECT_GE(sink.Segments(), 2u);
     }
 }
 
