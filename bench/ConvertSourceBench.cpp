@@ -30,8 +30,8 @@
 // alone beside it, on one core), or decoding the ADPCM into memory alone.
 // Each iteration times both in turn, the order changing every time, by the
 // clock that suits the case: this thread's CPU time for a conversion on one
-// thread, the process's for one whose encoder has a thread of its own, the
-// wall clock for what that thread saves when a second core takes it.
+// thread, the process's on one core, the wall clock for what a second
+// worker saves.
 // Counters: "ratio", the conversion's time over the reference's, both the
 // fastest of their runs; "ratio_total", the same over all runs;
 // "ratio_median", the median of each iteration's own ratio; "convert_s" and
@@ -320,24 +320,23 @@ double AacDecodingSeconds(const AacTrack& track, double (*clock)())
     return clock() - start;
 }
 
-// With the cores free: LAME encodes on a thread of its own while the AAC
-// decodes, so that the conversion takes the wall-clock time of LAME alone.
+// One worker with the cores free: the AAC decodes and LAME encodes the
+// segments on the one thread.
 void BM_FlvAacToMp3(benchmark::State& state)
 {
     const AacTrack& track = GetAacTrack();
     Compare(
         state, bench::WallSeconds, track.video, SourceKind::Flv, OutputFormat::Mp3,
         [&] { return bench::LameAlone44kStereo(track.pcm); }, Equal);
-    // Decoding the AAC alone, over LAME alone: the work that the second
-    // core takes off the conversion's time.
+    // Decoding the AAC alone, over LAME alone: what the conversion adds to
+    // LAME on one thread.
     state.counters["decoding_alone"] =
         AacDecodingSeconds(track, bench::WallSeconds) / state.counters["reference_s"];
 }
 BENCHMARK(BM_FlvAacToMp3)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(6);
 
-// On one core, both threads of the conversion take turns: it costs the
-// process's CPU time of decoding and LAME one after another, which is the
-// reference here, so the ratio is what the thread and its queue add.
+// On one core: the process's CPU time of decoding and LAME one after
+// another is the reference, so the ratio is what the segments add.
 void BM_FlvAacToMp3OneCore(benchmark::State& state)
 {
     const AacTrack& track = GetAacTrack();
