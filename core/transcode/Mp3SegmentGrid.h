@@ -6,15 +6,16 @@
 namespace wavelory {
 
 // Where the MP3 of a long sound is cut so that its segments can be encoded
-// side by side and joined. It depends on the sound's rates alone, never on
-// how many threads encode, so the file is the same however it was made.
+// side by side and joined. The cuts depend on the sound's rates and length
+// alone, never on how many threads encode, so the file is the same however
+// it was made.
 //
 // Segments keep segmentFrames MPEG frames each, in order, but for those
 // made once the sound has ended: tailFrames each, then the rest, so that
-// the threads run out of work at much the same time; the cuts depend on
-// the sound's rates and length alone. Its encoder starts preRollFrames earlier, so
-// that its psychoacoustic model, filters and resampler have settled on the
-// sound before the first frame kept (and the kept frames overlap the frame
+// the threads run out of work at much the same time. A segment's encoder
+// starts preRollFrames earlier, so that its psychoacoustic model, filters,
+// resampler and bit reservoir have settled on the sound before the first
+// frame kept (and the kept frames overlap the frame
 // before them as the one encoder would have made them), and runs on
 // postRollFrames later, so that the last kept frames are made of the sound
 // rather than of the zeros a flush adds. The frames of both are dropped.
