@@ -44,6 +44,13 @@ bool StartsLike(std::span<const std::uint8_t> bytes, const char* marker)
 
 } // namespace
 
+unsigned Mp3Layer3Bitrate(bool mpeg1, unsigned bitrateIndex)
+{
+    if (bitrateIndex == 0 || bitrateIndex > kBitrates[0].size())
+        return 0;
+    return kBitrates[mpeg1 ? 2 : 4][bitrateIndex - 1];
+}
+
 // mpg123 takes the tag where the side information ends (whether or not a
 // checksum follows the header) and only when the side information is empty
 // past its first two bytes.

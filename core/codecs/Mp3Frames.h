@@ -33,6 +33,10 @@ struct Mp3FrameHeader {
 // frame length is not in the header.
 std::optional<Mp3FrameHeader> ParseMp3FrameHeader(std::span<const std::uint8_t> bytes);
 
+// The bitrate in kbit/s of layer III frames of MPEG 1 (`mpeg1`), else of
+// MPEG 2 and 2.5, at bitrate index 1 to 14; 0 at any other index.
+unsigned Mp3Layer3Bitrate(bool mpeg1, unsigned bitrateIndex);
+
 // Whether `frame`, a frame whose header is `header`, is a Xing or Info
 // frame: a layer III frame that carries a tag (the stream's frame count,
 // and LAME's delay and padding) in place of sound, as encoders put first.

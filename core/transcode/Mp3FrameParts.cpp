@@ -10,10 +10,7 @@ namespace wavelory {
 namespace {
 
 constexpr std::size_t kHeaderSize = 4;
-constexpr std::array<std::uint16_t, 15> kMpeg1Kbps = {
-    0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr std::array<std::uint16_t, 15> kMpeg2Kbps = {
-    0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr unsigned kLastBitrateIndex = 14;
 
 std::size_t SideInfoSize(bool mpeg1, bool mono)
 {
@@ -97,23 +94,24 @@ Mp3FramePacker::Mp3FramePacker(bool mpeg1, std::uint32_t sampleRate, int kbps)
     : mpeg1_(mpeg1)
     , sampleRate_(sampleRate)
 {
-    const auto& table = mpeg1 ? kMpeg1Kbps : kMpeg2Kbps;
-    const auto at = std::find(table.begin() + 1, table.end(), kbps);
-    bitrateIndex_ = at == table.end() ? 1 : static_cast<unsigned>(at - table.begin());
+    bitrateIndex_ = 1;
+    for (unsigned index = 1; index <= kLastBitrateIndex; ++index) {
+        if (Mp3Layer3Bitrate(mpeg1, index) == static_cast<unsigned>(kbps))
+            bitrateIndex_ = index;
+    }
 }
 
 std::uint32_t Mp3FramePacker::FrameBytes(unsigned bitrateIndex) const
 {
-    const std::uint32_t kbps = (mpeg1_ ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex];
-    return (mpeg1_ ? 144000 : 72000) * kbps / sampleRate_;
+    return (mpeg1_ ? 144000 : 72000) * Mp3Layer3Bitrate(mpeg1_, bitrateIndex) / sampleRate_;
 }
 
 bool Mp3FramePacker::Add(const Mp3FramePart& frame, std::span<const std::uint8_t> data)
 {
     // The bytes of frame n are those that bring the stream to n + 1 frames
     // at exactly the bitrate, so one frame in so many carries a padding byte.
-    const std::uint64_t perFrame = std::uint64_t{mpeg1_ ? 144000U : 72000U} *
-        (mpeg1_ ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex_];
+    const std::uint64_t perFrame =
+        std::uint64_t{mpeg1_ ? 144000U : 72000U} * Mp3Layer3Bitrate(mpeg1_, bitrateIndex_);
     const auto size = static_cast<std::uint32_t>(
         (frames_ + 1) * perFrame / sampleRate_ - frames_ * perFrame / sampleRate_);
     const unsigned padding = size - FrameBytes(bitrateIndex_);
@@ -123,7 +121,7 @@ bool Mp3FramePacker::Add(const Mp3FramePart& frame, std::span<const std::uint8_t
     unsigned index = bitrateIndex_;
     std::uint32_t bytes = size;
     while (start + data.size() > nextSlot_ + (bytes - kHeaderSize - frame.sideSize)) {
-        if (++index >= kMpeg1Kbps.size())
+        if (++index > kLastBitrateIndex)
             return false;
         bytes = FrameBytes(index);
     }
