@@ -33,9 +33,10 @@ public:
     // What converts one source: ConvertSource, or a stand-in in tests.
     using Converter = std::function<ConversionResult(const ConversionRequest&, ProgressSink&)>;
 
-    // Starts converting at once on `workers` threads (at least one). `wake` is called from each
-    // worker as it ends; the events come when asked for. Waking the window at every event cost it
-    // as much as the conversions of a batch of tiny movies.
+    // Starts converting at once on `workers` threads (at least one).
+    // `wake` is called from each worker as it ends; the events come when
+    // asked for. Waking the window at every event cost it as much as the
+    // conversions of a batch of tiny movies.
     ConversionPool(std::vector<ConversionRequest> requests, std::size_t workers,
         std::function<void()> wake, Converter convert = ConvertSource);
     // Cancels what still runs and waits for it.
