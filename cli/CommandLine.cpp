@@ -148,7 +148,8 @@ const std::vector<OptionHelp>& OptionsHelp()
         {"-j, --jobs N", {Command::Convert},
             "convert N sources side by side; by default as many as there are processors, 1 "
             "converts them one after another. Results and names are those of one after "
-            "another."},
+            "another. A worker with no source left helps encode the long sounds still "
+            "converting; their files are the same whatever N is."},
         {"--json", {Command::Convert, Command::Info},
             "one JSON object per source and line on standard output, in the order the sources "
             "were given"},
