@@ -104,6 +104,10 @@ ConversionResult ConvertVideo(
     if (!output)
         return base.OutputFailure(track.openError());
     const std::optional<SoundOutput::Written> written = output->Finish();
+    // Finishing a long sound encodes its last segments, which may take a
+    // while: a cancel asked meanwhile still wins over linking the file.
+    if (progress.cancelRequested())
+        return ConversionResult::Cancel();
     if (!written) {
         return output->NothingDecoded() ? ConversionResult::Failure(NotDecodedReason(format))
                                         : base.OutputFailure(output->WriteError());
