@@ -47,6 +47,54 @@ public:
     virtual std::size_t Helpers() const = 0;
 };
 
+// The tasks one source has handed out, each with what its work fills in,
+// taken back in the order added. Each is offered to the share (when there
+// is one) as it is added; the thread taking the oldest back runs later
+// ones nobody has taken while another thread finishes the oldest, rather
+// than wait idle.
+template <typename Result> class TasksInOrder {
+public:
+    explicit TasksInOrder(WorkShare* share)
+        : share_(share)
+    {
+    }
+
+    // `work` fills `result` in; it owns what it works on, so that it may
+    // outlive this.
+    void Add(std::function<void()> work, Result result)
+    {
+        auto task = std::make_shared<SharedTask>(std::move(work));
+        if (share_)
+            share_->Offer(task);
+        pending_.push_back({std::move(task), std::move(result)});
+    }
+
+    std::size_t size() const { return pending_.size(); }
+    bool empty() const { return pending_.empty(); }
+    bool OldestDone() const { return pending_.front().task->Done(); }
+
+    // The oldest's result once its work is done, taken out. Not empty.
+    Result TakeOldest()
+    {
+        const std::shared_ptr<SharedTask> oldest = pending_.front().task;
+        for (auto later = pending_.begin() + 1; later != pending_.end() && !oldest->Done(); ++later)
+            later->task->TryRun();
+        oldest->Wait();
+        Result result = std::move(pending_.front().result);
+        pending_.pop_front();
+        return result;
+    }
+
+private:
+    struct Pending {
+        std::shared_ptr<SharedTask> task;
+        Result result;
+    };
+
+    WorkShare* share_;
+    std::deque<Pending> pending_;
+};
+
 // The offered tasks of a batch, taken in the order offered by threads that
 // call RunNext.
 class WorkQueue final : public WorkShare {

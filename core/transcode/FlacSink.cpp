@@ -23,6 +23,7 @@ void PutBigEndian(std::uint8_t* at, std::uint64_t value, unsigned bytes)
 FlacSink::FlacSink(File& output, WorkShare* share)
     : output_(output)
     , share_(share)
+    , segments_(share)
 {
 }
 
@@ -77,36 +78,19 @@ bool FlacSink::StartSegment()
     nextFrame_ += (frames + kBlockFrames - 1) / kBlockFrames;
     segment->pcm = std::move(gathered_);
     gathered_ = {};
-    // The task owns what it works on, so it may outlive the sink.
-    auto task = std::make_shared<SharedTask>(
-        [settings = settings_, segment] { EncodeFlacSegment(settings, *segment); });
-    if (share_)
-        share_->Offer(task);
-    pending_.push_back({std::move(segment), std::move(task)});
-    while (pending_.size() > maxPending_) {
-        if (!RunAnotherWhileTheOldestRuns() && !WriteOldest())
+    segments_.Add(
+        [settings = settings_, segment] { EncodeFlacSegment(settings, *segment); }, segment);
+    while (segments_.size() > maxPending_) {
+        if (!WriteOldest())
             return false;
     }
     return true;
 }
 
-bool FlacSink::RunAnotherWhileTheOldestRuns()
-{
-    if (pending_.front().task->Done())
-        return false;
-    for (auto later = pending_.begin() + 1; later != pending_.end(); ++later) {
-        if (later->task->TryRun())
-            return true;
-    }
-    return false;
-}
-
 bool FlacSink::WriteOldest()
 {
-    const Pending oldest = std::move(pending_.front());
-    pending_.pop_front();
-    oldest.task->Wait();
-    const FlacSegment& segment = *oldest.segment;
+    const std::shared_ptr<FlacSegment> oldest = segments_.TakeOldest();
+    const FlacSegment& segment = *oldest;
     if (!segment.encoded || !output_.Write(segment.frames.data(), segment.frames.size()))
         return false;
     minFrameBytes_ = std::min(minFrameBytes_, segment.minFrameBytes);
@@ -155,7 +139,7 @@ bool FlacSink::Finish()
         return false;
     if (!gathered_.empty() && !StartSegment())
         return false;
-    while (!pending_.empty()) {
+    while (!segments_.empty()) {
         if (!WriteOldest())
             return false;
     }

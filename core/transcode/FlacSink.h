@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -58,28 +57,18 @@ public:
 private:
     enum class State { Idle, Running, Finished, Failed };
 
-    // A segment on its way: encoded by its task, then written.
-    struct Pending {
-        std::shared_ptr<FlacSegment> segment;
-        std::shared_ptr<SharedTask> task;
-    };
-
     bool Gather(const std::int16_t* samples, std::size_t frames);
     // Hands the gathered PCM over to a new task.
     bool StartSegment();
     // Waits for the oldest segment and writes its frames.
     bool WriteOldest();
-    // Encodes a later segment that no thread has taken, rather than wait
-    // idle while another thread encodes the oldest; false when there is
-    // none or the oldest is done.
-    bool RunAnotherWhileTheOldestRuns();
     bool CompleteStreamInfo();
 
     File& output_;
     WorkShare* const share_;
     // Segments started and not yet written, oldest first.
     std::size_t maxPending_ = 0;
-    std::deque<Pending> pending_;
+    TasksInOrder<std::shared_ptr<FlacSegment>> segments_;
     FlacStreamSettings settings_;
     Pcm16Blocks blocks_;
     Md5Digest md5_;

@@ -4,7 +4,6 @@
 #include "core/transcode/Mp3InfoFrame.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -14,24 +13,28 @@ namespace {
 // PCM is gathered from the decoder in blocks of this many frames.
 constexpr std::size_t kGatherFrames = 4096;
 
-// What the encoder of a segment made, read once its task is done.
-struct SegmentResult {
+} // namespace
+
+// A segment's encoding: what it must give, then what its encoder made, read
+// once its task is done.
+struct SegmentedMp3Sink::Segment {
+    std::size_t first = 0; // the first frame kept of those encoded
+    std::size_t expected = 0; // frames kept; 0 for all the rest (the last)
     std::optional<Mp3FrameParts> frames;
     unsigned delay = 0;
     unsigned padding = 0;
     int lowpassHz = 0;
 };
 
-// Encodes a segment's PCM whole and keeps `count` frames from `first`, all
-// from it when `count` is 0.
-void EncodeSegment(const Mp3Plan& plan, const std::vector<std::int16_t>& pcm, std::size_t first,
-    std::size_t count, SegmentResult& result)
+// Encodes a segment's PCM whole and keeps its frames.
+void SegmentedMp3Sink::Encode(
+    const Mp3Plan& plan, const std::vector<std::int16_t>& pcm, Segment& segment)
 {
     Mp3Encoder encoder;
     std::vector<std::uint8_t> bytes;
     if (!encoder.Open(bytes) || !ConfigureMp3Encoder(encoder, plan, false))
         return;
-    result.lowpassHz = encoder.GetLowpassHz();
+    segment.lowpassHz = encoder.GetLowpassHz();
     const std::size_t frames = pcm.size() / plan.channels;
     for (std::size_t at = 0; at < frames; at += Mp3Sink::kBlockFrames) {
         const std::size_t block = std::min(Mp3Sink::kBlockFrames, frames - at);
@@ -40,25 +43,18 @@ void EncodeSegment(const Mp3Plan& plan, const std::vector<std::int16_t>& pcm, st
     }
     if (!encoder.Close())
         return;
-    result.delay = encoder.GetDelay();
-    result.padding = encoder.GetPadding();
-    result.frames = UnpackMp3Frames(
-        bytes, first, count == 0 ? std::numeric_limits<std::size_t>::max() / 2 : count);
+    segment.delay = encoder.GetDelay();
+    segment.padding = encoder.GetPadding();
+    segment.frames = UnpackMp3Frames(bytes, segment.first,
+        segment.expected == 0 ? std::numeric_limits<std::size_t>::max() / 2 : segment.expected);
 }
-
-} // namespace
-
-struct SegmentedMp3Sink::Segment {
-    std::shared_ptr<SharedTask> task;
-    std::shared_ptr<SegmentResult> result;
-    std::size_t expected = 0; // frames it must give; 0 for the last
-};
 
 SegmentedMp3Sink::SegmentedMp3Sink(File& output, int kbps, bool gapless, WorkShare* share)
     : output_(output)
     , requestedKbps_(kbps)
     , gapless_(gapless)
     , share_(share)
+    , inFlight_(share)
 {
 }
 
@@ -167,32 +163,19 @@ void SegmentedMp3Sink::Dispatch(std::uint64_t frames)
     }
 
     auto segment = std::make_shared<Segment>();
-    segment->result = std::make_shared<SegmentResult>();
+    segment->first = static_cast<std::size_t>(firstKept - firstEncoded);
     segment->expected = static_cast<std::size_t>(frames);
-    const std::size_t first = static_cast<std::size_t>(firstKept - firstEncoded);
-    segment->task = std::make_shared<SharedTask>(
-        [plan = plan_, pcm = std::move(pcm), first, count = segment->expected,
-            result = segment->result] { EncodeSegment(plan, pcm, first, count, *result); });
-    if (share_)
-        share_->Offer(segment->task);
-    inFlight_.push_back(std::move(segment));
+    inFlight_.Add(
+        [plan = plan_, pcm = std::move(pcm), segment] { Encode(plan, pcm, *segment); }, segment);
 }
 
 bool SegmentedMp3Sink::Join(std::size_t inFlight)
 {
-    while (!inFlight_.empty() && (inFlight_.size() > inFlight || inFlight_.front()->task->Done())) {
-        // Rather than wait idle while a helper encodes the oldest, encode a
-        // later one nobody has taken.
-        if (!inFlight_.front()->task->Done() &&
-            std::any_of(inFlight_.begin() + 1, inFlight_.end(),
-                [](const std::shared_ptr<Segment>& later) { return later->task->TryRun(); }))
-            continue;
-        const std::shared_ptr<Segment> segment = std::move(inFlight_.front());
-        inFlight_.pop_front();
-        segment->task->Wait();
-        const SegmentResult& result = *segment->result;
+    while (!inFlight_.empty() && (inFlight_.size() > inFlight || inFlight_.OldestDone())) {
+        const std::shared_ptr<Segment> segment = inFlight_.TakeOldest();
+        const Segment& result = *segment;
         if (!result.frames || result.frames->frames.empty() ||
-            (segment->expected != 0 && result.frames->frames.size() != segment->expected))
+            (result.expected != 0 && result.frames->frames.size() != result.expected))
             return false;
         if (packer_->Frames() == 0) {
             delay_ = result.delay;

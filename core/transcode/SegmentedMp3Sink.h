@@ -9,7 +9,6 @@
 #include "core/transcode/PcmSink.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +63,7 @@ private:
     enum class State { Idle, Gathering, Segmenting, Whole, Finished, Failed };
     struct Segment;
 
+    static void Encode(const Mp3Plan& plan, const std::vector<std::int16_t>& pcm, Segment& segment);
     bool Add(const std::int16_t* samples, std::size_t frames);
     bool StartSegmenting();
     // Hands the next `frames` frames (all the rest when 0) to a task.
@@ -93,7 +93,7 @@ private:
     std::uint64_t segments_ = 0; // handed over
     std::uint64_t nextFrame_ = 0; // the first frame of the next segment
     std::vector<std::uint64_t> joins_;
-    std::deque<std::shared_ptr<Segment>> inFlight_;
+    TasksInOrder<std::shared_ptr<Segment>> inFlight_;
     std::optional<Mp3FramePacker> packer_;
     // The joined stream's Info frame, when gapless.
     std::uint64_t start_ = 0; // where the stream begins in the file
