@@ -8,6 +8,7 @@
 #include "tests/support/AdtsBuilder.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/FlvBuilder.h"
+#include "tests/support/HelperThreads.h"
 #include "tests/support/MemoryPcmSink.h"
 #include "tests/support/SwfBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -21,7 +22,6 @@
 #include <numeric>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 // Whole conversions through ConvertSource, reader to file on disk, against
@@ -169,31 +169,6 @@ double Sum(const std::vector<double>& v)
     return std::accumulate(v.begin(), v.end(), 0.0);
 }
 
-// A second worker of a batch: a thread that takes the segments offered to
-// its queue from the moment it is made until it is gone.
-class Helper {
-public:
-    Helper()
-        : thread_([this] {
-            while (queue_.RunNext()) { }
-        })
-    {
-    }
-    ~Helper()
-    {
-        queue_.Close();
-        thread_.join();
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-
-    WorkShare* share() { return &queue_; }
-
-private:
-    WorkQueue queue_{1};
-    std::thread thread_;
-};
-
 // Times the conversion of `path` and `reference` in turn by `clock`.
 // `reference` returns the bytes it made; `sameOutput` tells whether the
 // written file holds them. `helped`: the conversion offers its segments to
@@ -217,9 +192,10 @@ void Compare(benchmark::State& state, double (*clock)(), const std::string& path
         };
         if (referenceFirst)
             runReference();
-        std::optional<Helper> helper;
+        // A second worker of a batch, taking the segments offered to it.
+        std::optional<test::HelperThreads> helper;
         if (helped)
-            helper.emplace();
+            helper.emplace(1);
         const double start = clock();
         const std::string output = Convert(path, kind, target, helper ? helper->share() : nullptr);
         convertSeconds.push_back(clock() - start);
